@@ -1,0 +1,27 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "dependency_list.h"
+#include "element_head.h"
+
+namespace tvx {
+
+// The full catalogue of the controller's data: system elements, the elements of compartments
+// '1' to '9' with their two calibration tables, then the product list, the compartment products
+// and the history. 8268 elements, every one blank, not received and not present.
+std::unique_ptr<ElementHead> BuildCatalogue();
+
+// Elements to read back after a write: each compartment height brings its conversion factor
+// back, each cell of product row 1 the product of compartment 1.
+DependancyList BuildDependencies(const ElementHead& head);
+
+// Packs the write payload of the element's block record (block, compartment, row): the elements
+// of that record that are not read-only, in catalogue order, a read-only element leaving no gap
+// and elements that share a byte sent once. Returns the payload length, or -1 when it would not
+// fit in `capacity` bytes (nothing is then to be sent).
+int PackWritePayload(const ElementHead& head, const Element& element, std::uint8_t* buffer,
+                     int capacity);
+
+}  // namespace tvx
