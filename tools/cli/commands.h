@@ -1,0 +1,19 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace tvx::cli {
+
+// Exit codes of every command.
+inline constexpr int kExitOk = 0;
+inline constexpr int kExitUsage = 1;
+inline constexpr int kExitLink = 2;  // no controller found, or the link was lost
+inline constexpr int kExitFile = 3;
+
+using Args = std::vector<std::string>;
+
+// Each command gets the arguments after its name and returns the exit code.
+int RunCatalogue(const Args& args);
+
+}  // namespace tvx::cli

@@ -1,0 +1,43 @@
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+#include "commands.h"
+
+namespace {
+
+struct Command {
+    const char* name;
+    const char* synopsis;
+    int (*run)(const tvx::cli::Args&);
+};
+
+const Command kCommands[] = {
+    {"catalogue", "catalogue [--version TEXT]   the controller's data items, one per line",
+     tvx::cli::RunCatalogue},
+};
+
+void PrintUsage(std::FILE* out) {
+    std::fprintf(out, "usage: tarnovexa-cli COMMAND [OPTIONS]\n\ncommands:\n");
+    for (const Command& c : kCommands) std::fprintf(out, "  %s\n", c.synopsis);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 2) {
+        PrintUsage(stderr);
+        return tvx::cli::kExitUsage;
+    }
+    const std::string_view name = argv[1];
+    if (name == "--help" || name == "-h" || name == "help") {
+        PrintUsage(stdout);
+        return tvx::cli::kExitOk;
+    }
+    for (const Command& c : kCommands) {
+        if (name == c.name) return c.run(tvx::cli::Args(argv + 2, argv + argc));
+    }
+    std::fprintf(stderr, "tarnovexa-cli: unknown command '%s'\n", argv[1]);
+    PrintUsage(stderr);
+    return tvx::cli::kExitUsage;
+}
