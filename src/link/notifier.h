@@ -24,7 +24,7 @@ inline constexpr std::uint32_t MSG_CONTROLLER_NOT_FOUND = 0x81BE;
 // Where the worker thread posts its notifications. Post never waits for the receiver; it may be
 // called from any thread.
 class Notifier {
-public:
+  public:
     virtual ~Notifier() = default;
     virtual void Post(std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam) = 0;
 };

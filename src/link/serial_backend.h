@@ -17,7 +17,7 @@ inline constexpr int kInUse = 5;
 // One serial line at 9600 baud 8N1 with DTR and RTS raised while open. Never blocks: reads take
 // what has arrived, writes hand the bytes to the line.
 class SerialBackend {
-public:
+  public:
     virtual ~SerialBackend() = default;
     // 0 opened, 2 not available, 5 already in use by another program.
     virtual int Open(const std::string& device) = 0;

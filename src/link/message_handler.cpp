@@ -1,0 +1,200 @@
+#include "message_handler.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "block_table.h"
+
+namespace tvx {
+
+namespace {
+
+constexpr std::intptr_t kFrameWritten = 0;
+constexpr std::intptr_t kFrameAccepted = 1;
+constexpr std::intptr_t kRequestEnded = 2;
+
+// The bytes that begin every answer: preamble and the answer command.
+constexpr std::uint8_t kAnswerStart[] = {frame::kPreambleByte, frame::kPreambleByte,
+                                         frame::kPreambleByte, frame::kAnswer};
+
+}  // namespace
+
+MessageHandler::MessageHandler(Notifier& notifier, const TCommandList& table, Clock& clock,
+                               std::unique_ptr<HandleComms> comms)
+    : notifier_(notifier), table_(table), clock_(clock), comms_(std::move(comms)) {}
+
+MessageHandler::~MessageHandler() {
+    DiscardPending();
+    comms_.reset();
+}
+
+void MessageHandler::ReplaceComms(std::unique_ptr<HandleComms> comms) {
+    comms_ = std::move(comms);
+    gathered_ = 0;
+    replay_.clear();
+}
+
+bool MessageHandler::SendRequest(std::uint8_t block, std::uint8_t compartment,
+                                 std::int32_t timeoutMs, std::int32_t retries,
+                                 const std::uint8_t* payload, int payloadLength,
+                                 std::uint8_t command) {
+    if (pending_.Count() >= kMaxPending) return false;
+    auto message = std::make_unique<Message>();
+    const int frameLength = BuildRequestFrame(command, block, compartment, payload, payloadLength,
+                                              message->frame.data());
+    if (frameLength == 0) return false;
+    message->length = command == frame::kQuery ? 0 : payloadLength;
+    message->timeout = timeoutMs;
+    message->retriesLeft = retries;
+    message->sentTime = clock_.NowMs();
+    for (const Message* waiting : pending_.Snapshot()) {
+        if (waiting->Block() == block && waiting->Compartment() == compartment) return false;
+    }
+    const std::uint8_t* bytes = message->frame.data();
+    pending_.Append(std::move(message));
+    // The bytes stay valid: the message now lives in the pending queue, used by this thread only.
+    comms_->Write(bytes, frameLength);
+    counters_.bytesSent += frameLength;
+    notifier_.Post(MSG_FRAME_EVENT, static_cast<std::uintptr_t>(clock_.NowMs()), kFrameWritten);
+    return true;
+}
+
+void MessageHandler::DiscardPending() { pending_.Clear(); }
+
+bool MessageHandler::CheckTimeouts() {
+    const std::vector<Message*> waiting = pending_.Snapshot();
+    if (waiting.empty()) return true;
+    const std::int64_t now = clock_.NowMs();
+    for (Message* m : waiting) {
+        // Whole seconds, as the controller's firmware counts them: 2000 ms expires after more
+        // than 2 s.
+        const double elapsedSeconds = static_cast<double>(now - m->sentTime) * 0.001;
+        if (!(elapsedSeconds > m->timeout / 1000)) continue;
+        ++counters_.timeouts;
+        std::unique_ptr<Message> expired = pending_.Remove(m);
+        if (expired->retriesLeft > 0) {
+            ++counters_.retries;
+            SendRequest(expired->Block(), expired->Compartment(), expired->timeout,
+                        expired->retriesLeft - 1, expired->Payload(), expired->length,
+                        expired->Command());
+            return false;
+        }
+        return true;
+    }
+    return false;
+}
+
+bool MessageHandler::PairAnswer() {
+    std::unique_ptr<Message> answer = received_.TakeHead();
+    if (!answer) return false;
+    const auto now = static_cast<std::uintptr_t>(clock_.NowMs());
+    for (Message* request : pending_.Snapshot()) {
+        const bool same =
+            request->Block() == answer->Block() && request->Compartment() == answer->Compartment();
+        if (same) {
+            bool completed = true;
+            if (request->Command() == frame::kQuery && IsArrayBlock(answer->Block())) {
+                // An empty answer says the table has no rows: the request is answered in full.
+                const bool last =
+                    answer->LengthByte() == 0 ||
+                    ArrayRowOf(answer->frame.data()).row == ArrayRowOf(answer->frame.data()).rows;
+                completed = last;
+            } else if (request->Command() == frame::kQuery && answer->Block() == block::kHistory) {
+                const HistoryEntry entry = HistoryEntryOf(answer->frame.data());
+                if (entry.entry == 1) {
+                    notifier_.Post(MSG_PROGRESS, 0, entry.entries);
+                } else {
+                    notifier_.Post(MSG_PROGRESS, 4, 0);
+                }
+                completed = entry.entry >= entry.entries;
+            }
+            if (completed) {
+                pending_.Remove(request);
+                notifier_.Post(MSG_FRAME_EVENT, now, kRequestEnded);
+            } else {
+                // Rows keep coming: each one restarts the wait for the next.
+                request->sentTime = clock_.NowMs();
+            }
+            answers_.Append(std::move(answer));
+            return completed;
+        }
+        if (IsArrayBlock(answer->Block())) {
+            if (answer->Compartment() == 0) {
+                // Some controllers answer an array query of a compartment for the system:
+                // the oldest request is taken as answered.
+                pending_.Remove(request);
+                notifier_.Post(MSG_FRAME_EVENT, now, kRequestEnded);
+                return true;
+            }
+            continue;
+        }
+        break;
+    }
+    ++counters_.unmatchedAnswers;
+    return false;
+}
+
+std::unique_ptr<Message> MessageHandler::TakeAnswer(const Message* message) {
+    return answers_.Remove(message);
+}
+
+bool MessageHandler::ReceiveStep(bool reset) {
+    if (reset) {
+        gathered_ = 0;
+        replay_.clear();
+    }
+    for (;;) {
+        std::uint8_t byte = 0;
+        if (!replay_.empty()) {
+            byte = replay_.front();
+            replay_.pop_front();
+        } else {
+            if (comms_->BytesWaiting() <= 0) return false;
+            // A line that claims bytes but yields none is treated as empty, not spun on.
+            if (comms_->ReadByte(&byte) <= 0) return false;
+            ++counters_.bytesReceived;
+        }
+        if (Gather(byte)) return true;
+    }
+}
+
+bool MessageHandler::Gather(std::uint8_t byte) {
+    buffer_[gathered_++] = byte;
+    FrameVerdict verdict = FrameVerdict::kIncomplete;
+    if (gathered_ <= static_cast<int>(sizeof kAnswerStart)) {
+        if (byte != kAnswerStart[gathered_ - 1]) verdict = FrameVerdict::kRejected;
+    } else {
+        verdict = ExamineAnswer(table_, buffer_, gathered_);
+    }
+    switch (verdict) {
+        case FrameVerdict::kIncomplete:
+            return false;
+        case FrameVerdict::kAccepted:
+            AcceptFrame(buffer_, gathered_);
+            gathered_ = 0;
+            return true;
+        case FrameVerdict::kRejected:
+            break;
+    }
+    // The candidate can no longer become a frame; the next one may begin inside it (noise
+    // before a preamble, a fourth 0xFF, a frame cut short by the next), so its bytes after the
+    // first are looked at again.
+    if (gathered_ > frame::kHeaderLength - 1) ++counters_.candidatesRejected;
+    replay_.insert(replay_.begin(), buffer_ + 1, buffer_ + gathered_);
+    gathered_ = 0;
+    return false;
+}
+
+bool MessageHandler::AcceptFrame(const std::uint8_t* bytes, int count) {
+    if (count < frame::kHeaderLength || count > frame::kMaxAnswerLength) return false;
+    if (ExamineAnswer(table_, bytes, count) != FrameVerdict::kAccepted) return false;
+    auto message = std::make_unique<Message>();
+    std::memcpy(message->frame.data(), bytes, count);
+    message->length = count;
+    received_.Append(std::move(message));
+    ++counters_.framesAccepted;
+    notifier_.Post(MSG_FRAME_EVENT, static_cast<std::uintptr_t>(clock_.NowMs()), kFrameAccepted);
+    return true;
+}
+
+}  // namespace tvx

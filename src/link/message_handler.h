@@ -1,0 +1,88 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <deque>
+#include <memory>
+
+#include "clock.h"
+#include "handle_comms.h"
+#include "message.h"
+#include "notifier.h"
+
+namespace tvx {
+
+class TCommandList;
+
+// What the link has seen, for a status or trace view.
+struct LinkCounters {
+    std::atomic<std::uint64_t> bytesSent{0};
+    std::atomic<std::uint64_t> bytesReceived{0};
+    std::atomic<std::uint64_t> framesAccepted{0};
+    std::atomic<std::uint64_t> candidatesRejected{0};  // bad length, compartment or check byte
+    std::atomic<std::uint64_t> timeouts{0};
+    std::atomic<std::uint64_t> retries{0};
+    std::atomic<std::uint64_t> unmatchedAnswers{0};
+};
+
+// Turns requests into frames on the serial adapter, recognises answer frames in the received
+// bytes, pairs them with the requests that wait for them and repeats or abandons requests on
+// time-out. Used by the worker thread only; the queue locks keep each queue whole on its own.
+class MessageHandler {
+  public:
+    static constexpr int kMaxPending = 2500;
+
+    MessageHandler(Notifier& notifier, const TCommandList& table, Clock& clock,
+                   std::unique_ptr<HandleComms> comms);
+    ~MessageHandler();
+    MessageHandler(const MessageHandler&) = delete;
+    MessageHandler& operator=(const MessageHandler&) = delete;
+
+    // Writes one request and keeps it pending. Nothing is sent (false) when 2500 requests
+    // wait, when the command or payload cannot be framed, or when a request of the same block
+    // and compartment is still pending: that earlier request stands.
+    bool SendRequest(std::uint8_t block, std::uint8_t compartment, std::int32_t timeoutMs,
+                     std::int32_t retries, const std::uint8_t* payload, int payloadLength,
+                     std::uint8_t command);
+    void DiscardPending();
+    // True when nothing is pending or a request has been abandoned after its last repetition;
+    // an expired request with repetitions left is written again.
+    bool CheckTimeouts();
+    // Pairs one received frame; true when it completed a request.
+    bool PairAnswer();
+    std::unique_ptr<Message> TakeAnswer(const Message* message);
+    const Message* AnswerHead() const { return answers_.Head(); }
+    int AnswerCount() const { return answers_.Count(); }
+    int PendingCount() const { return pending_.Count(); }
+    int ReceivedCount() const { return received_.Count(); }
+
+    // Gathers bytes from the adapter until one frame is accepted (true) or no byte waits
+    // (false). `reset` drops whatever was gathered before, at the start of an exchange.
+    bool ReceiveStep(bool reset);
+    // The acceptance test; an accepted frame goes to the received queue.
+    bool AcceptFrame(const std::uint8_t* bytes, int count);
+
+    HandleComms& Comms() { return *comms_; }
+    void ReplaceComms(std::unique_ptr<HandleComms> comms);
+    const LinkCounters& Counters() const { return counters_; }
+
+  private:
+    // Takes one byte into the candidate frame; true when that completed an accepted frame.
+    bool Gather(std::uint8_t byte);
+
+    Notifier& notifier_;
+    const TCommandList& table_;
+    Clock& clock_;
+    std::unique_ptr<HandleComms> comms_;
+    MessageQueue pending_;
+    MessageQueue received_;
+    MessageQueue answers_;
+    LinkCounters counters_;
+
+    std::uint8_t buffer_[frame::kBufferLength] = {};
+    int gathered_ = 0;
+    // Bytes of a rejected candidate that may still hold the start of the next frame.
+    std::deque<std::uint8_t> replay_;
+};
+
+}  // namespace tvx

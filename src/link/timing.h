@@ -1,0 +1,33 @@
+#pragma once
+
+#include <cstdint>
+
+// Every wait of the link in one place. The controller's firmware was tuned against these, so
+// they are kept as they are even where a faster line would allow less.
+namespace tvx::timing {
+
+// A data query or set frame: the controller may take a long time to gather a big block, and a
+// repeated set could be applied twice, so it is sent once and waited for long.
+inline constexpr std::int32_t kTransferTimeoutMs = 20000;
+inline constexpr std::int32_t kTransferRetries = 0;
+
+// Entering or leaving communication mode is cheap and idempotent: short wait, repeated twice.
+inline constexpr std::int32_t kModeTimeoutMs = 2000;
+inline constexpr std::int32_t kModeRetries = 2;
+
+// How often the request-answer cycle looks at the line while it waits.
+inline constexpr std::int64_t kReceivePollMs = 10;
+// Pause after every completed exchange, so the controller is never driven back to back.
+inline constexpr std::int64_t kAfterExchangeMs = 100;
+// One pass of the worker's main loop, and the pause after a link check that failed.
+inline constexpr std::int64_t kMainLoopPassMs = 100;
+inline constexpr std::int64_t kFailedLinkCheckMs = 1000;
+
+// Mode command budgets: how many times a failed enter (leave) is answered by the opposite
+// command before giving up.
+inline constexpr int kDetectionBudget = 2;
+inline constexpr int kLeaveBudget = 3;
+inline constexpr int kLinkCheckBudget = 10;
+inline constexpr int kClosedModePollBudget = 3;
+
+}  // namespace tvx::timing

@@ -1,0 +1,258 @@
+#include "message_handler.h"
+
+#include <gtest/gtest.h>
+
+#include "block_table.h"
+#include "recording_notifier.h"
+#include "scripted_backend.h"
+#include "timing.h"
+
+namespace tvx {
+namespace {
+
+using test::AnswerFrame;
+using test::Bytes;
+using test::ModeAnswer;
+
+class MessageHandlerTest : public ::testing::Test {
+  protected:
+    MessageHandlerTest() {
+        FillBlockTable(table_);
+        PortMap ports;
+        ports.Assign(0, "/dev/a");
+        auto comms =
+            std::make_unique<HandleComms>(std::make_unique<test::ScriptedBackend>(line_), ports, 0);
+        comms->Open(0);
+        handler_ = std::make_unique<MessageHandler>(notifier_, table_, clock_, std::move(comms));
+    }
+
+    // Every frame the line holds, gathered and paired as the exchange does it.
+    int ReceiveAll() {
+        int accepted = 0;
+        while (handler_->ReceiveStep(false)) ++accepted;
+        return accepted;
+    }
+    std::vector<Bytes> AnswersTaken() {
+        std::vector<Bytes> out;
+        while (const Message* head = handler_->AnswerHead()) {
+            auto m = handler_->TakeAnswer(head);
+            out.emplace_back(m->frame.begin(), m->frame.begin() + m->length);
+        }
+        return out;
+    }
+    bool Query(std::uint8_t block, std::uint8_t compartment,
+               std::int32_t timeout = timing::kTransferTimeoutMs, std::int32_t retries = 0) {
+        return handler_->SendRequest(block, compartment, timeout, retries, nullptr, 0, 0x51);
+    }
+    std::vector<std::intptr_t> FrameEvents() const {
+        std::vector<std::intptr_t> out;
+        for (auto [w, l] : notifier_.Of(MSG_FRAME_EVENT)) out.push_back(l);
+        return out;
+    }
+
+    std::shared_ptr<test::ScriptedLine> line_ = std::make_shared<test::ScriptedLine>();
+    test::RecordingNotifier notifier_;
+    FakeClock clock_{1000};
+    TCommandList table_;
+    std::unique_ptr<MessageHandler> handler_;
+};
+
+// Byte streams as they may arrive, and the frames the receive step must find in them.
+struct StreamCase {
+    const char* name;
+    Bytes stream;
+    std::vector<Bytes> frames;
+};
+
+Bytes Concat(std::initializer_list<Bytes> parts) {
+    Bytes all;
+    for (const Bytes& p : parts) all.insert(all.end(), p.begin(), p.end());
+    return all;
+}
+
+const Bytes kBlock0 = AnswerFrame(0, '1', {0, 0, 0x10, 0, 'N', 0});
+
+Bytes WithBadCheck(Bytes f) {
+    f.back() ^= 0x01;
+    return f;
+}
+
+class ReceiveStepTest : public MessageHandlerTest,
+                        public ::testing::WithParamInterface<StreamCase> {};
+
+TEST_P(ReceiveStepTest, FindsExactlyTheGoodFrames) {
+    line_->Queue(GetParam().stream);
+    ReceiveAll();
+    std::vector<Bytes> accepted;
+    while (handler_->ReceivedCount() > 0) {
+        // Pair against a pending request so each frame comes out in the answer queue.
+        Query(static_cast<std::uint8_t>(0), '1');
+        handler_->PairAnswer();
+        for (Bytes& b : AnswersTaken()) accepted.push_back(b);
+        handler_->DiscardPending();
+    }
+    EXPECT_EQ(accepted, GetParam().frames);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Streams, ReceiveStepTest,
+    ::testing::Values(
+        StreamCase{"CleanFrame", kBlock0, {kBlock0}},
+        StreamCase{
+            "NoiseBeforePreambleIsDropped", Concat({{0x00, 0x13, 0xFF, 0x52}, kBlock0}), {kBlock0}},
+        StreamCase{"FourthPreambleByteIsTolerated", Concat({{0xFF}, kBlock0}), {kBlock0}},
+        StreamCase{
+            "FrameAfterBadCheckByteIsFound", Concat({WithBadCheck(kBlock0), kBlock0}), {kBlock0}},
+        StreamCase{"FrameInsideCutCandidateIsFound",
+                   Concat({{0xFF, 0xFF, 0xFF, 0x52, 0x00, '1'}, kBlock0}),
+                   {kBlock0}},
+        StreamCase{"WrongLengthByteNeverAccepted", AnswerFrame(0, '1', {0, 0, 0, 0, 0}), {}},
+        StreamCase{"TwoFramesBackToBack", Concat({kBlock0, kBlock0}), {kBlock0, kBlock0}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(MessageHandlerTest, IncompleteFrameStaysBufferedUntilTheRestArrives) {
+    line_->Queue(Bytes(kBlock0.begin(), kBlock0.begin() + 9));
+    EXPECT_FALSE(handler_->ReceiveStep(true));
+    line_->Queue(Bytes(kBlock0.begin() + 9, kBlock0.end()));
+    EXPECT_TRUE(handler_->ReceiveStep(false));
+    EXPECT_EQ(handler_->ReceivedCount(), 1);
+}
+
+TEST_F(MessageHandlerTest, ResetDropsWhatWasGathered) {
+    line_->Queue(Bytes(kBlock0.begin(), kBlock0.begin() + 9));
+    EXPECT_FALSE(handler_->ReceiveStep(true));
+    line_->Queue(Bytes(kBlock0.begin() + 9, kBlock0.end()));
+    EXPECT_FALSE(handler_->ReceiveStep(true));
+    EXPECT_EQ(handler_->ReceivedCount(), 0);
+}
+
+TEST_F(MessageHandlerTest, ModeAnswerIsAcceptedAtItsSeventhByte) {
+    line_->Queue(Concat({ModeAnswer('1'), {0xFF}}));
+    EXPECT_TRUE(handler_->ReceiveStep(true));
+    EXPECT_EQ(line_->incoming.size(), 1u) << "bytes after the frame stay on the line";
+    EXPECT_EQ(FrameEvents(), (std::vector<std::intptr_t>{1}));
+}
+
+TEST_F(MessageHandlerTest, QueryIsWrittenOnceAndDuplicatesAreNot) {
+    EXPECT_TRUE(Query(3, 0));
+    EXPECT_FALSE(Query(3, 0));
+    EXPECT_TRUE(Query(3, '1')) << "another compartment is another request";
+    ASSERT_EQ(line_->writes.size(), 2u);
+    EXPECT_EQ(line_->writes[0], (Bytes{0xFF, 0xFF, 0xFF, 0x51, 3, 0, 0x52}));
+    EXPECT_EQ(handler_->PendingCount(), 2);
+}
+
+TEST_F(MessageHandlerTest, NothingIsSentWhenThePortIsClosed) {
+    handler_->Comms().Close();
+    Query(3, 0);
+    EXPECT_TRUE(line_->writes.empty());
+    EXPECT_EQ(handler_->PendingCount(), 1) << "the request waits and then expires";
+}
+
+TEST_F(MessageHandlerTest, UnansweredModeCommandIsWrittenThreeTimesEachAfterMoreThanTwoSeconds) {
+    ASSERT_TRUE(Query(0x43, '1', timing::kModeTimeoutMs, timing::kModeRetries));
+    std::vector<std::int64_t> writtenAt{clock_.NowMs()};
+    bool abandoned = false;
+    while (!abandoned && clock_.NowMs() < 20000) {
+        clock_.Advance(1);
+        const std::size_t before = line_->writes.size();
+        abandoned = handler_->CheckTimeouts();
+        if (line_->writes.size() > before) writtenAt.push_back(clock_.NowMs());
+    }
+    ASSERT_TRUE(abandoned);
+    ASSERT_EQ(line_->writes.size(), 3u);
+    EXPECT_EQ(writtenAt[1] - writtenAt[0], 2001);
+    EXPECT_EQ(writtenAt[2] - writtenAt[1], 2001);
+    EXPECT_EQ(clock_.NowMs() - writtenAt[2], 2001);
+    EXPECT_EQ(handler_->PendingCount(), 0);
+}
+
+TEST_F(MessageHandlerTest, ArrayRowsRestartTheTimeoutAndTheLastCompletes) {
+    Query(7, '1');
+    for (std::uint8_t row = 1; row <= 3; ++row) {
+        clock_.Advance(15000);
+        line_->Queue(AnswerFrame(7, '1', {row, 3, 0, 0, 0, 0, 0, 0, 0, 0}));
+        ASSERT_TRUE(handler_->ReceiveStep(false));
+        EXPECT_FALSE(handler_->CheckTimeouts()) << "row " << int(row) << " came in time";
+        EXPECT_EQ(handler_->PairAnswer(), row == 3) << "row " << int(row);
+    }
+    EXPECT_EQ(handler_->PendingCount(), 0);
+    EXPECT_EQ(AnswersTaken().size(), 3u);
+}
+
+TEST_F(MessageHandlerTest, EmptyArrayAnswerCompletesTheQuery) {
+    Query(11, '4');
+    line_->Queue(AnswerFrame(11, '4', {}));
+    ReceiveAll();
+    EXPECT_TRUE(handler_->PairAnswer());
+    EXPECT_EQ(handler_->PendingCount(), 0);
+}
+
+TEST_F(MessageHandlerTest, ArrayAnswerForTheSystemEndsTheCompartmentQuery) {
+    Query(19, '2');
+    line_->Queue(AnswerFrame(19, 0, Bytes(15, 0)));
+    ReceiveAll();
+    EXPECT_TRUE(handler_->PairAnswer());
+    EXPECT_EQ(handler_->PendingCount(), 0);
+    EXPECT_EQ(handler_->AnswerCount(), 0) << "that answer is not stored";
+}
+
+TEST_F(MessageHandlerTest, AnswerOfAnotherBlockIsDropped) {
+    Query(3, 0);
+    line_->Queue(AnswerFrame(1, 0, Bytes(12, '1')));
+    ReceiveAll();
+    EXPECT_FALSE(handler_->PairAnswer());
+    EXPECT_EQ(handler_->PendingCount(), 1);
+    EXPECT_EQ(handler_->AnswerCount(), 0);
+    EXPECT_EQ(handler_->Counters().unmatchedAnswers, 1u);
+}
+
+TEST_F(MessageHandlerTest, HistoryOfFiveEntriesReportsProgressAndCompletesAtTheFifth) {
+    Query(31, 0);
+    for (std::uint8_t entry = 1; entry <= 5; ++entry) {
+        Bytes payload(34, ' ');
+        payload[0] = 0;
+        payload[1] = entry;
+        payload[2] = 0;
+        payload[3] = 5;
+        line_->Queue(AnswerFrame(31, 0, payload));
+    }
+    ReceiveAll();
+    std::vector<bool> completions;
+    while (handler_->ReceivedCount() > 0) completions.push_back(handler_->PairAnswer());
+    EXPECT_EQ(completions, (std::vector<bool>{false, false, false, false, true}));
+    using P = std::pair<std::uintptr_t, std::intptr_t>;
+    EXPECT_EQ(notifier_.Of(MSG_PROGRESS), (std::vector<P>{{0, 5}, {4, 0}, {4, 0}, {4, 0}, {4, 0}}));
+}
+
+TEST_F(MessageHandlerTest, SetAnswerCompletesTheWrite) {
+    const Bytes payload(24, 0x11);
+    ASSERT_TRUE(handler_->SendRequest(13, '2', 20000, 0, payload.data(), 24, 0x53));
+    EXPECT_EQ(line_->writes.at(0).size(), 32u);
+    line_->Queue(AnswerFrame(13, '2', payload));
+    ReceiveAll();
+    EXPECT_TRUE(handler_->PairAnswer());
+    EXPECT_EQ(FrameEvents(), (std::vector<std::intptr_t>{0, 1, 2}));
+}
+
+TEST_F(MessageHandlerTest, RetryRepeatsTheSetPayload) {
+    const Bytes payload{'P'};
+    handler_->SendRequest(18, '1', 2000, 1, payload.data(), 1, 0x53);
+    clock_.Advance(2001);
+    EXPECT_FALSE(handler_->CheckTimeouts());
+    ASSERT_EQ(line_->writes.size(), 2u);
+    EXPECT_EQ(line_->writes[1], line_->writes[0]);
+}
+
+TEST_F(MessageHandlerTest, PendingQueueRefusesBeyondItsLimit) {
+    for (int i = 0; i < MessageHandler::kMaxPending; ++i)
+        ASSERT_TRUE(handler_->SendRequest(static_cast<std::uint8_t>(i % 256),
+                                          static_cast<std::uint8_t>(i / 256), 20000, 0, nullptr, 0,
+                                          0x51));
+    EXPECT_FALSE(Query(200, 200));
+    handler_->DiscardPending();
+    EXPECT_TRUE(Query(200, 200));
+}
+
+}  // namespace
+}  // namespace tvx
