@@ -1,0 +1,75 @@
+// tarnovexa-sim: a simulated controller on a pseudo-terminal.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "pty_server.h"
+#include "sim_options.h"
+
+namespace {
+
+int stopPipe[2] = {-1, -1};
+
+void OnStopSignal(int) {
+    const char c = 's';
+    [[maybe_unused]] const ssize_t n = ::write(stopPipe[1], &c, 1);
+}
+
+bool InstallStopSignals() {
+    if (::pipe2(stopPipe, O_CLOEXEC | O_NONBLOCK) != 0) return false;
+    struct sigaction sa {};
+    sa.sa_handler = OnStopSignal;
+    ::sigemptyset(&sa.sa_mask);
+    if (::sigaction(SIGINT, &sa, nullptr) != 0 || ::sigaction(SIGTERM, &sa, nullptr) != 0) {
+        return false;
+    }
+    std::signal(SIGPIPE, SIG_IGN);
+    return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    using namespace tvx::sim;
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    const ParsedOptions parsed = ParseSimOptions(args);
+    if (!parsed.options) {
+        std::fprintf(stderr, "tarnovexa-sim: %s\n\n%s", parsed.error.c_str(), SimUsage().c_str());
+        return 1;
+    }
+    SimOptions options = *parsed.options;
+    if (options.help) {
+        std::fputs(SimUsage().c_str(), stdout);
+        return 0;
+    }
+    // The controller's clock starts at the time of day.
+    options.config.clockEpochSeconds = std::chrono::duration_cast<std::chrono::seconds>(
+                                           std::chrono::system_clock::now().time_since_epoch())
+                                           .count();
+
+    if (!InstallStopSignals()) {
+        std::perror("tarnovexa-sim: signals");
+        return 2;
+    }
+    SimController controller(options.config);
+    PtyServer server(controller);
+    std::string error;
+    if (!server.Open(options.linkPath, error)) {
+        std::fprintf(stderr, "tarnovexa-sim: %s\n", error.c_str());
+        return 2;
+    }
+    std::printf("ready %s\n", options.linkPath.c_str());
+    std::fflush(stdout);
+    const bool ok = server.Serve(stopPipe[0], error);
+    server.RemoveLink();
+    if (!ok) {
+        std::fprintf(stderr, "tarnovexa-sim: %s\n", error.c_str());
+        return 2;
+    }
+    return 0;
+}

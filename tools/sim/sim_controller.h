@@ -1,0 +1,112 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "block_server.h"
+#include "block_table.h"
+#include "element_head.h"
+#include "fault_modes.h"
+#include "live_readings.h"
+#include "paced_line.h"
+#include "request_reader.h"
+#include "sim_memory.h"
+#include "sim_random.h"
+
+namespace tvx::sim {
+
+struct SimConfig {
+    std::string version = "13.01.02";  // the software version text; selects the family
+    int compartments = 4;              // compartments in use, 1 to 9
+    std::uint32_t seed = 1;            // contents and fault shares follow from it
+    bool paced = true;                 // 9600 baud 8N1 timing in both directions
+    // What the controller's clock shows at wire time 0 (seconds since 1970).
+    std::int64_t clockEpochSeconds = 1773475200;  // 14 March 2026, 08:00
+    FaultSettings faults;
+};
+
+// What went over the line so far.
+struct SimStats {
+    long requests = 0;        // request frames with a good check byte
+    long rejectedFrames = 0;  // bad check byte, impossible length or unknown command
+    long lostRequests = 0;    // requests a fault mode kept from the controller
+    long framesSent = 0;      // answer frames put on the line
+    long powerCuts = 0;
+};
+
+// A simulated controller, independent of any transport: it is given the bytes the PC sent with
+// the time they were sent (ms), and hands out answer bytes once they have arrived at the PC's end.
+// Every public operation is safe to call from several threads.
+class SimController {
+  public:
+    explicit SimController(const SimConfig& config);
+    ~SimController();
+    SimController(const SimController&) = delete;
+    SimController& operator=(const SimController&) = delete;
+
+    // --- the line
+    void Receive(const std::uint8_t* bytes, std::size_t count, std::int64_t sentMs);
+    void Receive(const std::vector<std::uint8_t>& bytes, std::int64_t sentMs);
+    // Answer bytes readable at `nowMs`.
+    std::size_t Available(std::int64_t nowMs) const;
+    std::optional<std::uint8_t> Take(std::int64_t nowMs);
+    std::vector<std::uint8_t> TakeAll(std::int64_t nowMs);
+    // When the next answer byte becomes readable; nothing when none is on its way.
+    std::optional<std::int64_t> NextAvailableMs() const;
+    // Forgets the answer bytes on their way (the port was closed under them).
+    void DiscardOutput();
+
+    // --- faults: the modes of the configuration, and more added behind them
+    void AddFaultMode(std::unique_ptr<FaultMode> mode);
+
+    // --- state
+    bool InCommunicationMode() const;
+    void SetCommunicationMode(bool on);
+    SimStats Stats() const;
+    const SimConfig& Config() const { return config_; }
+    // The controller's catalogue after activation for its version: layouts, and which elements
+    // its software carries (present). Not changed after construction.
+    const ElementHead& Catalogue() const { return *catalogue_; }
+
+    // --- memory, as the controller holds it (heights 15 mm below what was written)
+    // The payload of one answer frame: row 0 for a plain block, from 1 an array row or history
+    // entry. Empty when there is no such row.
+    std::vector<std::uint8_t> Payload(int block, std::uint8_t compartment, int row = 0) const;
+    int RowsInUse(int block, std::uint8_t compartment) const;
+    // By the catalogue's element (identifier, compartment code, column, row); empty when the
+    // element does not exist or lies in no row in use.
+    std::vector<std::uint8_t> ElementBytes(std::uint8_t identifier, std::uint8_t compartment,
+                                           int column = 0, int row = 0) const;
+    std::string ElementText(std::uint8_t identifier, std::uint8_t compartment, int column = 0,
+                            int row = 0) const;
+    // A 4-byte real element; nothing when the element is not 4 bytes long or not held.
+    std::optional<float> ElementReal(std::uint8_t identifier, std::uint8_t compartment,
+                                     int column = 0, int row = 0) const;
+    bool SetElementBytes(std::uint8_t identifier, std::uint8_t compartment, int column, int row,
+                         const std::vector<std::uint8_t>& bytes);
+
+  private:
+    void Handle(const Request& request);
+    std::vector<Frame> Answer(const Request& request);
+    void PowerCut();
+
+    const SimConfig config_;
+    mutable std::mutex mutex_;
+    TCommandList table_;
+    std::unique_ptr<ElementHead> catalogue_;
+    SimMemory memory_;
+    LiveReadings live_;
+    BlockServer server_;
+    PacedLine line_;
+    RequestReader reader_;
+    SimRandom faultRandom_;
+    std::vector<std::unique_ptr<FaultMode>> faults_;
+    bool communicationMode_ = false;
+    SimStats stats_;
+};
+
+}  // namespace tvx::sim
