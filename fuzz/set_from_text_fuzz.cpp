@@ -1,6 +1,7 @@
 // Any text typed into a field or read from a file, for an element of every value type: the
 // codec stores a value or refuses, and a stored value shows the same after it is stored again
 // from its own display text.
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 
@@ -46,6 +47,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const Target& t = kTargets[(data[0] >> 1) % (sizeof kTargets / sizeof kTargets[0])];
     Element* e = head->Find(t.id, t.comp, t.column, t.row);
     if (e == nullptr) std::abort();
+    // Each input starts from a blank element, so no input depends on the one before.
+    std::fill(e->Data(), e->Data() + e->Length(), std::uint8_t{' '});
+    e->SetReceived(false);
     const std::string text(reinterpret_cast<const char*>(data + 1), size - 1);
 
     try {
@@ -56,6 +60,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         SetFromText(*e, text);
     } catch (const NumberConversionError&) {
     }
+    // Only a value the codec itself stored must survive; a never-set element is blank.
+    if (!e->Received()) return 0;
     const std::string shown = DisplayText(*e);
     try {
         SetFromText(*e, shown);

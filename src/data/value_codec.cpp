@@ -138,6 +138,8 @@ bool IsReal(std::uint8_t valueType) {
     return valueType == vtype::kReal0 || valueType == vtype::kReal1 || valueType == vtype::kReal6;
 }
 
+bool FitsSingle(double value) { return std::isfinite(static_cast<float>(value)); }
+
 const TBoundaryControl* RangeRule(const Element& element) {
     const TBoundaryControl* rule = element.Rule();
     return rule != nullptr && rule->IsRange() ? rule : nullptr;
@@ -339,6 +341,8 @@ std::string SetFromText(Element& element, std::string_view given) {
                 if (element.ValueType() == vtype::kReal6) throw NumberConversionError(text);
                 return text;
             }
+            // A number beyond what a single holds would reach the controller as infinity.
+            if (!FitsSingle(*value)) return OutOfRangeMessage(text);
             const TBoundaryControl* rule = RangeRule(element);
             if (rule != nullptr && !RangeCheck(*rule, static_cast<float>(*value))) {
                 return OutOfRangeMessage(text);
@@ -380,6 +384,10 @@ std::string SetFromText(Element& element, std::string_view given) {
 }
 
 Validation Validate(const Element& element, std::string_view text) {
+    if (IsReal(element.ValueType())) {
+        const std::optional<double> value = ParseReal(text);
+        if (value && !FitsSingle(*value)) return {false, OutOfRangeMessage(text)};
+    }
     if (element.Rule() == nullptr) return {};
     switch (element.ValueType()) {
         case vtype::kReal0:

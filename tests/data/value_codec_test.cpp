@@ -415,6 +415,12 @@ INSTANTIATE_TEST_SUITE_P(
                 "1600",
                 {0x44, 0xC8, 0x0C, 0xCD},
                 true},
+        // Beyond a single the value would reach the controller as infinity.
+        SetCase{"RealBeyondASingleIsOutOfRange", Plain(vtype::kReal6, 4), '.', "1e39",
+                "1e39  is out of range.", Blank(4), false},
+        SetCase{"NegativeRealBeyondASingleIsOutOfRange", Plain(vtype::kReal0, 4), '.',
+                "-400000000000000000000000000000000000000",
+                "-400000000000000000000000000000000000000  is out of range.", Blank(4), false},
         SetCase{"RealWithComma", DriftError(), ',', "99,8", "99,8", {0x42, 0xC7, 0x99, 0x9A}, true},
         SetCase{"RealWithTheOtherSeparatorIsReturned", DriftError(), ',', "99.8", "99.8", Blank(4),
                 false},
@@ -662,6 +668,8 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         ValidateCase{"WithoutRuleAnythingGoes", Plain(vtype::kReal0, 4), '.', "abc", true, ""},
         ValidateCase{"HeightInRange", Height(), '.', "2500", true, ""},
+        ValidateCase{"BeyondASingleWithoutRule", Plain(vtype::kReal1, 4), '.', "1e40", false,
+                     "1e40  is out of range."},
         ValidateCase{"HeightAtLowerLimit", Height(), '.', "500", true, ""},
         ValidateCase{"HeightBelowLowerLimit", Height(), '.', "400", false, "400  is out of range."},
         ValidateCase{"HeightNotANumber", Height(), '.', "abc", false, "abc  is out of range."},
