@@ -1,0 +1,94 @@
+#include "calibration_diff.h"
+
+#include <algorithm>
+
+#include "calibration_lines.h"
+#include "calibration_tables.h"
+#include "value_codec.h"
+
+namespace tvx {
+namespace {
+
+constexpr std::string_view kCompartmentLinePrefix = "-------- S";
+
+// A table is shown by the part of its head key before the first TAB.
+std::string TableName(const std::string& headKey) {
+    return Trim(headKey.substr(0, headKey.find('\t')));
+}
+
+}  // namespace
+
+CalibrationEntries ParseCalibrationEntries(std::string_view bytes, const ElementHead& head) {
+    CalibrationEntries entries;
+    LineCursor cursor(bytes);
+    std::uint8_t compartment = 0;
+    const Element* table = nullptr;
+    while (const std::optional<std::string_view> line = cursor.Next()) {
+        const Element* headElement = head.FindByFileKey(*line, compartment);
+        const bool isHead = headElement != nullptr && IsTable(head, *headElement);
+        if (isHead) {
+            table = headElement;
+            entries.tables.emplace(std::make_pair(compartment, table->FileKey()), 0);
+        }
+        if (line->substr(0, kCompartmentLinePrefix.size()) == kCompartmentLinePrefix) {
+            if (compartment == 0) {
+                compartment = '1';
+            } else if (compartment < '9') {
+                ++compartment;
+            }
+            table = nullptr;
+            continue;
+        }
+        const LineFields f = SplitFields(*line);
+        if (!f.first.empty() && !f.second.empty() && !f.third.empty() && !isHead) {
+            if (table == nullptr) continue;
+            const std::optional<std::int32_t> row = ParseWhole(f.first);
+            if (!row) continue;
+            std::string text = Trim(f.second) + "\t" + Trim(f.third);
+            if (!f.fourth.empty()) text += "\t" + Trim(f.fourth);
+            entries.rows[{compartment, table->FileKey(), *row}] = text;
+            entries.tables[{compartment, table->FileKey()}] = *row;
+        } else if (!f.first.empty() && !f.second.empty() && f.third.empty()) {
+            if (head.FindByFileKey(f.first, compartment) == nullptr) continue;
+            entries.values[{compartment, f.first}] = Trim(f.second);
+        }
+    }
+    return entries;
+}
+
+std::vector<CalibrationDifference> CompareCalibrations(const CalibrationEntries& controller,
+                                                       const CalibrationEntries& file) {
+    std::vector<CalibrationDifference> differences;
+    for (const auto& [key, fileText] : file.values) {
+        auto it = controller.values.find(key);
+        const std::string controllerText = it != controller.values.end() ? it->second : "";
+        if (controllerText != fileText) {
+            differences.push_back({key.first, key.second, controllerText, fileText});
+        }
+    }
+    for (const auto& [table, fileRows] : file.tables) {
+        auto it = controller.tables.find(table);
+        const int controllerRows = it != controller.tables.end() ? it->second : 0;
+        for (int row = 1; row <= std::max(fileRows, controllerRows); ++row) {
+            auto text = [&](const CalibrationEntries& side, int rows) -> std::string {
+                if (row > rows) return "";
+                auto found = side.rows.find({table.first, table.second, row});
+                return found != side.rows.end() ? found->second : "";
+            };
+            const std::string controllerText = text(controller, controllerRows);
+            const std::string fileText = text(file, fileRows);
+            if (controllerText != fileText) {
+                differences.push_back({table.first,
+                                       TableName(table.second) + " " + std::to_string(row),
+                                       controllerText, fileText});
+            }
+        }
+    }
+    std::stable_sort(differences.begin(), differences.end(),
+                     [](const CalibrationDifference& a, const CalibrationDifference& b) {
+                         return a.compartment < b.compartment;
+                     });
+    return differences;
+}
+
+}  // namespace tvx

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <string_view>
+#include <tuple>
+#include <vector>
+
+#include "element_head.h"
+
+namespace tvx {
+
+// What a calibration file says, value by value and row by row, as the reader would take it:
+// the last line for a key wins, texts with their surrounding blanks removed. Keys and table
+// heads are recognised with the catalogue, so that only what a load would use is compared.
+struct CalibrationEntries {
+    // (compartment, file key) -> value text
+    std::map<std::pair<std::uint8_t, std::string>, std::string> values;
+    // (compartment, table head key, row) -> the row's texts joined by TABs
+    std::map<std::tuple<std::uint8_t, std::string, int>, std::string> rows;
+    // (compartment, table head key) -> number of rows (the last row number read)
+    std::map<std::pair<std::uint8_t, std::string>, int> tables;
+};
+CalibrationEntries ParseCalibrationEntries(std::string_view bytes, const ElementHead& head);
+
+// One disagreement. An empty side text means that side has nothing there.
+struct CalibrationDifference {
+    std::uint8_t compartment = 0;  // 0 system, '1'..'9'
+    std::string key;               // a file key, or a table's name and row ("LEVEL. DATA --> 3")
+    std::string controllerText;
+    std::string fileText;
+};
+
+// What a load of `file` would change in a controller that holds `controller`: each value the
+// file gives that differs, and each row of each table the file gives, for every row either side
+// has (a load clears such a table before it writes the file's rows). System first, then by
+// compartment; within one, the values by key, then the table rows.
+std::vector<CalibrationDifference> CompareCalibrations(const CalibrationEntries& controller,
+                                                       const CalibrationEntries& file);
+
+}  // namespace tvx

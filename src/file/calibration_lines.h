@@ -1,0 +1,42 @@
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace tvx {
+
+// Cuts a calibration file into lines. CR LF ends a line, and so does a CR or an LF alone: files
+// that passed through an editor or a version-control checkout with other line ends read the
+// same as the ones this program writes.
+class LineCursor {
+  public:
+    explicit LineCursor(std::string_view bytes) : bytes_(bytes) {}
+
+    // The next line without its line end; nothing once no complete line is left.
+    std::optional<std::string_view> Next();
+    // The text after the last line end: the closing line of a complete file, or the cut-off
+    // part of a file that ends early. It is never loaded.
+    std::string_view Rest() const { return bytes_.substr(position_); }
+    // Lines returned so far.
+    int LineNumber() const { return lineNumber_; }
+
+  private:
+    std::string_view bytes_;
+    std::size_t position_ = 0;
+    int lineNumber_ = 0;
+};
+
+// The TAB-separated fields of a line. The first is the key or row number, blanks removed; the
+// others stay as they are (a value keeps its blanks). A line without a TAB has no first field
+// and the whole line as its second. Text after a fourth TAB is ignored; missing fields are empty.
+struct LineFields {
+    std::string first;
+    std::string_view second;
+    std::string_view third;
+    std::string_view fourth;
+};
+LineFields SplitFields(std::string_view line);
+
+}  // namespace tvx

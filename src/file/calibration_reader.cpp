@@ -1,0 +1,272 @@
+#include "calibration_reader.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <optional>
+
+#include "calibration_lines.h"
+#include "calibration_tables.h"
+#include "element_ids.h"
+#include "sensor_generation.h"
+#include "value_codec.h"
+
+namespace tvx {
+namespace {
+
+constexpr std::string_view kCompartmentLinePrefix = "-------- S";
+constexpr std::string_view kHeaderPrefix = "--------";
+
+bool IsWarningLevel(const Element& e) {
+    return e.Identifier() >= id::kWarningLevelFirst && e.Identifier() <= id::kWarningLevelLast;
+}
+
+class Reader {
+  public:
+    explicit Reader(ElementHead& head) : head_(head) {}
+
+    // False when the line makes the file unusable; Error() then says why.
+    bool HandleLine(std::string_view line, int lineNumber) {
+        lineNumber_ = lineNumber;
+        const Element* headElement = head_.FindByFileKey(line, compartment_);
+        const bool isHead = headElement != nullptr && IsTable(head_, *headElement);
+        if (isHead) table_ = headElement;
+
+        const LineFields f = SplitFields(line);
+        if (line.substr(0, kCompartmentLinePrefix.size()) == kCompartmentLinePrefix) {
+            NextCompartment();
+            return true;
+        }
+        if (!f.first.empty() && !f.second.empty() && !f.third.empty() && !isHead) {
+            return table_ == nullptr || RowLine(f);
+        }
+        if (!f.first.empty() && !f.second.empty() && f.third.empty()) return ValueLine(f);
+        return true;
+    }
+
+    // Settles what waits for the end of the file.
+    void Finish() { SettleDielectric(); }
+
+    const std::string& Error() const { return error_; }
+
+    LoadPlan TakePlan() {
+        plan_.ok = true;
+        return std::move(plan_);
+    }
+
+  private:
+    void NextCompartment() {
+        SettleDielectric();
+        table_ = nullptr;  // a table belongs to the section that named it
+        if (compartment_ == 0) {
+            compartment_ = '1';
+        } else if (compartment_ < '9') {
+            ++compartment_;
+        } else {
+            return;  // sections beyond the ninth all load into the ninth
+        }
+        // The dielectric constant is named by the code list of the sensor that will receive it:
+        // the controller's own when its serial number has been read, otherwise the sensor the
+        // file names (the serial number line comes later in the section).
+        const Element* serial = head_.Find(id::kSerialNumber, compartment_);
+        receivingOldSensor_.reset();
+        if (serial != nullptr && serial->Received()) {
+            receivingOldSensor_ = IsOldSensorGeneration(head_, compartment_);
+        }
+        if (Element* volume = head_.Find(id::kVolume, compartment_);
+            volume != nullptr && volume->Present()) {
+            plan_.mainWrite.Add(volume);
+            plan_.warningLevels.Add(volume);
+        }
+    }
+
+    bool RowLine(const LineFields& f) {
+        const std::optional<std::int32_t> row = ParseWhole(f.first);
+        if (!row) return Fail("row number '" + f.first + "' is not a whole number");
+        const std::string_view texts[] = {f.first, f.second, f.third, f.fourth};
+        for (int column = 0; column < 4; ++column) {
+            Element* cell = head_.Find(table_->Identifier(), compartment_, column, *row);
+            if (cell == nullptr) continue;
+            if (!Set(*cell, Trim(texts[column]))) return false;
+            if (column == 0) Queue(*cell);
+        }
+        // After the last row the header holds the number of rows the file gave.
+        if (Element* header = head_.Find(table_->Identifier(), compartment_)) {
+            SetFromText(*header, std::to_string(*row));
+        }
+        if (*row == 1) QueueResetAndSort(table_->Identifier());
+        return true;
+    }
+
+    void QueueResetAndSort(std::uint8_t table) {
+        std::uint8_t reset = 0, sort = 0;
+        if (table == id::kLevelTable) {
+            reset = id::kResetLevelTable;
+            sort = id::kSortLevelTable;
+        } else if (table == id::kThermalDrift) {
+            reset = id::kResetThermalDrift;
+            sort = id::kSortThermalDrift;
+        } else {
+            return;
+        }
+        if (Element* e = head_.Find(reset, compartment_)) plan_.resets.Add(e);
+        if (Element* e = head_.Find(sort, compartment_)) plan_.sorts.Add(e);
+    }
+
+    bool ValueLine(const LineFields& f) {
+        Element* e = head_.FindByFileKey(f.first, compartment_);
+        if (e == nullptr) return true;
+        if (e->Identifier() == id::kDielectricConstant && compartment_ != 0) {
+            dielectric_ = e;
+            dielectricText_ = Trim(f.second);
+        } else if (!Set(*e, f.second)) {
+            return false;
+        }
+        Queue(*e);
+        return true;
+    }
+
+    // A refused value leaves the element as it was, and it is still written; a text that is no
+    // number where the element needs one makes the file unusable.
+    bool Set(Element& e, std::string_view text) {
+        try {
+            SetFromText(e, text);
+            return true;
+        } catch (const NumberConversionError&) {
+            const std::string where =
+                e.Row() != 0 ? " (row " + std::to_string(e.Row()) + ")" : " (" + e.FileKey() + ")";
+            return Fail("'" + std::string(text) + "' is not a number" + where);
+        }
+    }
+
+    void Queue(Element& e) {
+        if (!records_.AddKey(e.Block(), e.Compartment(), e.Row())) return;
+        plan_.mainWrite.Add(&e);
+        if (IsWarningLevel(e)) plan_.warningLevels.Add(&e);
+    }
+
+    // The writer names the dielectric constant by the choices of the compartment's sensor
+    // generation; the catalogue's own list spells and numbers them otherwise. A text that
+    // neither generation's list nor the undefined-code form gives back leaves the value alone
+    // rather than storing its first character.
+    void SettleDielectric() {
+        if (dielectric_ == nullptr) return;
+        Element& e = *dielectric_;
+        dielectric_ = nullptr;
+        const bool oldSensor =
+            receivingOldSensor_.value_or(IsOldSensorGeneration(head_, e.Compartment()));
+        SetDielectricChoices(head_, oldSensor, e.Compartment());
+        const std::uint8_t before = e.Data()[0];
+        const bool receivedBefore = e.Received();
+        SetFromText(e, dielectricText_);
+        if (DisplayText(e) != dielectricText_) {
+            e.Data()[0] = before;
+            e.SetReceived(receivedBefore);
+        }
+    }
+
+    bool Fail(const std::string& reason) {
+        error_ = "line " + std::to_string(lineNumber_) + ": " + reason;
+        return false;
+    }
+
+    ElementHead& head_;
+    std::uint8_t compartment_ = 0;
+    const Element* table_ = nullptr;
+    TTransmitList records_;
+    LoadPlan plan_;
+    std::string error_;
+    int lineNumber_ = 0;
+
+    Element* dielectric_ = nullptr;
+    std::string dielectricText_;
+    std::optional<bool> receivingOldSensor_;
+};
+
+LoadPlan Failed(std::string error) {
+    LoadPlan plan;
+    plan.error = std::move(error);
+    return plan;
+}
+
+std::string_view FirstLine(std::string_view bytes) {
+    return bytes.substr(0, bytes.find_first_of("\r\n"));
+}
+
+// The last line that holds more than blanks.
+std::string_view LastLine(std::string_view bytes) {
+    const std::size_t end = bytes.find_last_not_of(" \t\r\n");
+    if (end == std::string_view::npos) return {};
+    const std::size_t lineEnd = bytes.find_last_of("\r\n", end);
+    const std::size_t begin = lineEnd == std::string_view::npos ? 0 : lineEnd + 1;
+    return bytes.substr(begin, end + 1 - begin);
+}
+
+}  // namespace
+
+LoadPlan ReadCalibrationBytes(std::string_view bytes, ElementHead& head,
+                              const std::atomic<bool>& terminate) {
+    // Checked before anything is set. A file cut short would reset the controller's tables and
+    // write only part of them back, so only a file that still ends with its closing line (its
+    // header again) is loaded.
+    const std::string firstLine = Trim(FirstLine(bytes));
+    if (firstLine.rfind(kHeaderPrefix, 0) != 0) {
+        return Failed("not a calibration file (it does not begin with its header line)");
+    }
+    if (Trim(LastLine(bytes)) != firstLine || bytes.find_first_of("\r\n") == bytes.npos) {
+        return Failed("the file is incomplete (it does not end with its closing line)");
+    }
+
+    Reader reader(head);
+    LineCursor cursor(bytes);
+    while (true) {
+        if (terminate.load(std::memory_order_relaxed)) return Failed("the load was stopped");
+        const std::optional<std::string_view> line = cursor.Next();
+        if (!line) break;
+        if (!reader.HandleLine(*line, cursor.LineNumber())) return Failed(reader.Error());
+    }
+    reader.Finish();
+    return reader.TakePlan();
+}
+
+bool ReadFileBytes(const std::string& path, std::string& bytes, std::string& error) {
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (f == nullptr) {
+        error = "cannot open '" + path + "': " + std::strerror(errno);
+        return false;
+    }
+    bytes.clear();
+    char buffer[65536];
+    std::size_t n = 0;
+    bool tooLarge = false;
+    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) {
+        bytes.append(buffer, n);
+        if (bytes.size() > kMaxCalibrationFileSize) {
+            tooLarge = true;
+            break;
+        }
+    }
+    const bool failed = std::ferror(f) != 0;
+    std::fclose(f);
+    if (tooLarge) {
+        error = "'" + path + "' is too large to be a calibration file";
+        return false;
+    }
+    if (failed) {
+        error = "cannot read '" + path + "'";
+        return false;
+    }
+    return true;
+}
+
+LoadPlan ReadCalibrationFile(const std::string& path, ElementHead& head,
+                             const std::atomic<bool>& terminate) {
+    std::string bytes;
+    std::string error;
+    if (!ReadFileBytes(path, bytes, error)) return Failed(error);
+    LoadPlan plan = ReadCalibrationBytes(bytes, head, terminate);
+    if (!plan.ok) plan.error = path + ": " + plan.error;
+    return plan;
+}
+
+}  // namespace tvx
