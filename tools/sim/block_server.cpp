@@ -77,6 +77,10 @@ bool BlockServer::Carries(int b, std::uint8_t c) const {
                        [](const Element* e) { return e->Present(); });
 }
 
+void BlockServer::Refresh(int b, std::uint8_t c, double nowMs) {
+    if (LiveReadings::IsLive(b) && Carries(b, c)) live_.Refresh(memory_, b, c, nowMs);
+}
+
 std::vector<Frame> BlockServer::Serve(const Request& rq, double nowMs) {
     if (!Knows(rq.block) || !CompartmentFits(rq.block, rq.compartment)) return {};
     if (rq.command == kQuery) return Query(rq, nowMs);
@@ -88,7 +92,7 @@ std::vector<Frame> BlockServer::Query(const Request& rq, double nowMs) {
     const int b = rq.block;
     const std::uint8_t c = rq.compartment;
     if (IsCommandBlock(b)) return {AnswerFrame(b, c, {})};
-    if (LiveReadings::IsLive(b) && Carries(b, c)) live_.Refresh(memory_, b, c, nowMs);
+    Refresh(b, c, nowMs);
 
     if (IsArrayBlock(b) || b == block::kHistory) {
         const int rows = memory_.RowsInUse(b, c);
@@ -171,7 +175,7 @@ std::vector<Frame> BlockServer::Set(const Request& rq, double nowMs) {
     if (!Unpack(b, c, 0, rq.payload, record)) return {};
     if (b == block::kClock) {
         if (live_.SetClock(record, nowMs)) memory_.Record(b, c)[6] = record[6];
-        live_.Refresh(memory_, b, c, nowMs);
+        Refresh(b, c, nowMs);
         return {AnswerFrame(b, c, memory_.Payload(b, c, 0))};
     }
     if (b == block::kHeight) {
@@ -183,7 +187,7 @@ std::vector<Frame> BlockServer::Set(const Request& rq, double nowMs) {
             record[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(bits >> (24 - 8 * i));
     }
     memory_.Record(b, c) = record;
-    if (LiveReadings::IsLive(b) && Carries(b, c)) live_.Refresh(memory_, b, c, nowMs);
+    Refresh(b, c, nowMs);
     return {AnswerFrame(b, c, memory_.Payload(b, c, 0))};
 }
 

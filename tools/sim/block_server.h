@@ -23,6 +23,8 @@ class BlockServer {
     // one the controller answers (a block it does not know, a compartment code that does not fit
     // the block, a set whose payload does not fit the block's write layout).
     std::vector<Frame> Serve(const Request& request, double nowMs);
+    // Brings a block's moving values up to `nowMs`, where the software carries the block.
+    void Refresh(int block, std::uint8_t compartment, double nowMs);
 
   private:
     bool Knows(int block) const;

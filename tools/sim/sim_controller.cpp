@@ -49,6 +49,15 @@ SimController::SimController(const SimConfig& config)
     SimRandom contentsRandom(config.seed);
     FillContents(memory_, config.version, config.compartments, config.clockEpochSeconds,
                  contentsRandom, live_);
+    // Readings as at power-on, so that memory shows them before anyone has asked.
+    for (int b = 0; b < TCommandList::kBlockCount; ++b) {
+        if (!LiveReadings::IsLive(b)) continue;
+        if (table_.CompartmentFlag(b) == 0) {
+            server_.Refresh(b, 0, 0.0);
+            continue;
+        }
+        for (std::uint8_t c = '1'; c <= '9'; ++c) server_.Refresh(b, c, 0.0);
+    }
 }
 
 SimController::~SimController() = default;
