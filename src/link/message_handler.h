@@ -55,6 +55,8 @@ class MessageHandler {
     int AnswerCount() const { return answers_.Count(); }
     int PendingCount() const { return pending_.Count(); }
     int ReceivedCount() const { return received_.Count(); }
+    // The accepted frames not yet paired, oldest first (for a trace view and for tests).
+    std::vector<Message*> ReceivedFrames() const { return received_.Snapshot(); }
 
     // Gathers bytes from the adapter until one frame is accepted (true) or no byte waits
     // (false). `reset` drops whatever was gathered before, at the start of an exchange.
