@@ -44,8 +44,12 @@ CalibrationEntries ParseCalibrationEntries(std::string_view bytes, const Element
             if (table == nullptr) continue;
             const std::optional<std::int32_t> row = ParseWhole(f.first);
             if (!row) continue;
-            std::string text = Trim(f.second) + "\t" + Trim(f.third);
-            if (!f.fourth.empty()) text += "\t" + Trim(f.fourth);
+            std::string text = Trim(f.second);
+            for (std::string_view more : {f.third, f.fourth}) {
+                if (more.empty()) continue;
+                text += '\t';
+                text += Trim(more);
+            }
             entries.rows[{compartment, table->FileKey(), *row}] = text;
             entries.tables[{compartment, table->FileKey()}] = *row;
         } else if (!f.first.empty() && !f.second.empty() && f.third.empty()) {

@@ -5,8 +5,9 @@
 namespace tvx {
 
 std::optional<std::string_view> LineCursor::Next() {
-    const std::size_t end = bytes_.find_first_of("\r\n", position_);
-    if (end == std::string_view::npos) return std::nullopt;
+    std::size_t end = position_;
+    while (end < bytes_.size() && bytes_[end] != '\r' && bytes_[end] != '\n') ++end;
+    if (end == bytes_.size()) return std::nullopt;
     const std::string_view line = bytes_.substr(position_, end - position_);
     position_ = end + 1;
     if (bytes_[end] == '\r' && position_ < bytes_.size() && bytes_[position_] == '\n') {

@@ -1,9 +1,12 @@
 #include "calibration_reader.h"
 
+#include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <optional>
+#include <set>
 
 #include "calibration_lines.h"
 #include "calibration_tables.h"
@@ -23,12 +26,26 @@ bool IsWarningLevel(const Element& e) {
 
 class Reader {
   public:
-    explicit Reader(ElementHead& head) : head_(head) {}
+    explicit Reader(ElementHead& head) : head_(head) {
+        // Most lines are values and rows; knowing the few head keys spares each of them a
+        // lookup by the whole line.
+        for (int identifier = 0; identifier < 256; ++identifier) {
+            const auto& elements = head.WithIdentifier(static_cast<std::uint8_t>(identifier));
+            const bool hasCells =
+                std::any_of(elements.begin(), elements.end(),
+                            [](const Element* e) { return e->Column() == 1 && e->Row() == 1; });
+            if (!hasCells) continue;
+            for (const Element* e : elements) {
+                if (e->Column() == 0 && e->Row() == 0) headKeys_.insert(e->FileKey());
+            }
+        }
+    }
 
     // False when the line makes the file unusable; Error() then says why.
     bool HandleLine(std::string_view line, int lineNumber) {
         lineNumber_ = lineNumber;
-        const Element* headElement = head_.FindByFileKey(line, compartment_);
+        Element* headElement =
+            headKeys_.count(line) != 0 ? head_.FindByFileKey(line, compartment_) : nullptr;
         const bool isHead = headElement != nullptr && IsTable(head_, *headElement);
         if (isHead) table_ = headElement;
 
@@ -84,16 +101,23 @@ class Reader {
         const std::optional<std::int32_t> row = ParseWhole(f.first);
         if (!row) return Fail("row number '" + f.first + "' is not a whole number");
         const std::string_view texts[] = {f.first, f.second, f.third, f.fourth};
-        for (int column = 0; column < 4; ++column) {
-            Element* cell = head_.Find(table_->Identifier(), compartment_, column, *row);
-            if (cell == nullptr) continue;
-            if (!Set(*cell, Trim(texts[column]))) return false;
-            if (column == 0) Queue(*cell);
+        // The cells of a row form one block record: one lookup finds them all.
+        std::array<Element*, 4> cells{};
+        for (Element* e : head_.InRecord(table_->Block(), compartment_, *row)) {
+            const std::int32_t column = e->Column();
+            if (e->Identifier() == table_->Identifier() && column >= 0 && column < 4 &&
+                cells[static_cast<std::size_t>(column)] == nullptr) {
+                cells[static_cast<std::size_t>(column)] = e;
+            }
         }
-        // After the last row the header holds the number of rows the file gave.
-        if (Element* header = head_.Find(table_->Identifier(), compartment_)) {
-            SetFromText(*header, std::to_string(*row));
+        for (std::size_t column = 0; column < cells.size(); ++column) {
+            if (cells[column] == nullptr) continue;
+            if (!Set(*cells[column], Trim(texts[column]))) return false;
+            if (column == 0) Queue(*cells[column]);
         }
+        // After the last row the header (the head element itself) holds the number of rows the
+        // file gave.
+        StoreUnsigned(*table_, *row);
         if (*row == 1) QueueResetAndSort(table_->Identifier());
         return true;
     }
@@ -172,7 +196,8 @@ class Reader {
 
     ElementHead& head_;
     std::uint8_t compartment_ = 0;
-    const Element* table_ = nullptr;
+    Element* table_ = nullptr;
+    std::set<std::string, std::less<>> headKeys_;
     TTransmitList records_;
     LoadPlan plan_;
     std::string error_;
