@@ -1,0 +1,156 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+
+#include "block_table.h"
+#include "clock.h"
+#include "dependency_list.h"
+#include "element_head.h"
+#include "element_list.h"
+#include "load_plan.h"
+#include "message_handler.h"
+#include "notifier.h"
+#include "port_map.h"
+#include "serial_backend.h"
+#include "task_list.h"
+
+namespace tvx {
+
+// Reads a calibration file into the catalogue (with the catalogue lock held) and says which
+// tasks bring the controller in line with it. Injected: the file layer does not know the link.
+using LoadFileHook = std::function<LoadPlan(const std::string& path, ElementHead& head,
+                                            const std::atomic<bool>& terminate)>;
+
+// The one thread that talks to the controller: finds it, builds the catalogue, keeps the link
+// checked and works through the task queue, telling the window everything through the notifier
+// and never waiting for it. Starts working when constructed; the destructor asks it to stop,
+// waits, and leaves communication mode on the way out.
+class DataManagerThread {
+  public:
+    struct Setup {
+        Notifier& notifier;
+        Clock& clock;
+        SerialBackendFactory backends;
+        PortMap ports;
+        std::uint32_t portNumber = 0;  // the saved port, tried first
+        LoadFileHook loadFile;
+    };
+
+    explicit DataManagerThread(Setup setup);
+    ~DataManagerThread();
+    DataManagerThread(const DataManagerThread&) = delete;
+    DataManagerThread& operator=(const DataManagerThread&) = delete;
+
+    void Terminate() { terminate_ = true; }
+    // Waits until the thread's work has ended (after Terminate, or when no controller was found).
+    void Wait();
+    bool Finished() const { return finished_; }
+
+    // False when the queue is full and the task was discarded.
+    bool QueueTask(Task task) { return tasks_.Append(std::move(task)); }
+    bool QueueTasks(std::vector<Task> tasks) { return tasks_.AppendAll(std::move(tasks)); }
+    std::size_t QueuedTasks() const { return tasks_.Size(); }
+
+    // The port the link uses, changed at the next link check.
+    void SetPortNumber(std::uint32_t port) { portNumber_ = port; }
+    std::uint32_t PortNumber() const { return portNumber_; }
+    // The port of the adapter in use: stays valid while the thread replaces its adapter.
+    std::uint32_t AdapterPortNumber() const { return adapterPort_; }
+    void SetCurrentCompartment(std::uint8_t code) { currentCompartment_ = code; }
+    std::uint8_t CurrentCompartment() const { return currentCompartment_; }
+    // Set before the load task is queued.
+    void SetLoadFileName(std::string path);
+
+    bool Ready() const { return ready_; }
+    bool ModeEntered() const { return modeEntered_; }
+    std::uint8_t NumberOfCompartments() const { return compartments_; }
+    std::string SoftwareVersionText() const;
+    // The kind of task being run (task::k...).
+    std::uint8_t State() const { return state_; }
+
+    // Guards the catalogue and every element in it. The catalogue exists once Ready() is true
+    // and lives as long as this object, so element pointers stay valid meanwhile.
+    std::mutex& CatalogueLock() const { return catalogueMutex_; }
+    ElementHead* Catalogue() const { return ready_ ? head_.get() : nullptr; }
+
+  private:
+    enum class Awaited { kCompleted, kExpired, kTerminated };
+
+    void Run();
+    bool Detect();
+    void BuildCatalogue();
+    void MainLoop();
+    void TakeTask();
+    void RunState();
+    void RunTransferTask(std::uint8_t kind);
+    void LoadFile();
+    void CleanUp();
+
+    // Link and communication mode.
+    std::unique_ptr<HandleComms> MakeAdapter(std::uint32_t port);
+    void InstallAdapter(std::uint32_t port);
+    int OpenPort(std::uint32_t port);
+    bool ModeAttempt(std::uint8_t mode);
+    bool EnterMode(int budget);
+    bool LeaveMode(int budget);
+    bool ModeWithBudget(std::uint8_t wanted, int budget);
+    bool LinkCheck(bool reported);
+
+    // The request-answer cycle and the transfers built on it.
+    Awaited AwaitAnswer(bool dataTransfer);
+    bool ElementExchange(Element* element, std::uint8_t command, const std::uint8_t* payload,
+                         int payloadLength);
+    void StoreAnswer(const Message& answer);
+    bool ExchangeWithRecovery(Element* element, std::uint8_t command, const std::uint8_t* payload,
+                              int payloadLength, bool& lost);
+    bool ReadList(const ElementList& list);
+    bool WriteList(const ElementList& list);
+    bool CommandList(const ElementList& list);
+    bool Poll(const ElementList& list);
+    bool PollClosedMode(const ElementList& list);
+    bool PollLoop(const ElementList& list);
+    void TakeNumberOfCompartments();
+    int CountReadable(const ElementList& list) const;
+    void Post(std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam) {
+        notifier_.Post(message, wParam, lParam);
+    }
+
+    Notifier& notifier_;
+    Clock& clock_;
+    SerialBackendFactory backends_;
+    PortMap ports_;
+    LoadFileHook loadFile_;
+
+    std::atomic<bool> terminate_{false};
+    std::atomic<bool> finished_{false};
+    std::atomic<std::uint8_t> state_{task::kIdle};
+    TCommandList table_;
+    std::unique_ptr<MessageHandler> handler_;
+    mutable std::mutex catalogueMutex_;
+    std::unique_ptr<ElementHead> head_;
+    DependancyList dependencies_;
+    TaskList tasks_;
+    std::unique_ptr<ElementList> current_;
+    std::unique_ptr<ElementList> pollList_;
+    std::unique_ptr<ElementList> closedModePollList_;
+    std::atomic<bool> modeEntered_{false};
+    std::atomic<std::uint8_t> currentCompartment_{0};
+    std::atomic<std::uint8_t> compartments_{'9'};
+    std::atomic<std::uint32_t> portNumber_;
+    std::atomic<std::uint32_t> adapterPort_;
+    mutable std::mutex textMutex_;  // the two texts below
+    std::string loadFileName_;
+    std::string softwareVersion_;
+    bool linkFailed_ = false;
+    std::atomic<bool> ready_{false};
+
+    std::thread thread_;  // last: starts once everything above exists
+};
+
+}  // namespace tvx

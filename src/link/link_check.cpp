@@ -1,0 +1,135 @@
+// Communication mode, the link check and the request-answer cycle of the worker thread.
+#include "activation.h"
+#include "data_manager_thread.h"
+#include "element_ids.h"
+#include "timing.h"
+#include "value_codec.h"
+
+namespace tvx {
+
+namespace {
+constexpr std::intptr_t kCheckQuiet = 0;
+constexpr std::intptr_t kCheckReported = 1;  // also: communication mode entered
+constexpr std::intptr_t kLinkEstablished = 2;
+constexpr std::intptr_t kLinkFailed = 3;
+constexpr std::intptr_t kRequestEnded = 2;
+constexpr std::intptr_t kAnswerTaken = 3;
+}  // namespace
+
+std::unique_ptr<HandleComms> DataManagerThread::MakeAdapter(std::uint32_t port) {
+    return std::make_unique<HandleComms>(backends_ ? backends_() : nullptr, ports_, port);
+}
+
+void DataManagerThread::InstallAdapter(std::uint32_t port) {
+    handler_->ReplaceComms(MakeAdapter(port));
+    adapterPort_ = port;
+}
+
+int DataManagerThread::OpenPort(std::uint32_t port) {
+    const int result = handler_->Comms().Open(port);
+    adapterPort_ = port;
+    return result;
+}
+
+DataManagerThread::Awaited DataManagerThread::AwaitAnswer(bool stopOnTerminate) {
+    // A frame found here is only gathered; it completes the exchange once it has been paired
+    // with the request (an answer taken as done before pairing would never be stored).
+    handler_->ReceiveStep(true);
+    for (;;) {
+        while (handler_->ReceiveStep(false)) {
+        }
+        bool completed = false;
+        while (!completed && handler_->ReceivedCount() > 0) completed = handler_->PairAnswer();
+        if (completed) return Awaited::kCompleted;
+        if (handler_->CheckTimeouts()) return Awaited::kExpired;
+        if (stopOnTerminate && terminate_) return Awaited::kTerminated;
+        clock_.SleepMs(timing::kReceivePollMs);
+    }
+}
+
+bool DataManagerThread::ModeAttempt(std::uint8_t mode) {
+    handler_->DiscardPending();
+    const bool entering = mode == frame::kEnterMode;
+    if (terminate_ && entering) return false;
+    handler_->SendRequest(block::kMode, mode, timing::kModeTimeoutMs, timing::kModeRetries, nullptr,
+                          0, frame::kQuery);
+    // Leaving is waited out even while stopping: it is how the controller is left tidy.
+    if (AwaitAnswer(entering) != Awaited::kCompleted) return false;
+    Post(MSG_FRAME_EVENT, static_cast<std::uintptr_t>(clock_.NowMs()), kRequestEnded);
+    bool acknowledged = false;
+    while (const Message* head = handler_->AnswerHead()) {
+        std::unique_ptr<Message> answer = handler_->TakeAnswer(head);
+        if (!acknowledged && answer->Command() == frame::kAnswer &&
+            answer->Block() == block::kMode && answer->Compartment() == mode) {
+            Post(MSG_FRAME_EVENT, static_cast<std::uintptr_t>(clock_.NowMs()), kAnswerTaken);
+            acknowledged = true;
+        }
+    }
+    if (!acknowledged) clock_.SleepMs(timing::kAfterExchangeMs);
+    return acknowledged;
+}
+
+bool DataManagerThread::ModeWithBudget(std::uint8_t wanted, int budget) {
+    const std::uint8_t opposite =
+        wanted == frame::kEnterMode ? frame::kLeaveMode : frame::kEnterMode;
+    int left = budget;
+    // The budget only shrinks when both commands fail; a controller that keeps acknowledging
+    // the opposite one would keep the loop turning, so the turns themselves are bounded too.
+    for (int turn = 0; turn <= budget; ++turn) {
+        if (wanted == frame::kEnterMode && terminate_) return false;
+        if (ModeAttempt(wanted)) return true;
+        if (left <= 0) return false;
+        if (!ModeAttempt(opposite)) --left;
+    }
+    return false;
+}
+
+bool DataManagerThread::EnterMode(int budget) { return ModeWithBudget(frame::kEnterMode, budget); }
+
+bool DataManagerThread::LeaveMode(int budget) { return ModeWithBudget(frame::kLeaveMode, budget); }
+
+bool DataManagerThread::LinkCheck(bool reported) {
+    Post(MSG_LINK_STATE, 0, reported ? kCheckReported : kCheckQuiet);
+    handler_->Comms().Close();
+    if (handler_->Comms().PortNumber() != portNumber_) InstallAdapter(portNumber_);
+    const int code = OpenPort(portNumber_);
+    if (code == open_result::kOpened) {
+        if (!modeEntered_ && !terminate_) {
+            modeEntered_ = EnterMode(timing::kLinkCheckBudget);
+            if (modeEntered_) Post(MSG_LINK_STATE, 0, kCheckReported);
+        }
+        if (modeEntered_) {
+            Element* probe = nullptr;
+            {
+                std::lock_guard lock(catalogueMutex_);
+                const std::uint8_t compartment = currentCompartment_;
+                probe = compartment == 0 ? head_->Find(id::kSoftwareVersion, 0)
+                                         : head_->Find(id::kVolume, compartment);
+            }
+            if (probe != nullptr && ElementExchange(probe, frame::kQuery, nullptr, 0)) {
+                if (probe->Identifier() == id::kSoftwareVersion) {
+                    std::unique_lock lock(catalogueMutex_);
+                    const std::string text = DisplayText(*probe);
+                    if (text != SoftwareVersionText()) {
+                        ActivateCatalogue(*head_);
+                        lock.unlock();
+                        {
+                            std::lock_guard textLock(textMutex_);
+                            softwareVersion_ = text;
+                        }
+                        Post(MSG_CHOICES_CHANGED, 0, 0);
+                    }
+                }
+                Post(MSG_LINK_STATE, 0, kLinkEstablished);
+                return true;
+            }
+        }
+    }
+    handler_->Comms().Close();
+    Post(MSG_LINK_STATE, static_cast<std::uintptr_t>(code), kLinkFailed);
+    linkFailed_ = true;
+    modeEntered_ = false;
+    return false;
+}
+
+}  // namespace tvx

@@ -1,0 +1,63 @@
+#include "notification_queue.h"
+
+namespace tvx {
+
+void NotificationQueue::Post(std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam) {
+    const Notification n{message, wParam, lParam};
+    std::function<void(const Notification&)> observer;
+    {
+        std::lock_guard lock(mutex_);
+        posted_.push_back(n);
+        observer = observer_;
+    }
+    arrived_.notify_all();
+    if (observer) observer(n);
+}
+
+void NotificationQueue::SetObserver(std::function<void(const Notification&)> observer) {
+    std::lock_guard lock(mutex_);
+    observer_ = std::move(observer);
+}
+
+std::optional<Notification> NotificationQueue::WaitFor(const Match& match,
+                                                       std::chrono::milliseconds timeout) {
+    std::unique_lock lock(mutex_);
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    for (;;) {
+        while (consumed_ < posted_.size()) {
+            const Notification n = posted_[consumed_++];
+            if (match(n)) return n;
+        }
+        if (arrived_.wait_until(lock, deadline) == std::cv_status::timeout &&
+            consumed_ == posted_.size())
+            return std::nullopt;
+    }
+}
+
+std::vector<Notification> NotificationQueue::All() const {
+    std::lock_guard lock(mutex_);
+    return posted_;
+}
+
+NotificationQueue::Match IsMessage(std::uint32_t message) {
+    return [message](const Notification& n) { return n.message == message; };
+}
+
+NotificationQueue::Match IsLinkState(std::intptr_t state) {
+    return
+        [state](const Notification& n) { return n.message == MSG_LINK_STATE && n.lParam == state; };
+}
+
+NotificationQueue::Match IsTransferEnd() {
+    return [](const Notification& n) {
+        return n.message == MSG_TRANSFER_DONE || n.message == MSG_TRANSFER_FAILED;
+    };
+}
+
+NotificationQueue::Match IsDetectionReport() {
+    return [](const Notification& n) {
+        return n.message == MSG_CONTROLLER_FOUND || n.message == MSG_CONTROLLER_NOT_FOUND;
+    };
+}
+
+}  // namespace tvx

@@ -1,0 +1,35 @@
+#include "task_list.h"
+
+namespace tvx {
+
+void Task::AddElement(Element* element) {
+    if (!elements) elements = std::make_unique<ElementList>();
+    elements->Add(element);
+}
+
+bool TaskList::Append(Task task) {
+    std::lock_guard lock(mutex_);
+    if (tasks_.size() >= kMaxTasks) return false;
+    tasks_.push_back(std::move(task));
+    size_ = tasks_.size();
+    return true;
+}
+
+bool TaskList::AppendAll(std::vector<Task> tasks) {
+    std::lock_guard lock(mutex_);
+    if (tasks_.size() + tasks.size() > kMaxTasks) return false;
+    for (Task& t : tasks) tasks_.push_back(std::move(t));
+    size_ = tasks_.size();
+    return true;
+}
+
+std::optional<Task> TaskList::Take() {
+    std::lock_guard lock(mutex_);
+    if (tasks_.empty()) return std::nullopt;
+    Task t = std::move(tasks_.front());
+    tasks_.pop_front();
+    size_ = tasks_.size();
+    return t;
+}
+
+}  // namespace tvx

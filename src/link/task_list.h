@@ -1,0 +1,59 @@
+#pragma once
+
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <vector>
+
+#include "element_list.h"
+
+namespace tvx {
+
+// What a queued task asks of the worker thread; also the thread's state while it runs one.
+namespace task {
+inline constexpr std::uint8_t kBetweenPasses = 0;
+inline constexpr std::uint8_t kIdle = 1;
+inline constexpr std::uint8_t kPollList = 2;
+inline constexpr std::uint8_t kClosedModePollList = 3;
+inline constexpr std::uint8_t kWrite = 5;
+inline constexpr std::uint8_t kWriteAndReread = 6;
+inline constexpr std::uint8_t kLoadFile = 8;
+inline constexpr std::uint8_t kCommandList = 10;
+inline constexpr std::uint8_t kRead = 11;
+}  // namespace task
+
+// One task: its kind and the elements it works on (none: it runs on the thread's current list).
+struct Task {
+    std::uint8_t kind = task::kIdle;
+    std::unique_ptr<ElementList> elements;
+
+    explicit Task(std::uint8_t k) : kind(k) {}
+    void AddElement(Element* element);
+    bool HasElements() const { return elements && !elements->Empty(); }
+};
+
+// The worker's queue of tasks, shared by the window (which appends) and the thread (which
+// appends and takes). Holds at most 201 tasks; a task beyond that is discarded.
+class TaskList {
+  public:
+    static constexpr std::size_t kMaxTasks = 201;
+
+    bool Append(Task task);
+    // Appends all or, when they do not all fit, none, in one step (the tasks belong together).
+    bool AppendAll(std::vector<Task> tasks);
+    std::optional<Task> Take();
+    // Read without the lock by the poll loops, which only need to know that work waits.
+    bool Empty() const { return size_.load() == 0; }
+    std::size_t Size() const { return size_.load(); }
+
+  private:
+    mutable std::mutex mutex_;
+    std::deque<Task> tasks_;
+    std::atomic<std::size_t> size_{0};
+};
+
+}  // namespace tvx

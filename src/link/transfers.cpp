@@ -1,0 +1,236 @@
+// The transfer operations of the worker thread: one element's exchange, and the read, write,
+// command and poll lists built on it.
+#include "catalogue_build.h"
+#include "data_manager_thread.h"
+#include "element_ids.h"
+#include "task_builders.h"
+#include "timing.h"
+#include "value_codec.h"
+
+namespace tvx {
+
+namespace {
+constexpr std::intptr_t kRequestEnded = 2;
+constexpr std::intptr_t kAnswerTaken = 3;
+constexpr std::intptr_t kAnswerStored = 5;
+
+constexpr std::uintptr_t kProgressMaximum = 2;
+constexpr std::uintptr_t kProgressItem = 3;
+constexpr std::uintptr_t kProgressStep = 4;
+
+// The columns of an array record: each answer row is stored into every one of them.
+constexpr int kArrayColumns = 4;
+
+std::intptr_t Reference(const Element* e) { return reinterpret_cast<std::intptr_t>(e); }
+}  // namespace
+
+bool DataManagerThread::ElementExchange(Element* element, std::uint8_t command,
+                                        const std::uint8_t* payload, int payloadLength) {
+    if (element == nullptr) return false;
+    handler_->SendRequest(element->Block(), element->Compartment(), timing::kTransferTimeoutMs,
+                          timing::kTransferRetries, payload, payloadLength, command);
+    const Awaited outcome = AwaitAnswer(true);
+    if (outcome == Awaited::kTerminated) return true;
+    if (outcome == Awaited::kExpired) return false;
+    Post(MSG_FRAME_EVENT, static_cast<std::uintptr_t>(clock_.NowMs()), kRequestEnded);
+    while (const Message* head = handler_->AnswerHead()) {
+        std::unique_ptr<Message> answer = handler_->TakeAnswer(head);
+        Post(MSG_FRAME_EVENT, static_cast<std::uintptr_t>(clock_.NowMs()), kAnswerTaken);
+        if (answer->Command() == frame::kAnswer) {
+            StoreAnswer(*answer);
+            Post(MSG_FRAME_EVENT, static_cast<std::uintptr_t>(clock_.NowMs()), kAnswerStored);
+        }
+        if (terminate_) break;
+    }
+    clock_.SleepMs(timing::kAfterExchangeMs);
+    return true;
+}
+
+void DataManagerThread::StoreAnswer(const Message& answer) {
+    const int blockNumber = answer.Block();
+    const std::uint8_t compartment = answer.Compartment();
+    const std::uint8_t* bytes = answer.frame.data();
+    std::lock_guard lock(catalogueMutex_);
+    if (IsArrayBlock(blockNumber)) {
+        if (answer.LengthByte() == 0) return;
+        head_->StoreBlock(blockNumber, compartment, 0, 0, bytes, answer.length);
+        const int row = ArrayRowOf(bytes).row;
+        for (int column = 0; column < kArrayColumns; ++column)
+            head_->StoreBlock(blockNumber, compartment, column, row, bytes, answer.length);
+    } else if (blockNumber == block::kHistory) {
+        head_->StoreBlock(blockNumber, compartment, 0, 0, bytes, answer.length);
+        head_->StoreBlock(blockNumber, compartment, 1, HistoryEntryOf(bytes).entry, bytes,
+                          answer.length);
+    } else {
+        head_->StoreBlock(blockNumber, compartment, 0, 0, bytes, answer.length);
+    }
+}
+
+bool DataManagerThread::ExchangeWithRecovery(Element* element, std::uint8_t command,
+                                             const std::uint8_t* payload, int payloadLength,
+                                             bool& lost) {
+    lost = false;
+    if (ElementExchange(element, command, payload, payloadLength)) return true;
+    if (!LinkCheck(true)) {
+        lost = true;
+        return false;
+    }
+    // The link is back: the element gets a second chance rather than being passed over, so a
+    // lost answer never turns into a value silently not written (or not read).
+    return ElementExchange(element, command, payload, payloadLength);
+}
+
+void DataManagerThread::TakeNumberOfCompartments() {
+    std::lock_guard lock(catalogueMutex_);
+    const Element* n = head_->Find(id::kNumberOfCompartments, 0);
+    if (n == nullptr) return;
+    const std::string text = DisplayText(*n);
+    const char first = text.empty() ? '\0' : text[0];
+    compartments_ = first >= '1' && first <= '9' ? static_cast<std::uint8_t>(first) : '1';
+}
+
+int DataManagerThread::CountReadable(const ElementList& list) const {
+    int count = 0;
+    for (const Element* e : list.Items())
+        if (e != nullptr && e->Compartment() <= compartments_) ++count;
+    return count;
+}
+
+bool DataManagerThread::ReadList(const ElementList& list) {
+    bool allRead = true;
+    for (Element* e : list.Items()) {
+        if (terminate_) return false;
+        if (e == nullptr) continue;
+        {
+            std::lock_guard lock(catalogueMutex_);
+            if (!e->Present()) continue;
+        }
+        const std::uint8_t compartment = e->Compartment();
+        // Compartment codes compare as characters, so the system (0) always passes.
+        if (compartment > compartments_) continue;
+        Post(MSG_PROGRESS, kProgressItem, Reference(e));
+        bool lost = false;
+        if (!ExchangeWithRecovery(e, frame::kQuery, nullptr, 0, lost)) {
+            if (lost) return false;
+            allRead = false;
+        }
+        Post(MSG_PROGRESS, kProgressStep, 0);
+        if (compartment == 0 && e->Block() == block::kVehicle) {
+            TakeNumberOfCompartments();
+            Post(MSG_PROGRESS, kProgressMaximum, CountReadable(list));
+        }
+    }
+    return allRead && !terminate_;
+}
+
+bool DataManagerThread::WriteList(const ElementList& list) {
+    std::uint8_t lastCompartment = 0;
+    bool allWritten = true;
+    for (Element* e : list.Items()) {
+        if (terminate_) return false;
+        if (e == nullptr) continue;
+        bool writable = false;
+        {
+            std::lock_guard lock(catalogueMutex_);
+            writable = e->ReadOnly() != readonly::kReadOnly && e->Present();
+        }
+        if (writable) {
+            if (e->Compartment() != lastCompartment) {
+                lastCompartment = e->Compartment();
+                currentCompartment_ = lastCompartment;
+                LinkCheck(false);
+            }
+            std::uint8_t payload[frame::kMaxRequestPayload] = {};
+            const int capacity = table_.PayloadLength(e->Block());
+            int length = -1;
+            if (capacity >= 0 && capacity <= frame::kMaxRequestPayload) {
+                std::lock_guard lock(catalogueMutex_);
+                length = PackWritePayload(*head_, *e, payload, capacity);
+            }
+            Post(MSG_PROGRESS, kProgressItem, Reference(e));
+            bool written = false;
+            // A record that does not fit its block is not sent at all: a cut record would
+            // overwrite the controller's neighbouring values.
+            if (length >= 0) {
+                bool lost = false;
+                written = ExchangeWithRecovery(e, frame::kSet, payload, length, lost);
+                if (lost || terminate_) return false;
+            }
+            if (written) {
+                std::lock_guard lock(catalogueMutex_);
+                for (Element* sameBlock : head_->InBlock(e->Block())) sameBlock->SetHeld(false);
+            } else {
+                allWritten = false;
+            }
+            Post(MSG_PROGRESS, kProgressStep, 0);
+        }
+        if (state_ == task::kWrite) {
+            std::vector<Element*> dependents;
+            {
+                std::lock_guard lock(catalogueMutex_);
+                dependents = dependencies_.Lookup(e);
+            }
+            if (!dependents.empty()) {
+                Task reread(task::kRead);
+                for (Element* d : dependents) reread.AddElement(d);
+                tasks_.Append(std::move(reread));
+            }
+        }
+    }
+    if (state_ == task::kWriteAndReread) {
+        std::lock_guard lock(catalogueMutex_);
+        tasks_.Append(FullReadTask(*head_));
+    }
+    return allWritten;
+}
+
+bool DataManagerThread::CommandList(const ElementList& list) {
+    for (Element* e : list.Items()) {
+        if (terminate_) break;
+        if (e == nullptr) continue;
+        Post(MSG_PROGRESS, kProgressItem, Reference(e));
+        if (e->Class() == cls::kCommand) {
+            std::uint8_t payload[frame::kMaxRequestPayload] = {};
+            int length = 0;
+            {
+                std::lock_guard lock(catalogueMutex_);
+                // The sort commands carry the letter of the table they sort.
+                const char* letter = e->Identifier() == id::kSortLevelTable     ? "V"
+                                     : e->Identifier() == id::kSortThermalDrift ? "T"
+                                     : e->Identifier() == id::kSortProductList  ? "P"
+                                                                                : nullptr;
+                if (letter != nullptr) SetFromText(*e, letter);
+                length = std::min(e->Length(), frame::kMaxRequestPayload);
+                for (int i = 0; i < length; ++i) payload[i] = e->Data()[i];
+            }
+            ElementExchange(e, frame::kSet, payload, length);
+        } else {
+            ElementExchange(e, frame::kQuery, nullptr, 0);
+        }
+        Post(MSG_PROGRESS, kProgressStep, 0);
+    }
+    return true;
+}
+
+bool DataManagerThread::PollLoop(const ElementList& list) {
+    const std::vector<Element*>& items = list.Items();
+    if (items.empty()) return true;
+    for (std::size_t i = 0;; i = (i + 1) % items.size()) {
+        if (!tasks_.Empty() || terminate_) return true;
+        if (!ElementExchange(items[i], frame::kQuery, nullptr, 0) && !LinkCheck(false))
+            return false;
+    }
+}
+
+bool DataManagerThread::PollClosedMode(const ElementList& list) {
+    const Element* first = list.First();
+    if (first == nullptr) return true;
+    // Wetleg states are answered in communication mode; the other readings only outside it.
+    const bool wetleg = first->Block() == block::kWetleg;
+    if (!wetleg) LeaveMode(timing::kClosedModePollBudget);
+    const bool ok = PollLoop(list);
+    if (!wetleg && !terminate_) EnterMode(timing::kClosedModePollBudget);
+    return ok;
+}
+
+}  // namespace tvx

@@ -1,0 +1,365 @@
+#include "data_manager_thread.h"
+
+#include <gtest/gtest.h>
+
+#include "element_ids.h"
+#include "sim_link_fixture.h"
+#include "task_builders.h"
+#include "timing.h"
+#include "value_codec.h"
+
+namespace tvx {
+namespace {
+
+using test::SimLinkTest;
+using Bytes = std::vector<std::uint8_t>;
+
+bool IsModeFrame(const Bytes& w, std::uint8_t mode) {
+    return w.size() == 7 && w[3] == 0x51 && w[4] == 0x43 && w[5] == mode;
+}
+
+int CountWrites(const std::vector<Bytes>& writes, const std::function<bool(const Bytes&)>& f) {
+    int n = 0;
+    for (const Bytes& w : writes) n += f(w) ? 1 : 0;
+    return n;
+}
+
+// Loses every request of one kind before the controller sees it.
+class LoseRequests final : public sim::FaultMode {
+  public:
+    explicit LoseRequests(std::function<bool(const sim::Request&)> lose, int times = -1)
+        : lose_(std::move(lose)), times_(times) {}
+    std::string_view Name() const override { return "lose"; }
+    bool Admit(const sim::Request& r, sim::FaultContext&) override {
+        if (times_ == 0 || !lose_(r)) return true;
+        if (times_ > 0) --times_;
+        return false;
+    }
+
+  private:
+    std::function<bool(const sim::Request&)> lose_;
+    int times_;
+};
+
+// Lets a given number of requests through, then loses every one until opened again.
+class AnswerGate final : public sim::FaultMode {
+  public:
+    std::string_view Name() const override { return "gate"; }
+    bool Admit(const sim::Request&, sim::FaultContext&) override {
+        int left = left_.load();
+        while (left > 0 && !left_.compare_exchange_weak(left, left - 1)) {
+        }
+        return left != 0;
+    }
+    void Allow(int requests) { left_ = requests; }
+    void Open() { left_ = -1; }
+
+  private:
+    std::atomic<int> left_{-1};
+};
+
+sim::SimConfig Compartments(int n) {
+    sim::SimConfig c;
+    c.compartments = n;
+    return c;
+}
+
+TEST_F(SimLinkTest, DetectionTriesTheSavedPortFirstThenCom1Upwards) {
+    AddController(4);
+    Start(2);
+    const auto report = Await(IsDetectionReport());
+    ASSERT_TRUE(report);
+    EXPECT_EQ(report->message, MSG_CONTROLLER_FOUND);
+    EXPECT_EQ(report->wParam, 4u);
+    EXPECT_EQ(thread_->PortNumber(), 4u);
+    std::vector<std::string> opens = Opens();
+    opens.resize(5);
+    EXPECT_EQ(opens,
+              (std::vector<std::string>{Device(2), Device(0), Device(1), Device(3), Device(4)}));
+    ASSERT_TRUE(Await(IsLinkState(2)));
+    EXPECT_EQ(thread_->AdapterPortNumber(), 4u);
+}
+
+TEST_F(SimLinkTest, SilentPortCostsHalfAMinuteAndNothingFoundEndsTheThread) {
+    sim::SimConfig silent;
+    silent.faults.silentAfter = 0;
+    AddController(0, silent);
+    Start(0);
+    const auto report = Await(IsDetectionReport());
+    ASSERT_TRUE(report);
+    EXPECT_EQ(report->message, MSG_CONTROLLER_NOT_FOUND);
+    thread_->Wait();
+    EXPECT_TRUE(thread_->Finished());
+    EXPECT_FALSE(thread_->Ready());
+    // Three "enter" and two "leave" attempts, each written three times 2 s apart.
+    const auto writes = Writes();
+    EXPECT_EQ(CountWrites(writes, [](const Bytes& w) { return IsModeFrame(w, '1'); }), 9);
+    EXPECT_EQ(CountWrites(writes, [](const Bytes& w) { return IsModeFrame(w, '0'); }), 6);
+    EXPECT_GE(clock_.NowMs(), 5 * 3 * 2001);
+    EXPECT_LT(clock_.NowMs(), 5 * 3 * 2001 + 1000);
+}
+
+TEST_F(SimLinkTest, ModeLoopEndsWhenOnlyTheOppositeCommandIsAcknowledged) {
+    auto& c = AddController(0);
+    c.AddFaultMode(std::make_unique<LoseRequests>(
+        [](const sim::Request& r) { return r.block == 0x43 && r.compartment == '1'; }));
+    Start(0);
+    const auto report = Await(IsDetectionReport());
+    ASSERT_TRUE(report);
+    EXPECT_EQ(report->message, MSG_CONTROLLER_NOT_FOUND);
+    // The acknowledged "leave" never uses up the budget; the turns end after three, each an
+    // unanswered "enter" (three frames) and one "leave".
+    const auto writes = Writes();
+    EXPECT_EQ(CountWrites(writes, [](const Bytes& w) { return IsModeFrame(w, '1'); }), 9);
+    EXPECT_EQ(CountWrites(writes, [](const Bytes& w) { return IsModeFrame(w, '0'); }), 3);
+}
+
+TEST_F(SimLinkTest, FirstLinkCheckIsReportedAndActivatesTheCatalogue) {
+    AddController(0);
+    StartAndConnect(0);
+    const auto all = notes_.All();
+    std::vector<std::intptr_t> states;
+    for (const Notification& n : all)
+        if (n.message == MSG_LINK_STATE) states.push_back(n.lParam);
+    ASSERT_GE(states.size(), 3u);
+    EXPECT_EQ((std::vector<std::intptr_t>(states.begin(), states.begin() + 3)),
+              (std::vector<std::intptr_t>{1, 1, 2}));
+    EXPECT_EQ(thread_->SoftwareVersionText(), "13.01.02");
+    EXPECT_TRUE(thread_->ModeEntered());
+    ASSERT_TRUE(Await(IsLinkState(0))) << "later checks are quiet";
+}
+
+TEST_F(SimLinkTest, FullReadSkipsCompartmentsAboveTheControllersCount) {
+    auto& c = AddController(0, Compartments(3));
+    StartAndConnect(0);
+    const std::size_t writesBefore = Writes().size();
+    const auto end = Run([](ElementHead& h) { return FullReadTask(h); });
+    ASSERT_TRUE(end);
+    EXPECT_EQ(end->message, MSG_TRANSFER_DONE);
+    EXPECT_EQ(thread_->NumberOfCompartments(), '3');
+
+    const auto writes = Writes();
+    const int aboveThree =
+        CountWrites(std::vector<Bytes>(writes.begin() + writesBefore, writes.end()),
+                    [](const Bytes& w) { return w[3] == 0x51 && w[4] != 0x43 && w[5] > '3'; });
+    EXPECT_EQ(aboveThree, 0);
+
+    WithCatalogue([&](ElementHead& h) {
+        EXPECT_EQ(h.RawText(id::kCompanyName, 0), c.ElementText(id::kCompanyName, 0));
+        EXPECT_TRUE(h.Find(id::kCompartmentHeight, '3')->Received());
+        EXPECT_FALSE(h.Find(id::kCompartmentHeight, '4')->Received());
+        EXPECT_EQ(h.RowCount(id::kLevelTable, '2'), c.RowsInUse(11, '2'));
+    });
+
+    // The gauge starts with every item and shrinks once the count is known.
+    std::intptr_t begin = -1, shrunk = -1;
+    for (const Notification& n : notes_.All()) {
+        if (n.message != MSG_PROGRESS) continue;
+        if (n.wParam == 0 && begin < 0) begin = n.lParam;
+        if (n.wParam == 2) shrunk = n.lParam;
+    }
+    EXPECT_GT(begin, 0);
+    EXPECT_GT(shrunk, 0);
+    EXPECT_LT(shrunk, begin);
+}
+
+TEST_F(SimLinkTest, HistoryReadBringsEveryEntry) {
+    auto& c = AddController(0);
+    StartAndConnect(0);
+    const auto end = Run([](ElementHead& h) { return HistoryReadTask(h); });
+    ASSERT_TRUE(end);
+    EXPECT_EQ(end->message, MSG_TRANSFER_DONE);
+    const std::vector<std::string> lines =
+        WithCatalogue([](ElementHead& h) { return HistoryLines(h); });
+    const int entries = c.RowsInUse(31, 0);
+    ASSERT_GT(entries, 0);
+    EXPECT_EQ(static_cast<int>(lines.size()), entries);
+    EXPECT_EQ(lines.front(), Trim(c.ElementText(id::kHistory, 0, 1, 1)));
+}
+
+class WriteTest : public SimLinkTest {
+  protected:
+    void SetUp() override {
+        controller_ = &AddController(0, Compartments(4));
+        StartAndConnect(0);
+        ASSERT_EQ(Run([](ElementHead& h) { return FullReadTask(h); })->message, MSG_TRANSFER_DONE);
+    }
+    // Sets L2 and L3 of compartment 2 and holds them, as the window's apply does, and holds a
+    // value of another compartment in the same block.
+    Task HoldAndWriteWarningLevels(ElementHead& h) {
+        Element* l2 = h.Find(id::kWarningLevelFirst, '2');
+        Element* l3 = h.Find(id::kWarningLevelFirst + 1, '2');
+        SetFromText(*l2, "1234");
+        SetFromText(*l3, "2345");
+        l2->SetHeld(true);
+        l3->SetHeld(true);
+        h.Find(id::kWarningLevelFirst, '3')->SetHeld(true);
+        Task t(task::kWrite);
+        t.AddElement(l2);
+        t.AddElement(l3);
+        return t;
+    }
+    int SetFramesOfBlock13(std::size_t from) {
+        const auto writes = Writes();
+        return CountWrites(std::vector<Bytes>(writes.begin() + from, writes.end()),
+                           [](const Bytes& w) {
+                               return w[3] == 0x53 && w[4] == 13 && w[5] == '2' && w.size() == 32;
+                           });
+    }
+    sim::SimController* controller_ = nullptr;
+};
+
+TEST_F(WriteTest, WriteReachesTheControllerAndReleasesTheBlocksHeldValues) {
+    const std::size_t before = Writes().size();
+    const auto end = Run([this](ElementHead& h) { return HoldAndWriteWarningLevels(h); });
+    ASSERT_TRUE(end);
+    EXPECT_EQ(end->message, MSG_TRANSFER_DONE);
+    EXPECT_EQ(SetFramesOfBlock13(before), 2);
+    EXPECT_FLOAT_EQ(*controller_->ElementReal(id::kWarningLevelFirst, '2'), 1234.0f);
+    EXPECT_FLOAT_EQ(*controller_->ElementReal(id::kWarningLevelFirst + 1, '2'), 2345.0f);
+    WithCatalogue([](ElementHead& h) {
+        for (const Element* e : h.InBlock(13)) EXPECT_FALSE(e->Held());
+    });
+}
+
+TEST_F(WriteTest, LostAnswerIsWrittenAgainOnceTheLinkIsBack) {
+    controller_->AddFaultMode(std::make_unique<LoseRequests>(
+        [](const sim::Request& r) { return r.command == 0x53 && r.block == 13; }, 1));
+    const std::size_t before = Writes().size();
+    const auto end = Run([this](ElementHead& h) { return HoldAndWriteWarningLevels(h); });
+    ASSERT_TRUE(end);
+    EXPECT_EQ(end->message, MSG_TRANSFER_DONE);
+    EXPECT_EQ(SetFramesOfBlock13(before), 3);
+    EXPECT_FLOAT_EQ(*controller_->ElementReal(id::kWarningLevelFirst, '2'), 1234.0f);
+}
+
+TEST_F(WriteTest, WriteThatNeverLandsIsReportedFailedAndStaysHeld) {
+    controller_->AddFaultMode(std::make_unique<LoseRequests>(
+        [](const sim::Request& r) { return r.command == 0x53 && r.block == 13; }));
+    const auto end = Run([this](ElementHead& h) { return HoldAndWriteWarningLevels(h); });
+    ASSERT_TRUE(end);
+    EXPECT_EQ(end->message, MSG_TRANSFER_FAILED);
+    EXPECT_EQ(end->wParam, task::kWrite);
+    WithCatalogue([](ElementHead& h) {
+        EXPECT_TRUE(h.Find(id::kWarningLevelFirst, '2')->Held()) << "the edit is not lost";
+    });
+    // The link itself is fine: the thread goes on with the next task.
+    EXPECT_EQ(Run([](ElementHead& h) { return HistoryReadTask(h); })->message, MSG_TRANSFER_DONE);
+}
+
+TEST_F(SimLinkTest, TaskWhoseLinkFailsIsReportedAndTheThreadCarriesOn) {
+    auto& c = AddController(0);
+    auto gate = std::make_unique<AnswerGate>();
+    AnswerGate& g = *gate;
+    c.AddFaultMode(std::move(gate));
+    StartAndConnect(0);
+    // At most one more request gets through: the task's own link check or its first query
+    // goes unanswered.
+    g.Allow(1);
+    const auto failed = Run([](ElementHead& h) { return HistoryReadTask(h); });
+    ASSERT_TRUE(failed);
+    EXPECT_EQ(failed->message, MSG_TRANSFER_FAILED);
+    EXPECT_EQ(failed->wParam, task::kRead);
+    g.Open();
+    ASSERT_TRUE(Await(IsLinkState(2)));
+    EXPECT_EQ(Run([](ElementHead& h) { return HistoryReadTask(h); })->message, MSG_TRANSFER_DONE);
+}
+
+TEST_F(SimLinkTest, PollListHandsOverToAWaitingTask) {
+    AddController(0);
+    StartAndConnect(0);
+    WithCatalogue([&](ElementHead& h) {
+        Task poll(task::kPollList);
+        poll.AddElement(h.Find(id::kTime, 0));
+        return thread_->QueueTask(std::move(poll));
+    });
+    // Polled over and over while nothing else waits.
+    ASSERT_TRUE(WaitForWrites([](const std::vector<Bytes>& w) {
+        return CountWrites(w, [](const Bytes& f) { return f[3] == 0x51 && f[4] == 2; }) >= 3;
+    }));
+    const auto end = Run([](ElementHead& h) { return HistoryReadTask(h); });
+    ASSERT_TRUE(end);
+    EXPECT_EQ(end->message, MSG_TRANSFER_DONE);
+}
+
+TEST_F(SimLinkTest, ClosedModePollListLeavesCommunicationModeWhilePolling) {
+    AddController(0);
+    StartAndConnect(0);
+    WithCatalogue([&](ElementHead& h) {
+        Task poll(task::kClosedModePollList);
+        poll.AddElement(h.Find(id::kVolume, '1'));
+        return thread_->QueueTask(std::move(poll));
+    });
+    auto isVolumeQuery = [](const Bytes& f) { return f[3] == 0x51 && f[4] == 0 && f[5] == '1'; };
+    ASSERT_TRUE(WaitForWrites(
+        [&](const std::vector<Bytes>& w) { return CountWrites(w, isVolumeQuery) >= 2; }));
+    EXPECT_EQ(Run([](ElementHead& h) { return HistoryReadTask(h); })->message, MSG_TRANSFER_DONE);
+    // The last mode command before the polling was "leave", and "enter" followed it.
+    const auto writes = Writes();
+    std::uint8_t modeBeforePoll = 0;
+    bool polled = false, enteredAfter = false;
+    for (const Bytes& w : writes) {
+        if (isVolumeQuery(w)) polled = true;
+        if (w[4] != 0x43 || w[3] != 0x51) continue;
+        if (!polled) modeBeforePoll = w[5];
+        if (polled && w[5] == '1') enteredAfter = true;
+    }
+    EXPECT_EQ(modeBeforePoll, '0');
+    EXPECT_TRUE(enteredAfter);
+}
+
+TEST_F(SimLinkTest, TerminationDuringAReadStopsItAndLeavesCommunicationMode) {
+    auto& c = AddController(0);
+    StartAndConnect(0);
+    WithCatalogue([&](ElementHead& h) { return thread_->QueueTask(FullReadTask(h)); });
+    ASSERT_TRUE(
+        Await([](const Notification& n) { return n.message == MSG_PROGRESS && n.wParam == 4; }));
+    thread_->Terminate();
+    thread_->Wait();
+    EXPECT_TRUE(thread_->Finished());
+    for (const Notification& n : notes_.All()) EXPECT_NE(n.message, MSG_TRANSFER_DONE);
+    EXPECT_FALSE(c.InCommunicationMode());
+}
+
+TEST_F(SimLinkTest, LoadedFileQueuesItsTasksAndWritesThem) {
+    auto& c = AddController(0);
+    Start(0, [](const std::string& path, ElementHead& h, const std::atomic<bool>&) {
+        LoadPlan plan;
+        if (path != "good.tvx") {
+            plan.error = "cannot read";
+            return plan;
+        }
+        Element* l2 = h.Find(id::kWarningLevelFirst, '1');
+        SetFromText(*l2, "777");
+        plan.ok = true;
+        plan.mainWrite.Add(l2);
+        return plan;
+    });
+    ASSERT_TRUE(Await(IsLinkState(2)));
+    thread_->SetLoadFileName("missing.tvx");
+    thread_->QueueTask(Task(task::kLoadFile));
+    auto loaded = Await(IsMessage(MSG_FILE_LOADED));
+    ASSERT_TRUE(loaded);
+    EXPECT_EQ(loaded->wParam, 0u);
+
+    thread_->SetLoadFileName("good.tvx");
+    thread_->QueueTask(Task(task::kLoadFile));
+    loaded = Await(IsMessage(MSG_FILE_LOADED));
+    ASSERT_TRUE(loaded);
+    EXPECT_EQ(loaded->wParam, 1u);
+    // The write and re-read ends with a read of everything.
+    ASSERT_TRUE(Await(IsMessage(MSG_TRANSFER_DONE)));
+    EXPECT_FLOAT_EQ(*c.ElementReal(id::kWarningLevelFirst, '1'), 777.0f);
+}
+
+TEST_F(SimLinkTest, LoadWithoutAReaderFails) {
+    AddController(0);
+    StartAndConnect(0);
+    thread_->QueueTask(Task(task::kLoadFile));
+    const auto loaded = Await(IsMessage(MSG_FILE_LOADED));
+    ASSERT_TRUE(loaded);
+    EXPECT_EQ(loaded->wParam, 0u);
+}
+
+}  // namespace
+}  // namespace tvx
