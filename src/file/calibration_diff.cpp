@@ -70,17 +70,19 @@ std::vector<CalibrationDifference> CompareCalibrations(const CalibrationEntries&
             differences.push_back({key.first, key.second, controllerText, fileText});
         }
     }
-    for (const auto& [table, fileRows] : file.tables) {
+    for (const auto& entry : file.tables) {
+        const std::pair<std::uint8_t, std::string>& table = entry.first;
+        const int fileRows = entry.second;
         auto it = controller.tables.find(table);
         const int controllerRows = it != controller.tables.end() ? it->second : 0;
+        auto rowText = [&table](const CalibrationEntries& side, int rows, int row) {
+            if (row > rows) return std::string();
+            auto found = side.rows.find({table.first, table.second, row});
+            return found != side.rows.end() ? found->second : std::string();
+        };
         for (int row = 1; row <= std::max(fileRows, controllerRows); ++row) {
-            auto text = [&](const CalibrationEntries& side, int rows) -> std::string {
-                if (row > rows) return "";
-                auto found = side.rows.find({table.first, table.second, row});
-                return found != side.rows.end() ? found->second : "";
-            };
-            const std::string controllerText = text(controller, controllerRows);
-            const std::string fileText = text(file, fileRows);
+            const std::string controllerText = rowText(controller, controllerRows, row);
+            const std::string fileText = rowText(file, fileRows, row);
             if (controllerText != fileText) {
                 differences.push_back({table.first,
                                        TableName(table.second) + " " + std::to_string(row),

@@ -1,0 +1,57 @@
+// Any file offered to "Load": the reader accepts it or refuses it without harm, and what it
+// accepted survives a save and a second read unchanged.
+#include <algorithm>
+#include <atomic>
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "activation.h"
+#include "calibration_reader.h"
+#include "calibration_writer.h"
+#include "catalogue_build.h"
+#include "element_ids.h"
+#include "value_codec.h"
+
+using namespace tvx;
+
+namespace {
+
+std::unique_ptr<ElementHead> ActivatedCatalogue() {
+    auto head = BuildCatalogue();
+    StoreText(*head->Find(id::kSoftwareVersion, 0), "13.01.02");
+    ActivateCatalogue(*head);
+    return head;
+}
+
+// Every value back to blank and unreceived, as after a fresh build, without the cost of one.
+void Blank(ElementHead& head) {
+    for (Element* e : head.Elements()) {
+        std::fill(e->Data(), e->Data() + e->Length(), std::uint8_t{' '});
+        e->SetReceived(false);
+        e->SetHeld(false);
+    }
+    StoreText(*head.Find(id::kSoftwareVersion, 0), "13.01.02");
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    static std::unique_ptr<ElementHead> first = ActivatedCatalogue();
+    static std::unique_ptr<ElementHead> second = ActivatedCatalogue();
+    const std::atomic<bool> keepGoing{false};
+    Blank(*first);
+    Blank(*second);
+
+    const std::string bytes(reinterpret_cast<const char*>(data), size);
+    const LoadPlan plan = ReadCalibrationBytes(bytes, *first, keepGoing);
+    if (!plan.ok) {
+        if (plan.error.empty()) std::abort();  // a refusal always says why
+        return 0;
+    }
+    const std::string saved = BuildCalibrationText(*first, "1.00");
+    const LoadPlan again = ReadCalibrationBytes(saved, *second, keepGoing);
+    if (!again.ok) std::abort();  // our own file must always load
+    if (BuildCalibrationText(*second, "1.00") != saved) std::abort();
+    return 0;
+}
