@@ -244,7 +244,10 @@ void FillContents(SimMemory& memory, const std::string& versionText, int compart
     w.Byte(id::kNumberOfCompartments, 0, CompartmentCode(compartments));
 
     w.Byte(id::kPrinterType, 0, '1' + r.Between(0, richPrinters ? 3 : 1));
-    w.Byte(id::kPrinterBaud, 0, r.Between(0, 2));  // 9600 baud (high nibble 0), copies - 1
+    // One byte: the baud rate in the high nibble (0, 9600 baud), the copies less one in the low
+    // nibble where the software has a number of copies.
+    const Element* copies = memory.Catalogue().Find(id::kNumberOfCopies, 0);
+    w.Byte(id::kPrinterBaud, 0, copies != nullptr && copies->Present() ? r.Between(0, 2) : 0);
     w.Text(15, 0, r.Between(0, 1) ? "Y" : "N");
     w.Text(88, 0, r.Between(0, 1) ? "Y" : "N");
     w.Text(91, 0, r.Between(0, 1) ? "Y" : "N");

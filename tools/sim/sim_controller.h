@@ -72,7 +72,8 @@ class SimController {
     // its software carries (present). Not changed after construction.
     const ElementHead& Catalogue() const { return *catalogue_; }
 
-    // --- memory, as the controller holds it (heights 15 mm below what was written)
+    // --- memory, as the controller holds it: heights 15 mm below what was written, live readings
+    // as at power-on or as last sent
     // The payload of one answer frame: row 0 for a plain block, from 1 an array row or history
     // entry. Empty when there is no such row.
     std::vector<std::uint8_t> Payload(int block, std::uint8_t compartment, int row = 0) const;
