@@ -2,6 +2,8 @@
 
 #include <set>
 
+#include "activation.h"
+#include "catalogue_build.h"
 #include "element_ids.h"
 #include "pc_end.h"
 
@@ -45,6 +47,31 @@ TEST_P(FamilyContents, MatchWhatTheFamilyCarries) {
     EXPECT_EQ(sim.ElementText(id::kUnits, 0), std::string(1, f.units));
     // The product of compartment 9 exists in no family.
     EXPECT_TRUE(AllSpaces(sim.ElementText(85, 0)));
+}
+
+// Whatever the program's activation marks present for a version, the controller of that version
+// answers: a read of every block the program knows never waits for a time-out.
+TEST_P(FamilyContents, EveryBlockThePcReadsIsAnswered) {
+    SimController sim = Make(GetParam().version);
+    PcEnd pc(sim);
+    pc.EnterMode();
+    auto head = BuildCatalogue();
+    std::string version = GetParam().version;
+    version.resize(8, ' ');
+    head->Find(id::kSoftwareVersion, 0)
+        ->CopyRawBytes(reinterpret_cast<const std::uint8_t*>(version.data()), 8);
+    ActivateCatalogue(*head);
+    std::set<std::pair<int, std::uint8_t>> asked;
+    for (const Element* e : head->Elements()) {
+        if (!e->Present() || e->Class() == cls::kCommand) continue;
+        if (!asked.insert({e->Block(), e->Compartment()}).second) continue;
+        const auto frames = pc.Exchange(QueryFrame(e->Block(), e->Compartment()));
+        ASSERT_FALSE(frames.empty())
+            << "block " << int(e->Block()) << " compartment " << int(e->Compartment());
+        EXPECT_EQ(frames[0][4], e->Block());
+        EXPECT_EQ(frames[0][5], e->Compartment());
+    }
+    EXPECT_GT(asked.size(), 100u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Versions, FamilyContents,
