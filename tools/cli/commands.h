@@ -15,5 +15,10 @@ using Args = std::vector<std::string>;
 
 // Each command gets the arguments after its name and returns the exit code.
 int RunCatalogue(const Args& args);
+int RunPorts(const Args& args);
+int RunDetect(const Args& args);
+int RunRead(const Args& args);
+int RunHistory(const Args& args);
+int RunClock(const Args& args);
 
 }  // namespace tvx::cli

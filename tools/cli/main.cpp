@@ -15,6 +15,16 @@ struct Command {
 const Command kCommands[] = {
     {"catalogue", "catalogue [--version TEXT]   the controller's data items, one per line",
      tvx::cli::RunCatalogue},
+    {"ports", "ports                          the host's serial ports and COM1 .. COM9",
+     tvx::cli::RunPorts},
+    {"detect", "detect [--port P]              find the controller; port, software, compartments",
+     tvx::cli::RunDetect},
+    {"read", "read --port P                  read everything; one value per line",
+     tvx::cli::RunRead},
+    {"history", "history --port P [-o FILE]     the controller's history log",
+     tvx::cli::RunHistory},
+    {"clock", "clock --port P [--set-host | --set \"DD/MM/YY HH:MM\"]  show or set the clock",
+     tvx::cli::RunClock},
 };
 
 void PrintUsage(std::FILE* out) {

@@ -1,0 +1,69 @@
+#include "settings.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QSerialPortInfo>
+#include <QStandardPaths>
+
+namespace tvx {
+
+namespace {
+
+QString ExecutableFolder() {
+    if (QCoreApplication::instance() != nullptr) return QCoreApplication::applicationDirPath();
+    // Without an application object (a command-line tool that needs none), ask the system.
+    const QFileInfo self("/proc/self/exe");
+    return self.exists() ? self.canonicalPath() : QDir::currentPath();
+}
+
+QString ComKey(int port) { return QString("Ports/COM%1").arg(port + 1); }
+
+}  // namespace
+
+Settings::Settings() : Settings(FilePath()) {}
+
+Settings::Settings(const QString& filePath)
+    : settings_(std::make_unique<QSettings>(filePath, QSettings::IniFormat)) {}
+
+QString Settings::FilePath() {
+    const QByteArray configured = qgetenv(kConfigDirVariable);
+    if (!configured.isEmpty()) return QDir(QString::fromLocal8Bit(configured)).filePath(kFileName);
+    const QString folder = ExecutableFolder();
+    if (QFileInfo(folder).isWritable()) return QDir(folder).filePath(kFileName);
+    QString userFolder = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+    if (userFolder.isEmpty()) userFolder = QDir::homePath();
+    return QDir(userFolder + "/tarnovexa").filePath(kFileName);
+}
+
+int Settings::Port() const {
+    bool ok = false;
+    const int port = settings_->value("Comms/Port", 0).toInt(&ok);
+    return ok ? port : 0;
+}
+
+void Settings::SetPort(int port) { settings_->setValue("Comms/Port", port); }
+
+PortMap Settings::Ports() const {
+    PortMap map = PortMap::FromHostPorts(HostSerialPorts());
+    for (std::uint32_t p = 0; p < PortMap::kPortCount; ++p) {
+        const QString path = settings_->value(ComKey(static_cast<int>(p))).toString().trimmed();
+        if (!path.isEmpty()) map.Assign(p, path.toStdString());
+    }
+    return map;
+}
+
+void Settings::SetPortPath(int port, const QString& devicePath) {
+    settings_->setValue(ComKey(port), devicePath);
+}
+
+void Settings::Sync() { settings_->sync(); }
+
+std::vector<std::string> HostSerialPorts() {
+    std::vector<std::string> paths;
+    for (const QSerialPortInfo& info : QSerialPortInfo::availablePorts())
+        paths.push_back(info.systemLocation().toStdString());
+    return paths;
+}
+
+}  // namespace tvx

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QSettings>
+#include <QString>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "port_map.h"
+
+namespace tvx {
+
+// The settings file shared by the programs: the saved port ("Comms"/"Port") and which device
+// each of COM1 .. COM9 stands for ("Ports"/"COM1" .. "COM9").
+class Settings {
+  public:
+    static constexpr const char* kFileName = "tarnovexa.INI";
+    static constexpr const char* kConfigDirVariable = "TARNOVEXA_CONFIG_DIR";
+
+    // The file in the folder FilePath() chooses.
+    Settings();
+    explicit Settings(const QString& filePath);
+
+    // TARNOVEXA_CONFIG_DIR when set; else next to the executable when that folder is writable;
+    // else the user's configuration folder.
+    static QString FilePath();
+
+    // 0 (COM1) when missing or not a number; other numbers are kept as they are.
+    int Port() const;
+    void SetPort(int port);
+
+    // Devices from the file; COM numbers the file leaves out keep the host's defaults.
+    PortMap Ports() const;
+    void SetPortPath(int port, const QString& devicePath);
+
+    void Sync();
+
+  private:
+    std::unique_ptr<QSettings> settings_;
+};
+
+// The host's serial devices (full paths), as Qt sees them.
+std::vector<std::string> HostSerialPorts();
+
+}  // namespace tvx

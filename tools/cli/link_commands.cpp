@@ -1,0 +1,251 @@
+// The commands that talk to a controller: ports, detect, read, history, clock.
+#include <cstdio>
+#include <ctime>
+#include <fstream>
+#include <string>
+
+#include "element_ids.h"
+#include "link_session.h"
+#include "settings.h"
+#include "task_builders.h"
+#include "text_encoding.h"
+#include "value_codec.h"
+
+namespace tvx::cli {
+
+namespace {
+
+int Usage(const char* text) {
+    std::fputs(text, stderr);
+    return kExitUsage;
+}
+
+int Help(const char* text) {
+    std::fputs(text, stdout);
+    return kExitOk;
+}
+
+int UsageError(const std::string& message, const char* usage) {
+    std::fprintf(stderr, "tarnovexa-cli: %s\n", message.c_str());
+    return Usage(usage);
+}
+
+bool WantsHelp(const Args& args) {
+    for (const std::string& a : args)
+        if (a == "--help" || a == "-h") return true;
+    return false;
+}
+
+// The two-digit fields of the controller's clock texts, or -1.
+int Field(const std::string& text, std::size_t at) {
+    if (text.size() < at + 2) return -1;
+    const auto n = ParseWhole(text.substr(at, 2));
+    return n ? *n : -1;
+}
+
+std::string ClockLine(const std::string& date, const std::string& time) {
+    char line[64];
+    std::snprintf(line, sizeof line, "%02d/%02d/%02d %02d:%02d:%02d", Field(date, 0),
+                  Field(date, 2), Field(date, 4), Field(time, 0), Field(time, 2), Field(time, 4));
+    return line;
+}
+
+const char kDetectUsage[] =
+    "usage: tarnovexa-cli detect [--port P]\n"
+    "  Finds the controller on P (a device path or COM1 .. COM9), or on the saved port and\n"
+    "  then COM1 .. COM9, and prints the port, the software version and the number of\n"
+    "  compartments.\n";
+
+const char kReadUsage[] =
+    "usage: tarnovexa-cli read --port P\n"
+    "  Reads all of the controller's data and prints every value read, one per line:\n"
+    "  compartment, file key (or label), column, row, value, separated by tabs.\n";
+
+const char kHistoryUsage[] =
+    "usage: tarnovexa-cli history --port P [-o FILE]\n"
+    "  Reads the controller's history log and prints it, or writes it to FILE as a history\n"
+    "  file (one event per line, lines ending in CR LF).\n";
+
+const char kClockUsage[] =
+    "usage: tarnovexa-cli clock --port P [--set-host | --set \"DD/MM/YY HH:MM\"]\n"
+    "  Shows the controller's date and time, or sets them to this computer's local time or\n"
+    "  to the date and time given (seconds are always set to 00).\n";
+
+const char kPortsUsage[] =
+    "usage: tarnovexa-cli ports\n"
+    "  Lists this computer's serial ports and the device each of COM1 .. COM9 stands for.\n";
+
+}  // namespace
+
+int RunPorts(const Args& args) {
+    if (WantsHelp(args)) return Help(kPortsUsage);
+    if (!args.empty()) return UsageError("ports takes no arguments", kPortsUsage);
+    std::printf("serial ports of this host:\n");
+    const std::vector<std::string> host = HostSerialPorts();
+    if (host.empty()) std::printf("  (none)\n");
+    for (const std::string& p : host) std::printf("  %s\n", p.c_str());
+    Settings settings;
+    const PortMap map = settings.Ports();
+    std::printf("COM ports (settings file %s):\n", Settings::FilePath().toLocal8Bit().constData());
+    for (std::uint32_t p = 0; p < PortMap::kPortCount; ++p) {
+        const std::string path = map.DevicePath(p);
+        std::printf("  %s\t%s%s\n", ComName(p).c_str(), path.empty() ? "-" : path.c_str(),
+                    static_cast<int>(p) == settings.Port() ? "\t(saved)" : "");
+    }
+    return kExitOk;
+}
+
+int RunDetect(const Args& given) {
+    Args args = given;
+    if (WantsHelp(args)) return Help(kDetectUsage);
+    std::string error;
+    auto choice = TakePortChoice(args, false, error);
+    if (!choice) return UsageError(error, kDetectUsage);
+    if (!args.empty()) return UsageError("unexpected '" + args.front() + "'", kDetectUsage);
+    const PortMap ports = choice->ports;
+    const bool scanned = !choice->named;
+    LinkSession session(std::move(*choice));
+    if (const int rc = session.Connect(); rc != kExitOk) return rc;
+    // The count of compartments lives in the vehicle block: read it.
+    if (const int rc = session.Run(
+            [](ElementHead& h) {
+                Task t(task::kRead);
+                if (Element* n = h.Find(id::kNumberOfCompartments, 0)) t.AddElement(n);
+                return t;
+            },
+            "reading the number of compartments");
+        rc != kExitOk)
+        return rc;
+    const std::uint32_t port = session.FoundPort();
+    std::printf("port\t%s\n", ports.DevicePath(port).c_str());
+    if (scanned) std::printf("com\t%s\n", ComName(port).c_str());
+    std::printf("software\t%s\n", session.Thread().SoftwareVersionText().c_str());
+    std::printf("compartments\t%c\n", static_cast<char>(session.Thread().NumberOfCompartments()));
+    return kExitOk;
+}
+
+int RunRead(const Args& given) {
+    Args args = given;
+    if (WantsHelp(args)) return Help(kReadUsage);
+    std::string error;
+    auto choice = TakePortChoice(args, true, error);
+    if (!choice) return UsageError(error, kReadUsage);
+    if (!args.empty()) return UsageError("unexpected '" + args.front() + "'", kReadUsage);
+    LinkSession session(std::move(*choice));
+    if (const int rc = session.Connect(); rc != kExitOk) return rc;
+    if (const int rc = session.Run([](ElementHead& h) { return FullReadTask(h); }, "the read");
+        rc != kExitOk)
+        return rc;
+    session.WithCatalogue([](ElementHead& h) {
+        for (const Element* e : h.Elements()) {
+            if (!e->Present() || !e->Received()) continue;
+            const std::string& name = e->FileKey().empty() ? e->Label() : e->FileKey();
+            std::printf("%s\t%s\t%d\t%d\t%s\n", CompartmentText(e->Compartment()).c_str(),
+                        Windows1252ToUtf8(name).c_str(), e->Column(), e->Row(),
+                        Windows1252ToUtf8(DisplayText(*e)).c_str());
+        }
+        return 0;
+    });
+    return kExitOk;
+}
+
+int RunHistory(const Args& given) {
+    Args args = given;
+    if (WantsHelp(args)) return Help(kHistoryUsage);
+    std::string error;
+    auto choice = TakePortChoice(args, true, error);
+    if (!choice) return UsageError(error, kHistoryUsage);
+    std::string outPath;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        if ((args[i] == "-o" || args[i] == "--output") && i + 1 < args.size()) {
+            outPath = args[i + 1];
+            args.erase(args.begin() + static_cast<long>(i),
+                       args.begin() + static_cast<long>(i) + 2);
+            break;
+        }
+    }
+    if (!args.empty()) return UsageError("unexpected '" + args.front() + "'", kHistoryUsage);
+    LinkSession session(std::move(*choice));
+    if (const int rc = session.Connect(); rc != kExitOk) return rc;
+    if (const int rc =
+            session.Run([](ElementHead& h) { return HistoryReadTask(h); }, "the history read");
+        rc != kExitOk)
+        return rc;
+    const std::vector<std::string> lines =
+        session.WithCatalogue([](ElementHead& h) { return HistoryLines(h); });
+    if (outPath.empty()) {
+        for (const std::string& line : lines) std::printf("%s\n", Windows1252ToUtf8(line).c_str());
+        return kExitOk;
+    }
+    // The history file keeps the controller's 8-bit text, every line ending in CR LF.
+    std::ofstream out(outPath, std::ios::binary | std::ios::trunc);
+    for (const std::string& line : lines) out << line << "\r\n";
+    out.close();
+    if (!out) {
+        std::fprintf(stderr, "tarnovexa-cli: cannot write %s\n", outPath.c_str());
+        return kExitFile;
+    }
+    std::fprintf(stderr, "%zu events written to %s\n", lines.size(), outPath.c_str());
+    return kExitOk;
+}
+
+namespace {
+
+// "DD/MM/YY HH:MM" into the controller's texts; nothing when it is not a real date and time.
+std::optional<ClockTexts> ParseClockSetting(const std::string& text) {
+    int day = 0, month = 0, year = 0, hour = 0, minute = 0;
+    char tail = 0;
+    if (std::sscanf(text.c_str(), "%2d/%2d/%2d %2d:%2d%c", &day, &month, &year, &hour, &minute,
+                    &tail) != 5)
+        return std::nullopt;
+    static constexpr int kDays[] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    if (month < 1 || month > 12 || day < 1 || day > kDays[month - 1] || hour > 23 || minute > 59 ||
+        year < 0 || hour < 0 || minute < 0)
+        return std::nullopt;
+    if (month == 2 && day == 29 && year % 4 != 0) return std::nullopt;
+    return ClockTextsFor(2000 + year, month, day, hour, minute);
+}
+
+}  // namespace
+
+int RunClock(const Args& given) {
+    Args args = given;
+    if (WantsHelp(args)) return Help(kClockUsage);
+    std::string error;
+    auto choice = TakePortChoice(args, true, error);
+    if (!choice) return UsageError(error, kClockUsage);
+    std::optional<ClockTexts> setting;
+    if (args.size() == 1 && args[0] == "--set-host") {
+        const std::time_t now = std::time(nullptr);
+        std::tm local{};
+        localtime_r(&now, &local);
+        setting = ClockTextsFor(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday,
+                                local.tm_hour, local.tm_min);
+    } else if (args.size() == 2 && args[0] == "--set") {
+        setting = ParseClockSetting(args[1]);
+        if (!setting)
+            return UsageError("'" + args[1] + "' is not a date DD/MM/YY HH:MM", kClockUsage);
+    } else if (!args.empty()) {
+        return UsageError("unexpected '" + args.front() + "'", kClockUsage);
+    }
+    LinkSession session(std::move(*choice));
+    if (const int rc = session.Connect(); rc != kExitOk) return rc;
+    if (setting) {
+        if (const int rc = session.Run([&](ElementHead& h) { return ClockWriteTask(h, *setting); },
+                                       "setting the clock");
+            rc != kExitOk)
+            return rc;
+    }
+    auto readClock = [](ElementHead& h) {
+        Task t(task::kRead);
+        if (Element* date = h.Find(id::kDate, 0)) t.AddElement(date);
+        return t;
+    };
+    if (const int rc = session.Run(readClock, "reading the clock"); rc != kExitOk) return rc;
+    const std::string line = session.WithCatalogue(
+        [](ElementHead& h) { return ClockLine(h.RawText(id::kDate, 0), h.RawText(id::kTime, 0)); });
+    std::printf("%s\n", line.c_str());
+    return kExitOk;
+}
+
+}  // namespace tvx::cli

@@ -1,0 +1,196 @@
+#include "link_session.h"
+
+#include <unistd.h>
+
+#include <QCoreApplication>
+#include <chrono>
+#include <cstdio>
+
+#include "qt_serial_backend.h"
+#include "settings.h"
+
+namespace tvx::cli {
+
+namespace {
+
+// Detection and the first link check are bounded by the link's own time-outs (half a minute
+// for each port that opens but stays silent); these only guard against a thread that hangs.
+constexpr auto kDetectionPatience = std::chrono::minutes(10);
+constexpr auto kTaskPatience = std::chrono::minutes(30);
+
+constexpr std::intptr_t kLinkEstablished = 2;
+constexpr std::intptr_t kLinkFailed = 3;
+
+std::string FailureText(std::uintptr_t code) {
+    switch (code) {
+        case 0:
+            return "controller not detected (no answer)";
+        case 2:
+            return "port not available";
+        case 5:
+            return "port already open";
+        default:
+            return "serial port error " + std::to_string(code);
+    }
+}
+
+}  // namespace
+
+std::string ComName(std::uint32_t port) {
+    return port < PortMap::kPortCount ? "COM" + std::to_string(port + 1)
+                                      : "port " + std::to_string(port);
+}
+
+std::string CompartmentText(std::uint8_t code) {
+    return code == 0 ? "0" : std::string(1, static_cast<char>(code));
+}
+
+std::optional<PortChoice> TakePortChoice(Args& args, bool required, std::string& error) {
+    std::optional<std::string> named;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        if (args[i] != "--port") continue;
+        if (i + 1 >= args.size()) {
+            error = "--port needs a device path or COM1 .. COM9";
+            return std::nullopt;
+        }
+        named = args[i + 1];
+        args.erase(args.begin() + static_cast<long>(i), args.begin() + static_cast<long>(i) + 2);
+        break;
+    }
+    if (!named && required) {
+        error = "--port is required";
+        return std::nullopt;
+    }
+    Settings settings;
+    PortChoice choice;
+    if (!named) {
+        choice.ports = settings.Ports();
+        choice.savedPort = static_cast<std::uint32_t>(settings.Port());
+        choice.describe = "the saved port " + ComName(choice.savedPort) + " and COM1 .. COM9";
+        return choice;
+    }
+    // One port only: every other COM number is left unmapped, so detection stays on it.
+    choice.named = true;
+    choice.describe = *named;
+    const int com = PortNumberFromName(*named);
+    if (com >= 0) {
+        const std::string path = settings.Ports().DevicePath(static_cast<std::uint32_t>(com));
+        if (path.empty()) {
+            error = *named + " stands for no device on this host (see 'tarnovexa-cli ports')";
+            return std::nullopt;
+        }
+        choice.ports.Assign(static_cast<std::uint32_t>(com), path);
+        choice.savedPort = static_cast<std::uint32_t>(com);
+        choice.describe = *named + " (" + path + ")";
+    } else if (!named->empty() && (*named)[0] == '/') {
+        choice.ports.Assign(0, *named);
+        choice.savedPort = 0;
+    } else {
+        error = "'" + *named + "' is neither a device path nor COM1 .. COM9";
+        return std::nullopt;
+    }
+    return choice;
+}
+
+LinkSession::LinkSession(PortChoice choice)
+    : choice_(std::move(choice)), terminal_(isatty(STDERR_FILENO) == 1) {}
+
+LinkSession::~LinkSession() {
+    if (!thread_) return;
+    std::fprintf(stderr, "closing the connection...\n");
+    thread_.reset();
+}
+
+int LinkSession::Connect() {
+    // Qt's serial port wants an application object, though the command line runs no event loop.
+    static int argc = 1;
+    static char name[] = "tarnovexa-cli";
+    static char* argv[] = {name, nullptr};
+    if (QCoreApplication::instance() == nullptr)
+        application_ = std::make_unique<QCoreApplication>(argc, argv);
+    notes_.SetObserver([this](const Notification& n) { ShowProgress(n); });
+    std::fprintf(stderr, "looking for the controller on %s...\n", choice_.describe.c_str());
+    thread_ = std::make_unique<DataManagerThread>(
+        DataManagerThread::Setup{notes_,
+                                 clock_,
+                                 [] { return std::make_unique<QtSerialBackend>(); },
+                                 choice_.ports,
+                                 choice_.savedPort,
+                                 {}});
+    const auto report = notes_.WaitFor(IsDetectionReport(), kDetectionPatience);
+    if (!report || report->message != MSG_CONTROLLER_FOUND) {
+        std::fprintf(stderr, "tarnovexa-cli: no controller found on %s\n",
+                     choice_.describe.c_str());
+        return kExitLink;
+    }
+    foundPort_ = static_cast<std::uint32_t>(report->wParam);
+    const auto link = notes_.WaitFor(
+        [](const Notification& n) {
+            return n.message == MSG_LINK_STATE &&
+                   (n.lParam == kLinkEstablished || n.lParam == kLinkFailed);
+        },
+        kDetectionPatience);
+    if (!link || link->lParam != kLinkEstablished) {
+        std::fprintf(stderr, "tarnovexa-cli: link to the controller failed: %s\n",
+                     link ? FailureText(link->wParam).c_str() : "no answer");
+        return kExitLink;
+    }
+    return kExitOk;
+}
+
+int LinkSession::Run(const std::function<Task(ElementHead&)>& build, const char* what) {
+    {
+        std::lock_guard lock(thread_->CatalogueLock());
+        Task task = build(*thread_->Catalogue());
+        if (!task.HasElements()) {
+            std::fprintf(stderr, "tarnovexa-cli: the controller's software has no %s\n", what);
+            return kExitLink;
+        }
+        thread_->QueueTask(std::move(task));
+    }
+    const auto end = notes_.WaitFor(IsTransferEnd(), kTaskPatience);
+    if (!end || end->message != MSG_TRANSFER_DONE) {
+        std::fprintf(stderr, "%starnovexa-cli: %s failed: the controller did not answer\n",
+                     terminal_ ? "\n" : "", what);
+        return kExitLink;
+    }
+    return kExitOk;
+}
+
+void LinkSession::ShowProgress(const Notification& n) {
+    if (n.message != MSG_PROGRESS) return;
+    switch (n.wParam) {
+        case 0:
+            maximum_ = static_cast<int>(n.lParam);
+            done_ = 0;
+            lastShown_ = -1;
+            break;
+        case 2:
+            maximum_ = static_cast<int>(n.lParam);
+            break;
+        case 4:
+            ++done_;
+            break;
+        case 1:
+            if (terminal_ && lastShown_ >= 0) std::fprintf(stderr, "\n");
+            lastShown_ = -1;
+            return;
+        default:
+            return;
+    }
+    if (maximum_ <= 0) return;
+    const int percent = std::min(100, done_ * 100 / maximum_);
+    if (terminal_) {
+        constexpr int kWidth = 40;
+        const int filled = percent * kWidth / 100;
+        std::fprintf(stderr, "\r[%s%s] %3d%% %d/%d", std::string(filled, '#').c_str(),
+                     std::string(kWidth - filled, '.').c_str(), percent, done_, maximum_);
+        lastShown_ = percent;
+    } else if (percent / 10 != lastShown_ / 10 || lastShown_ < 0) {
+        // Plain lines for logs: one every tenth of the way.
+        std::fprintf(stderr, "progress: %d%% (%d of %d)\n", percent, done_, maximum_);
+        lastShown_ = percent;
+    }
+}
+
+}  // namespace tvx::cli

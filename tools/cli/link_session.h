@@ -1,0 +1,76 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "clock.h"
+#include "commands.h"
+#include "data_manager_thread.h"
+#include "notification_queue.h"
+#include "port_map.h"
+
+class QCoreApplication;
+
+namespace tvx::cli {
+
+// Where to look for the controller: one port the user named, or the saved port and then
+// COM1 .. COM9 as the desktop program does.
+struct PortChoice {
+    PortMap ports;
+    std::uint32_t savedPort = 0;
+    bool named = false;    // the user named the one port to use
+    std::string describe;  // for messages: the device path or COMn
+};
+
+// Takes "--port P" out of the arguments (P a device path or COM1 .. COM9). Without it, the
+// settings file's saved port and COM mapping are used. Nothing when P is unusable; `error`
+// says why.
+std::optional<PortChoice> TakePortChoice(Args& args, bool required, std::string& error);
+
+// The worker thread of the desktop program, driven from the command line: detection, the
+// first link check, tasks queued and waited for. Progress goes to stderr.
+class LinkSession {
+  public:
+    explicit LinkSession(PortChoice choice);
+    ~LinkSession();
+
+    // Finds the controller and establishes the link; kExitOk, or kExitLink after one line on
+    // stderr.
+    int Connect();
+    // Queues the task built (under the catalogue lock) and waits for its end: kExitOk when it
+    // was done, kExitLink after one line on stderr when it failed.
+    int Run(const std::function<Task(ElementHead&)>& build, const char* what);
+
+    DataManagerThread& Thread() { return *thread_; }
+    // Calls `f` with the catalogue, under its lock.
+    template <typename F>
+    auto WithCatalogue(F f) {
+        std::lock_guard lock(thread_->CatalogueLock());
+        return f(*thread_->Catalogue());
+    }
+    std::uint32_t FoundPort() const { return foundPort_; }
+    const PortChoice& Choice() const { return choice_; }
+
+  private:
+    void ShowProgress(const Notification& n);
+
+    std::unique_ptr<QCoreApplication> application_;
+    PortChoice choice_;
+    SteadyClock clock_;
+    NotificationQueue notes_;
+    std::unique_ptr<DataManagerThread> thread_;
+    std::uint32_t foundPort_ = 0;
+    bool terminal_ = false;
+    int maximum_ = 0;
+    int done_ = 0;
+    int lastShown_ = -1;
+};
+
+// "COMn" for port numbers 0..8, else "port n".
+std::string ComName(std::uint32_t port);
+// The element's compartment as the output shows it: "0" for the system, "1" .. "9".
+std::string CompartmentText(std::uint8_t code);
+
+}  // namespace tvx::cli
