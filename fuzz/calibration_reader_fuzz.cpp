@@ -2,6 +2,7 @@
 // accepted survives a save and a second read unchanged.
 #include <algorithm>
 #include <atomic>
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -34,6 +35,11 @@ void Blank(ElementHead& head) {
     StoreText(*head.Find(id::kSoftwareVersion, 0), "13.01.02");
 }
 
+[[noreturn]] void Fail(const char* what, const std::string& detail) {
+    std::fprintf(stderr, "%s\n%s\n", what, detail.c_str());
+    std::abort();
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -46,12 +52,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string bytes(reinterpret_cast<const char*>(data), size);
     const LoadPlan plan = ReadCalibrationBytes(bytes, *first, keepGoing);
     if (!plan.ok) {
-        if (plan.error.empty()) std::abort();  // a refusal always says why
+        if (plan.error.empty()) Fail("refused without a reason", "");
         return 0;
     }
     const std::string saved = BuildCalibrationText(*first, "1.00");
     const LoadPlan again = ReadCalibrationBytes(saved, *second, keepGoing);
-    if (!again.ok) std::abort();  // our own file must always load
-    if (BuildCalibrationText(*second, "1.00") != saved) std::abort();
+    if (!again.ok) Fail("our own file did not load:", again.error + "\n" + saved);
+    const std::string resaved = BuildCalibrationText(*second, "1.00");
+    if (resaved != saved) Fail("a second save differs:", saved + "\n=====\n" + resaved);
     return 0;
 }
