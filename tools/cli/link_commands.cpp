@@ -30,6 +30,23 @@ int UsageError(const std::string& message, const char* usage) {
     return Usage(usage);
 }
 
+// A field of a tab-separated line: tabs and line breaks inside it are written as \t, \r, \n.
+std::string Field(const std::string& text) {
+    std::string out;
+    for (char c : text) {
+        if (c == '\t') {
+            out += "\\t";
+        } else if (c == '\r') {
+            out += "\\r";
+        } else if (c == '\n') {
+            out += "\\n";
+        } else {
+            out.push_back(c);
+        }
+    }
+    return out;
+}
+
 bool WantsHelp(const Args& args) {
     for (const std::string& a : args)
         if (a == "--help" || a == "-h") return true;
@@ -37,7 +54,7 @@ bool WantsHelp(const Args& args) {
 }
 
 // The two-digit fields of the controller's clock texts, or -1.
-int Field(const std::string& text, std::size_t at) {
+int TwoDigitsAt(const std::string& text, std::size_t at) {
     if (text.size() < at + 2) return -1;
     const auto n = ParseWhole(text.substr(at, 2));
     return n ? *n : -1;
@@ -45,8 +62,9 @@ int Field(const std::string& text, std::size_t at) {
 
 std::string ClockLine(const std::string& date, const std::string& time) {
     char line[64];
-    std::snprintf(line, sizeof line, "%02d/%02d/%02d %02d:%02d:%02d", Field(date, 0),
-                  Field(date, 2), Field(date, 4), Field(time, 0), Field(time, 2), Field(time, 4));
+    std::snprintf(line, sizeof line, "%02d/%02d/%02d %02d:%02d:%02d", TwoDigitsAt(date, 0),
+                  TwoDigitsAt(date, 2), TwoDigitsAt(date, 4), TwoDigitsAt(time, 0),
+                  TwoDigitsAt(time, 2), TwoDigitsAt(time, 4));
     return line;
 }
 
@@ -141,8 +159,8 @@ int RunRead(const Args& given) {
             if (!e->Present() || !e->Received()) continue;
             const std::string& name = e->FileKey().empty() ? e->Label() : e->FileKey();
             std::printf("%s\t%s\t%d\t%d\t%s\n", CompartmentText(e->Compartment()).c_str(),
-                        Windows1252ToUtf8(name).c_str(), e->Column(), e->Row(),
-                        Windows1252ToUtf8(DisplayText(*e)).c_str());
+                        Field(Windows1252ToUtf8(name)).c_str(), e->Column(), e->Row(),
+                        Field(Windows1252ToUtf8(DisplayText(*e))).c_str());
         }
         return 0;
     });

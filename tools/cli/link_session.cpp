@@ -66,7 +66,7 @@ std::optional<PortChoice> TakePortChoice(Args& args, bool required, std::string&
     if (!named) {
         choice.ports = settings.Ports();
         choice.savedPort = static_cast<std::uint32_t>(settings.Port());
-        choice.describe = "the saved port " + ComName(choice.savedPort) + " and COM1 .. COM9";
+        choice.describe = ComName(choice.savedPort) + " (saved), then COM1 .. COM9";
         return choice;
     }
     // One port only: every other COM number is left unmapped, so detection stays on it.
@@ -97,7 +97,8 @@ LinkSession::LinkSession(PortChoice choice)
 
 LinkSession::~LinkSession() {
     if (!thread_) return;
-    std::fprintf(stderr, "closing the connection...\n");
+    // Leaving communication mode can take a few seconds when the controller is slow to answer.
+    if (thread_->Ready()) std::fprintf(stderr, "closing the connection...\n");
     thread_.reset();
 }
 

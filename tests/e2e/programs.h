@@ -1,0 +1,49 @@
+#pragma once
+
+#include <sys/types.h>
+
+#include <string>
+#include <vector>
+
+namespace tvx::e2e {
+
+struct ProgramResult {
+    int exitCode = -1;
+    std::string out;
+    std::string err;
+};
+
+// Runs a program with the arguments and extra environment entries ("NAME=value"), waits for it
+// and collects both outputs.
+ProgramResult RunProgram(const std::string& path, const std::vector<std::string>& args,
+                         const std::vector<std::string>& environment);
+
+// tarnovexa-sim serving one controller on a pty behind `linkPath`, from "ready" to destruction.
+class SimProcess {
+  public:
+    SimProcess(const std::string& linkPath, const std::vector<std::string>& options);
+    ~SimProcess();
+    SimProcess(const SimProcess&) = delete;
+    SimProcess& operator=(const SimProcess&) = delete;
+    bool Ready() const { return ready_; }
+
+  private:
+    pid_t pid_ = -1;
+    int out_ = -1;
+    bool ready_ = false;
+};
+
+// A fresh folder under the system's temporary folder, removed with everything in it.
+class TempFolder {
+  public:
+    TempFolder();
+    ~TempFolder();
+    const std::string& Path() const { return path_; }
+
+  private:
+    std::string path_;
+};
+
+std::vector<std::string> Lines(const std::string& text);
+
+}  // namespace tvx::e2e
