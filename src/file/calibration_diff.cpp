@@ -67,7 +67,7 @@ std::vector<CalibrationDifference> CompareCalibrations(const CalibrationEntries&
         auto it = controller.values.find(key);
         const std::string controllerText = it != controller.values.end() ? it->second : "";
         if (controllerText != fileText) {
-            differences.push_back({key.first, key.second, controllerText, fileText});
+            differences.push_back({key.first, key.second, 0, controllerText, fileText});
         }
     }
     for (const auto& entry : file.tables) {
@@ -85,7 +85,7 @@ std::vector<CalibrationDifference> CompareCalibrations(const CalibrationEntries&
             const std::string fileText = rowText(file, fileRows, row);
             if (controllerText != fileText) {
                 differences.push_back({table.first,
-                                       TableName(table.second) + " " + std::to_string(row),
+                                       TableName(table.second) + " " + std::to_string(row), row,
                                        controllerText, fileText});
             }
         }

@@ -28,6 +28,7 @@ CalibrationEntries ParseCalibrationEntries(std::string_view bytes, const Element
 struct CalibrationDifference {
     std::uint8_t compartment = 0;  // 0 system, '1'..'9'
     std::string key;               // a file key, or a table's name and row ("LEVEL. DATA --> 3")
+    int row = 0;                   // the table row; 0 for a value
     std::string controllerText;
     std::string fileText;
 };

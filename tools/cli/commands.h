@@ -10,6 +10,8 @@ inline constexpr int kExitOk = 0;
 inline constexpr int kExitUsage = 1;
 inline constexpr int kExitLink = 2;  // no controller found, or the link was lost
 inline constexpr int kExitFile = 3;
+inline constexpr int kExitDiffers = 1;   // diff: the controller and the file disagree
+inline constexpr int kExitNotTaken = 4;  // load: the controller holds some of the values otherwise
 
 using Args = std::vector<std::string>;
 
@@ -20,5 +22,9 @@ int RunDetect(const Args& args);
 int RunRead(const Args& args);
 int RunHistory(const Args& args);
 int RunClock(const Args& args);
+// read, and with "-o FILE" the calibration file of what was read.
+int RunReadCalibration(const Args& args);
+int RunLoad(const Args& args);
+int RunDiff(const Args& args);
 
 }  // namespace tvx::cli

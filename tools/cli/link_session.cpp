@@ -117,7 +117,7 @@ int LinkSession::Connect() {
                                  [] { return std::make_unique<QtSerialBackend>(); },
                                  choice_.ports,
                                  choice_.savedPort,
-                                 {}});
+                                 loadFile_});
     const auto report = notes_.WaitFor(IsDetectionReport(), kDetectionPatience);
     if (!report || report->message != MSG_CONTROLLER_FOUND) {
         std::fprintf(stderr, "tarnovexa-cli: no controller found on %s\n",

@@ -1,9 +1,11 @@
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "clock.h"
 #include "commands.h"
@@ -36,6 +38,9 @@ class LinkSession {
     explicit LinkSession(PortChoice choice);
     ~LinkSession();
 
+    // The calibration-file reader the worker thread runs for a load task; set before Connect.
+    void SetLoadFileHook(LoadFileHook hook) { loadFile_ = std::move(hook); }
+
     // Finds the controller and establishes the link; kExitOk, or kExitLink after one line on
     // stderr.
     int Connect();
@@ -51,6 +56,12 @@ class LinkSession {
         return f(*thread_->Catalogue());
     }
     std::uint32_t FoundPort() const { return foundPort_; }
+    // The next notification that matches (see NotificationQueue::WaitFor), and all so far.
+    std::optional<Notification> WaitFor(const NotificationQueue::Match& match,
+                                        std::chrono::milliseconds timeout) {
+        return notes_.WaitFor(match, timeout);
+    }
+    std::vector<Notification> Notifications() const { return notes_.All(); }
     const PortChoice& Choice() const { return choice_; }
 
   private:
@@ -60,6 +71,7 @@ class LinkSession {
     PortChoice choice_;
     SteadyClock clock_;
     NotificationQueue notes_;
+    LoadFileHook loadFile_;
     std::unique_ptr<DataManagerThread> thread_;
     std::uint32_t foundPort_ = 0;
     bool terminal_ = false;

@@ -1,0 +1,285 @@
+// The commands that carry a calibration file between a controller and the disk: read -o (in
+// link_commands.cpp, through SaveReadCalibration), load and diff.
+#include "calibration_commands.h"
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <vector>
+
+#include "activation.h"
+#include "calibration_diff.h"
+#include "calibration_reader.h"
+#include "calibration_writer.h"
+#include "catalogue_build.h"
+#include "element_ids.h"
+#include "file_save.h"
+#include "task_builders.h"
+#include "text_encoding.h"
+#include "value_codec.h"
+#include "version_text.h"
+
+namespace tvx::cli {
+
+namespace {
+
+// Loads are bounded by the link's own time-outs; this only guards against a thread that hangs.
+constexpr auto kLoadPatience = std::chrono::minutes(60);
+constexpr auto kPollInterval = std::chrono::milliseconds(250);
+constexpr std::intptr_t kLinkFailed = 3;
+
+const char kReadFileUsage[] =
+    "usage: tarnovexa-cli read --port P -o FILE\n"
+    "  Reads all of the controller's data and writes it to the calibration file FILE\n"
+    "  (*.tvx); an existing FILE is kept as FILE's name with the extension .BAK.\n";
+
+const char kLoadUsage[] =
+    "usage: tarnovexa-cli load --port P FILE\n"
+    "  Reads the controller, loads the calibration file FILE (*.tvx, or *.imp of the earlier\n"
+    "  program) into it and reads it back: the tables the file names are cleared, every value\n"
+    "  and row of the file is written, the tables are sorted and the warning levels written\n"
+    "  once more. Exits 0 only when every step completed and the controller then holds the\n"
+    "  file's values.\n";
+
+const char kDiffUsage[] =
+    "usage: tarnovexa-cli diff --port P FILE\n"
+    "  Reads the controller and lists what a load of the calibration file FILE would change:\n"
+    "  one line per value or table row, compartment, name, the controller's text and the\n"
+    "  file's text, separated by tabs (an empty text: that side has none). Exits 0 when they\n"
+    "  agree and 1 when they differ.\n";
+
+int Usage(const char* text) {
+    std::fputs(text, stderr);
+    return kExitUsage;
+}
+
+int UsageError(const std::string& message, const char* usage) {
+    std::fprintf(stderr, "tarnovexa-cli: %s\n", message.c_str());
+    return Usage(usage);
+}
+
+bool WantsHelp(const Args& args) {
+    for (const std::string& a : args)
+        if (a == "--help" || a == "-h") return true;
+    return false;
+}
+
+// The port and the one file argument of load and diff.
+struct FileCommand {
+    PortChoice choice;
+    std::string path;
+    std::string bytes;
+};
+
+// Checks the file against the richest catalogue before the controller is touched, so that a
+// file the reader would refuse costs no connection and changes nothing.
+std::optional<FileCommand> TakeFileCommand(const Args& given, const char* usage, int& rc) {
+    Args args = given;
+    std::string error;
+    auto choice = TakePortChoice(args, true, error);
+    if (!choice) {
+        rc = UsageError(error, usage);
+        return std::nullopt;
+    }
+    if (args.size() != 1 || args.front().empty() || args.front()[0] == '-') {
+        rc = UsageError(
+            args.empty() ? "a calibration file is needed" : "unexpected '" + args.back() + "'",
+            usage);
+        return std::nullopt;
+    }
+    FileCommand command{std::move(*choice), args.front(), {}};
+    if (!ReadFileBytes(command.path, command.bytes, error)) {
+        std::fprintf(stderr, "tarnovexa-cli: %s\n", error.c_str());
+        rc = kExitFile;
+        return std::nullopt;
+    }
+    auto scratch = BuildCatalogue();
+    StoreText(*scratch->Find(id::kSoftwareVersion, 0), "AB.00.00");  // every element present
+    ActivateCatalogue(*scratch);
+    const std::atomic<bool> stop{false};
+    const LoadPlan plan = ReadCalibrationBytes(command.bytes, *scratch, stop);
+    if (!plan.ok) {
+        std::fprintf(stderr, "tarnovexa-cli: %s: %s\n", command.path.c_str(), plan.error.c_str());
+        rc = kExitFile;
+        return std::nullopt;
+    }
+    return command;
+}
+
+std::string Utf8(const std::string& text) { return Windows1252ToUtf8(text); }
+
+std::vector<CalibrationDifference> Compare(ElementHead& head, const std::string& fileBytes) {
+    const std::string controller = BuildCalibrationText(head, ProgramVersionText());
+    return CompareCalibrations(ParseCalibrationEntries(controller, head),
+                               ParseCalibrationEntries(fileBytes, head));
+}
+
+void PrintDifference(std::FILE* out, const CalibrationDifference& d) {
+    std::fprintf(out, "%s\t%s\t%s\t%s\n", CompartmentText(d.compartment).c_str(),
+                 Utf8(d.key).c_str(), Utf8(d.controllerText).c_str(), Utf8(d.fileText).c_str());
+}
+
+// A value that a load never writes: read-only, or not carried by this controller's software.
+bool NotWrittenByALoad(const ElementHead& head, const CalibrationDifference& d) {
+    if (d.row != 0) return false;
+    const Element* e = head.FindByFileKey(d.key, d.compartment);
+    return e == nullptr || e->ReadOnly() == readonly::kReadOnly || !e->Present();
+}
+
+struct LoadOutcome {
+    std::string error;  // the reader's reason when it refused the file
+    int tables = 0;     // tables cleared and sorted
+    int records = 0;    // block records written
+};
+
+// Waits until the tasks the load queued have run: the queue empty and the thread idle. A task
+// that failed, or a link that failed meanwhile, ends the wait at once.
+int AwaitLoadedTasks(LinkSession& session, std::size_t from) {
+    const auto deadline = std::chrono::steady_clock::now() + kLoadPatience;
+    DataManagerThread& thread = session.Thread();
+    while (std::chrono::steady_clock::now() < deadline) {
+        const std::vector<Notification> all = session.Notifications();
+        for (std::size_t i = from; i < all.size(); ++i) {
+            const Notification& n = all[i];
+            if (n.message == MSG_TRANSFER_FAILED ||
+                (n.message == MSG_LINK_STATE && n.lParam == kLinkFailed)) {
+                std::fprintf(stderr,
+                             "\ntarnovexa-cli: the load did not complete: the controller stopped "
+                             "answering\n");
+                return kExitLink;
+            }
+        }
+        if (thread.QueuedTasks() == 0 && thread.State() == task::kIdle) return kExitOk;
+        session.WaitFor([](const Notification&) { return true; }, kPollInterval);
+    }
+    std::fprintf(stderr, "tarnovexa-cli: the load did not complete in time\n");
+    return kExitLink;
+}
+
+}  // namespace
+
+int SaveReadCalibration(LinkSession& session, const std::string& path) {
+    const SaveOutcome saved = session.WithCatalogue(
+        [&](ElementHead& h) { return SaveCalibrationFile(path, h, ProgramVersionText()); });
+    if (!saved.ok) {
+        std::fprintf(stderr, "tarnovexa-cli: %s\n", saved.error.c_str());
+        return kExitFile;
+    }
+    std::fprintf(stderr, "saved %s\n", path.c_str());
+    return kExitOk;
+}
+
+int RunReadCalibration(const Args& given) {
+    Args args = given;
+    auto out = std::find(args.begin(), args.end(), "-o");
+    if (out == args.end()) return RunRead(given);
+    if (WantsHelp(args)) {
+        std::fputs(kReadFileUsage, stdout);
+        return kExitOk;
+    }
+    if (out + 1 == args.end()) return UsageError("-o needs a file name", kReadFileUsage);
+    const std::string path = *(out + 1);
+    args.erase(out, out + 2);
+    std::string error;
+    auto choice = TakePortChoice(args, true, error);
+    if (!choice) return UsageError(error, kReadFileUsage);
+    if (!args.empty()) return UsageError("unexpected '" + args.front() + "'", kReadFileUsage);
+    LinkSession session(std::move(*choice));
+    if (const int c = session.Connect(); c != kExitOk) return c;
+    if (const int c = session.Run([](ElementHead& h) { return FullReadTask(h); }, "the read");
+        c != kExitOk)
+        return c;
+    return SaveReadCalibration(session, path);
+}
+
+int RunLoad(const Args& args) {
+    if (WantsHelp(args)) {
+        std::fputs(kLoadUsage, stdout);
+        return kExitOk;
+    }
+    int rc = kExitOk;
+    auto command = TakeFileCommand(args, kLoadUsage, rc);
+    if (!command) return rc;
+
+    auto outcome = std::make_shared<LoadOutcome>();
+    LinkSession session(std::move(command->choice));
+    session.SetLoadFileHook(
+        [outcome](const std::string& path, ElementHead& head, const std::atomic<bool>& terminate) {
+            LoadPlan plan = ReadCalibrationFile(path, head, terminate);
+            outcome->error = plan.error;
+            outcome->tables = static_cast<int>(plan.resets.Size());
+            outcome->records = static_cast<int>(plan.mainWrite.Size());
+            return plan;
+        });
+    if (const int c = session.Connect(); c != kExitOk) return c;
+    // Read first: a record the file leaves partly out is written with the controller's own
+    // values, and the dielectric constant is named by the controller's own sensor.
+    if (const int c = session.Run([](ElementHead& h) { return FullReadTask(h); }, "the read");
+        c != kExitOk)
+        return c;
+
+    std::fprintf(stderr, "loading %s...\n", command->path.c_str());
+    session.Thread().SetLoadFileName(std::filesystem::absolute(command->path).string());
+    session.Thread().QueueTask(Task(task::kLoadFile));
+    const auto loaded = session.WaitFor(IsMessage(MSG_FILE_LOADED), kLoadPatience);
+    if (!loaded) {
+        std::fprintf(stderr, "tarnovexa-cli: the load did not start\n");
+        return kExitLink;
+    }
+    if (loaded->wParam != 1) {
+        std::fprintf(
+            stderr, "tarnovexa-cli: the file was not loaded: %s\n",
+            outcome->error.empty() ? "the controller's queue is full" : outcome->error.c_str());
+        return kExitFile;
+    }
+    std::fprintf(stderr, "writing %d records, %d tables cleared and sorted, then reading back\n",
+                 outcome->records, outcome->tables);
+    if (const int c = AwaitLoadedTasks(session, session.Notifications().size()); c != kExitOk)
+        return c;
+
+    // The tasks read everything back: what the controller now holds shows whether each value
+    // was taken.
+    std::vector<CalibrationDifference> notTaken;
+    session.WithCatalogue([&](ElementHead& h) {
+        for (const CalibrationDifference& d : Compare(h, command->bytes)) {
+            if (!NotWrittenByALoad(h, d)) notTaken.push_back(d);
+        }
+        return 0;
+    });
+    if (!notTaken.empty()) {
+        std::fprintf(stderr,
+                     "tarnovexa-cli: the controller holds %zu of the file's values "
+                     "otherwise (compartment, name, controller, file):\n",
+                     notTaken.size());
+        for (const CalibrationDifference& d : notTaken) PrintDifference(stderr, d);
+        return kExitNotTaken;
+    }
+    std::fprintf(stderr, "loaded %s\n", command->path.c_str());
+    return kExitOk;
+}
+
+int RunDiff(const Args& args) {
+    if (WantsHelp(args)) {
+        std::fputs(kDiffUsage, stdout);
+        return kExitOk;
+    }
+    int rc = kExitOk;
+    auto command = TakeFileCommand(args, kDiffUsage, rc);
+    if (!command) return rc;
+    LinkSession session(std::move(command->choice));
+    if (const int c = session.Connect(); c != kExitOk) return c;
+    if (const int c = session.Run([](ElementHead& h) { return FullReadTask(h); }, "the read");
+        c != kExitOk)
+        return c;
+    const std::vector<CalibrationDifference> differences =
+        session.WithCatalogue([&](ElementHead& h) { return Compare(h, command->bytes); });
+    for (const CalibrationDifference& d : differences) PrintDifference(stdout, d);
+    std::fprintf(stderr, "%zu difference%s\n", differences.size(),
+                 differences.size() == 1 ? "" : "s");
+    return differences.empty() ? kExitOk : kExitDiffers;
+}
+
+}  // namespace tvx::cli
