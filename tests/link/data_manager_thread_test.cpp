@@ -247,6 +247,49 @@ TEST_F(WriteTest, WriteThatNeverLandsIsReportedFailedAndStaysHeld) {
     EXPECT_EQ(Run([](ElementHead& h) { return HistoryReadTask(h); })->message, MSG_TRANSFER_DONE);
 }
 
+TEST_F(WriteTest, EachNewCompartmentIsProbedBeforeItsFirstWrite) {
+    const std::size_t before = Writes().size();
+    const auto end = Run([](ElementHead& h) {
+        Task t(task::kWrite);
+        t.AddElement(h.Find(id::kWarningLevelFirst, '1'));
+        t.AddElement(h.Find(id::kWarningLevelFirst + 1, '1'));
+        t.AddElement(h.Find(id::kWarningLevelFirst, '2'));
+        return t;
+    });
+    ASSERT_TRUE(end);
+    EXPECT_EQ(end->message, MSG_TRANSFER_DONE);
+    // Frames after the task's own link check: probe 1, set, set, probe 2, set.
+    std::string sequence;
+    const auto writes = Writes();
+    for (std::size_t i = before; i < writes.size(); ++i) {
+        const Bytes& w = writes[i];
+        if (w[3] == 0x51 && w[4] == 0 && w[5] != 0) sequence += std::string("p") + char(w[5]);
+        if (w[3] == 0x53 && w[4] == 13) sequence += std::string("s") + char(w[5]);
+    }
+    EXPECT_EQ(sequence, "p1s1s1p2s2");
+}
+
+TEST_F(SimLinkTest, SortCommandsCarryTheLetterOfTheirTable) {
+    AddController(0);
+    StartAndConnect(0);
+    const std::size_t before = Writes().size();
+    WithCatalogue([&](ElementHead& h) {
+        Task t(task::kCommandList);
+        t.AddElement(h.Find(id::kSortProductList, 0));
+        t.AddElement(h.Find(id::kSortLevelTable, '1'));
+        return thread_->QueueTask(std::move(t));
+    });
+    ASSERT_TRUE(
+        Await([](const Notification& n) { return n.message == MSG_PROGRESS && n.wParam == 1; }));
+    std::vector<Bytes> sets;
+    const auto writes = Writes();
+    for (std::size_t i = before; i < writes.size(); ++i)
+        if (writes[i][3] == 0x53) sets.push_back(writes[i]);
+    EXPECT_EQ(sets, (std::vector<Bytes>{
+                        {0xFF, 0xFF, 0xFF, 0x53, 18, 0, 1, 'P', 0x53 ^ 18 ^ 0 ^ 1 ^ 'P'},
+                        {0xFF, 0xFF, 0xFF, 0x53, 18, '1', 1, 'V', 0x53 ^ 18 ^ '1' ^ 1 ^ 'V'}}));
+}
+
 TEST_F(SimLinkTest, TaskWhoseLinkFailsIsReportedAndTheThreadCarriesOn) {
     auto& c = AddController(0);
     auto gate = std::make_unique<AnswerGate>();
