@@ -129,6 +129,17 @@ TEST_F(SimLinkTest, FirstLinkCheckIsReportedAndActivatesTheCatalogue) {
     ASSERT_TRUE(Await(IsLinkState(0))) << "later checks are quiet";
 }
 
+TEST_F(SimLinkTest, ChosenPortTakesEffectAtTheNextLinkCheck) {
+    AddController(0);
+    AddController(2);
+    StartAndConnect(0);
+    thread_->SetPortNumber(2);
+    ASSERT_TRUE(Await([this](const Notification& n) {
+        return n.message == MSG_LINK_STATE && n.lParam == 2 && thread_->AdapterPortNumber() == 2;
+    }));
+    EXPECT_EQ(Opens().back(), Device(2));
+}
+
 TEST_F(SimLinkTest, FullReadSkipsCompartmentsAboveTheControllersCount) {
     auto& c = AddController(0, Compartments(3));
     StartAndConnect(0);
