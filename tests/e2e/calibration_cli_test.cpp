@@ -1,0 +1,124 @@
+// Calibration files between tarnovexa-cli and tarnovexa-sim on a pseudo-terminal: read into a
+// file, compare, load, read again.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+
+#include "programs.h"
+
+namespace tvx::e2e {
+namespace {
+
+class CalibrationCliTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_FALSE(folder_.Path().empty());
+        link_ = folder_.Path() + "/com";
+    }
+    void StartSim(const std::vector<std::string>& options) {
+        sim_ = std::make_unique<SimProcess>(link_, options);
+        ASSERT_TRUE(sim_->Ready());
+    }
+    ProgramResult Cli(const std::vector<std::string>& args) {
+        return RunProgram(TARNOVEXA_CLI_PATH, args, {"TARNOVEXA_CONFIG_DIR=" + folder_.Path()});
+    }
+    std::string In(const std::string& name) const { return folder_.Path() + "/" + name; }
+    static std::string Contents(const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+    static void Write(const std::string& path, const std::string& bytes) {
+        std::ofstream(path, std::ios::binary) << bytes;
+    }
+    // The value of the first line with the key after `section`, replaced.
+    static std::string WithValue(std::string file, const std::string& section,
+                                 const std::string& key, const std::string& value) {
+        const std::size_t line = file.find("\r\n" + key, file.find(section));
+        EXPECT_NE(line, std::string::npos) << key;
+        const std::size_t tab = file.find('\t', line);
+        return file.replace(tab + 1, file.find("\r\n", tab) - tab - 1, value);
+    }
+
+    TempFolder folder_;
+    std::string link_;
+    std::unique_ptr<SimProcess> sim_;
+};
+
+const std::string kCompartment1 = "-------- START OF DATA COMPARTMENT - 1 -----";
+
+TEST_F(CalibrationCliTest, ChangedFileLoadedAndReadBackIsTheChangedFile) {
+    StartSim({"--compartments", "2", "--no-pacing", "--seed", "5"});
+    const ProgramResult read = Cli({"read", "--port", link_, "-o", In("a.tvx")});
+    ASSERT_EQ(read.exitCode, 0) << read.err;
+    EXPECT_TRUE(read.out.empty());
+    const std::string original = Contents(In("a.tvx"));
+    ASSERT_EQ(original.rfind("-------- TARNOVEXA ", 0), 0u);
+
+    std::string changed = WithValue(original, "", "CO. NAME", "NEW OWNER 7    ");
+    changed = WithValue(changed, kCompartment1, "L3 [L]", "4321");
+    Write(In("changed.tvx"), changed);
+
+    const ProgramResult before = Cli({"diff", "--port", link_, In("changed.tvx")});
+    EXPECT_EQ(before.exitCode, 1) << before.err;
+    const std::vector<std::string> lines = Lines(before.out);
+    ASSERT_EQ(lines.size(), 2u) << before.out;
+    EXPECT_EQ(lines[0].substr(0, 11), "0\tCO. NAME\t");
+    EXPECT_EQ(lines[0].substr(lines[0].size() - 11), "NEW OWNER 7");
+    EXPECT_EQ(lines[1].substr(0, 9), "1\tL3 [L]\t");
+    EXPECT_EQ(lines[1].substr(lines[1].size() - 5), "\t4321");
+
+    const ProgramResult load = Cli({"load", "--port", link_, In("changed.tvx")});
+    ASSERT_EQ(load.exitCode, 0) << load.err;
+
+    const ProgramResult after = Cli({"diff", "--port", link_, In("changed.tvx")});
+    EXPECT_EQ(after.exitCode, 0) << after.out << after.err;
+    EXPECT_TRUE(after.out.empty());
+
+    // Read into the first file again: the changed values come back, the old file is the backup.
+    const ProgramResult again = Cli({"read", "--port", link_, "-o", In("a.tvx")});
+    ASSERT_EQ(again.exitCode, 0) << again.err;
+    EXPECT_EQ(Contents(In("a.tvx")), changed);
+    EXPECT_EQ(Contents(In("a.BAK")), original);
+}
+
+TEST_F(CalibrationCliTest, AValueTheControllerDidNotTakeFailsTheLoad) {
+    StartSim({"--compartments", "1", "--no-pacing"});
+    ASSERT_EQ(Cli({"read", "--port", link_, "-o", In("a.tvx")}).exitCode, 0);
+    // Below the height's range: the reader keeps the controller's height and writes that.
+    Write(In("low.tvx"), WithValue(Contents(In("a.tvx")), kCompartment1, "C/HEIGHT", "400"));
+    const ProgramResult load = Cli({"load", "--port", link_, In("low.tvx")});
+    EXPECT_EQ(load.exitCode, 4) << load.err;
+    EXPECT_NE(load.err.find("1\tC/HEIGHT [mm]\t"), std::string::npos) << load.err;
+}
+
+TEST_F(CalibrationCliTest, AFileTheReaderRefusesNeverReachesTheController) {
+    // No controller at all: the file is refused before any port is opened.
+    const std::string good = "-------- TARNOVEXA 1.00 Calibration File --\r\n\r\n" + kCompartment1 +
+                             "\r\n\r\nCONV. FACTOR          \t12\r\n\r\n"
+                             "-------- TARNOVEXA 1.00 Calibration File --";
+    Write(In("bad.tvx"), WithValue(good, kCompartment1, "CONV. FACTOR", "twelve"));
+    Write(In("cut.tvx"), good.substr(0, good.size() - 10));
+    struct Case {
+        std::string file;
+        int exitCode;
+        std::string says;
+    } cases[] = {
+        {In("bad.tvx"), 3, "line 5: 'twelve' is not a number (CONV. FACTOR)"},
+        {In("cut.tvx"), 3, "incomplete"},
+        {In("missing.tvx"), 3, "cannot open"},
+    };
+    for (const Case& c : cases) {
+        for (const char* command : {"load", "diff"}) {
+            SCOPED_TRACE(c.file + " " + command);
+            const ProgramResult r = Cli({command, "--port", link_, c.file});
+            EXPECT_EQ(r.exitCode, c.exitCode);
+            EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
+            EXPECT_EQ(r.err.find("looking for the controller"), std::string::npos);
+        }
+    }
+    EXPECT_EQ(Cli({"load", "--port", link_}).exitCode, 1);
+}
+
+}  // namespace
+}  // namespace tvx::e2e
