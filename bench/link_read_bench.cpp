@@ -3,115 +3,27 @@
 // compares with what the line and the prescribed pauses make unavoidable, and how much
 // processor time the reading process spends meanwhile.
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
-#include <poll.h>
-#include <signal.h>
-#include <spawn.h>
 #include <stdlib.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <QCoreApplication>
-#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <string>
 
-#include "clock.h"
 #include "data_manager_thread.h"
 #include "notification_queue.h"
-#include "qt_serial_backend.h"
+#include "pty_link.h"
 #include "task_builders.h"
-#include "timing.h"
-
-extern char** environ;
 
 namespace tvx {
 namespace {
 
-// 9600 baud, 8N1: ten bits a byte.
-constexpr double kWireBytesPerSecond = 960.0;
-
-// The real clock, keeping account of the pauses the protocol prescribes (as opposed to the
-// short sleeps of the receive poll, which only wait for the line).
-class AccountingClock final : public Clock {
-  public:
-    std::int64_t NowMs() const override { return real_.NowMs(); }
-    void SleepMs(std::int64_t ms) override {
-        if (ms >= timing::kAfterExchangeMs) prescribedMs += ms;
-        real_.SleepMs(ms);
-    }
-    std::atomic<std::int64_t> prescribedMs{0};
-
-  private:
-    SteadyClock real_;
-};
-
-std::atomic<std::int64_t> gBytes{0};
-
-class CountingBackend final : public SerialBackend {
-  public:
-    int Open(const std::string& device) override { return inner_.Open(device); }
-    void Close() override { inner_.Close(); }
-    bool IsOpen() const override { return inner_.IsOpen(); }
-    int Write(const std::uint8_t* bytes, int count) override {
-        const int n = inner_.Write(bytes, count);
-        gBytes += n;
-        return n;
-    }
-    int ReadByte(std::uint8_t* out) override {
-        const int n = inner_.ReadByte(out);
-        gBytes += n;
-        return n;
-    }
-    int BytesWaiting() override { return inner_.BytesWaiting(); }
-
-  private:
-    QtSerialBackend inner_;
-};
-
-double CpuSeconds() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec +
-           (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-}
-
-// tarnovexa-sim on a pty behind `link`, until destroyed.
-class Simulator {
-  public:
-    explicit Simulator(const std::string& link) {
-        int out[2];
-        if (pipe(out) != 0) return;
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, out[1], 1);
-        std::string args[] = {TARNOVEXA_SIM_PATH, "--link", link, "--compartments", "9"};
-        char* argv[] = {args[0].data(), args[1].data(), args[2].data(),
-                        args[3].data(), args[4].data(), nullptr};
-        if (posix_spawn(&pid_, argv[0], &actions, nullptr, argv, environ) != 0) pid_ = -1;
-        posix_spawn_file_actions_destroy(&actions);
-        close(out[1]);
-        std::string said;
-        char buffer[256];
-        pollfd fd{out[0], POLLIN, 0};
-        while (pid_ > 0 && said.find("ready") == std::string::npos && poll(&fd, 1, 20000) > 0) {
-            const ssize_t n = read(out[0], buffer, sizeof buffer);
-            if (n <= 0) break;
-            said.append(buffer, static_cast<std::size_t>(n));
-        }
-        close(out[0]);
-    }
-    ~Simulator() {
-        if (pid_ <= 0) return;
-        kill(pid_, SIGTERM);
-        waitpid(pid_, nullptr, 0);
-    }
-
-  private:
-    pid_t pid_ = -1;
-};
+using bench::AccountingClock;
+using bench::CountingBackend;
+using bench::CpuSeconds;
+using bench::gBytes;
+using bench::kWireBytesPerSecond;
+using bench::Simulator;
 
 void BM_FullReadOverPty(benchmark::State& state) {
     static int argc = 1;
