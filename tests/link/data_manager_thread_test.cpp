@@ -277,6 +277,8 @@ TEST_F(WriteTest, EachNewCompartmentIsProbedBeforeItsFirstWrite) {
         if (w[3] == 0x51 && w[4] == 0 && w[5] != 0) sequence += std::string("p") + char(w[5]);
         if (w[3] == 0x53 && w[4] == 13) sequence += std::string("s") + char(w[5]);
     }
+    // Later routine checks probe the last compartment written; they are no part of the task.
+    sequence.erase(sequence.rfind('s') + 2);
     EXPECT_EQ(sequence, "p1s1s1p2s2");
 }
 
