@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "activation.h"
@@ -29,6 +30,8 @@ namespace {
 // Loads are bounded by the link's own time-outs; this only guards against a thread that hangs.
 constexpr auto kLoadPatience = std::chrono::minutes(60);
 constexpr auto kPollInterval = std::chrono::milliseconds(250);
+constexpr auto kLinkDownPatience = std::chrono::minutes(2);
+constexpr std::intptr_t kLinkEstablished = 2;
 constexpr std::intptr_t kLinkFailed = 3;
 
 const char kReadFileUsage[] =
@@ -136,21 +139,35 @@ struct LoadOutcome {
 };
 
 // Waits until the tasks the load queued have run: the queue empty and the thread idle. A task
-// that failed, or a link that failed meanwhile, ends the wait at once.
+// that failed ends the wait at once; a link that stays down for long does too (the thread keeps
+// the remaining tasks until it is back, and a brief loss is worth waiting out: the tables may
+// already be cleared).
 int AwaitLoadedTasks(LinkSession& session, std::size_t from) {
     const auto deadline = std::chrono::steady_clock::now() + kLoadPatience;
+    std::optional<std::chrono::steady_clock::time_point> downSince;
     DataManagerThread& thread = session.Thread();
     while (std::chrono::steady_clock::now() < deadline) {
         const std::vector<Notification> all = session.Notifications();
+        bool down = false;
         for (std::size_t i = from; i < all.size(); ++i) {
             const Notification& n = all[i];
-            if (n.message == MSG_TRANSFER_FAILED ||
-                (n.message == MSG_LINK_STATE && n.lParam == kLinkFailed)) {
+            if (n.message == MSG_TRANSFER_FAILED) {
                 std::fprintf(stderr,
                              "\ntarnovexa-cli: the load did not complete: the controller stopped "
                              "answering\n");
                 return kExitLink;
             }
+            if (n.message == MSG_LINK_STATE && n.lParam == kLinkEstablished) down = false;
+            if (n.message == MSG_LINK_STATE && n.lParam == kLinkFailed) down = true;
+        }
+        const auto now = std::chrono::steady_clock::now();
+        if (!down) {
+            downSince.reset();
+        } else if (!downSince) {
+            downSince = now;
+        } else if (now - *downSince > kLinkDownPatience) {
+            std::fprintf(stderr, "\ntarnovexa-cli: the load did not complete: the link is lost\n");
+            return kExitLink;
         }
         if (thread.QueuedTasks() == 0 && thread.State() == task::kIdle) return kExitOk;
         session.WaitFor([](const Notification&) { return true; }, kPollInterval);
@@ -222,6 +239,8 @@ int RunLoad(const Args& args) {
         return c;
 
     std::fprintf(stderr, "loading %s...\n", command->path.c_str());
+    // Everything the load brings about is posted after this point.
+    const std::size_t from = session.Notifications().size();
     session.Thread().SetLoadFileName(std::filesystem::absolute(command->path).string());
     session.Thread().QueueTask(Task(task::kLoadFile));
     const auto loaded = session.WaitFor(IsMessage(MSG_FILE_LOADED), kLoadPatience);
@@ -237,8 +256,7 @@ int RunLoad(const Args& args) {
     }
     std::fprintf(stderr, "writing %d records, %d tables cleared and sorted, then reading back\n",
                  outcome->records, outcome->tables);
-    if (const int c = AwaitLoadedTasks(session, session.Notifications().size()); c != kExitOk)
-        return c;
+    if (const int c = AwaitLoadedTasks(session, from); c != kExitOk) return c;
 
     // The tasks read everything back: what the controller now holds shows whether each value
     // was taken.
