@@ -38,8 +38,8 @@ std::string DataManagerThread::SoftwareVersionText() const {
 
 void DataManagerThread::Run() {
     FillBlockTable(table_);
-    handler_ =
-        std::make_unique<MessageHandler>(notifier_, table_, clock_, MakeAdapter(portNumber_));
+    handler_ = std::make_unique<MessageHandler>(notifier_, table_, clock_, MakeAdapter(portNumber_),
+                                                &counters_);
     if (Detect()) {
         Post(MSG_CONTROLLER_FOUND, portNumber_, 0);
         BuildCatalogue();

@@ -71,6 +71,8 @@ class DataManagerThread {
     bool ModeEntered() const { return modeEntered_; }
     std::uint8_t NumberOfCompartments() const { return compartments_; }
     std::string SoftwareVersionText() const;
+    // Bytes, frames, check-byte rejections, time-outs and retries since the thread started.
+    const LinkCounters& Counters() const { return counters_; }
     // The kind of task being run (task::k...).
     std::uint8_t State() const { return state_; }
 
@@ -131,6 +133,7 @@ class DataManagerThread {
     std::atomic<bool> finished_{false};
     std::atomic<std::uint8_t> state_{task::kIdle};
     TCommandList table_;
+    LinkCounters counters_;
     std::unique_ptr<MessageHandler> handler_;
     mutable std::mutex catalogueMutex_;
     std::unique_ptr<ElementHead> head_;

@@ -20,8 +20,12 @@ constexpr std::uint8_t kAnswerStart[] = {frame::kPreambleByte, frame::kPreambleB
 }  // namespace
 
 MessageHandler::MessageHandler(Notifier& notifier, const TCommandList& table, Clock& clock,
-                               std::unique_ptr<HandleComms> comms)
-    : notifier_(notifier), table_(table), clock_(clock), comms_(std::move(comms)) {}
+                               std::unique_ptr<HandleComms> comms, LinkCounters* counters)
+    : notifier_(notifier),
+      table_(table),
+      clock_(clock),
+      comms_(std::move(comms)),
+      counters_(counters != nullptr ? *counters : ownCounters_) {}
 
 MessageHandler::~MessageHandler() {
     DiscardPending();

@@ -32,8 +32,10 @@ class MessageHandler {
   public:
     static constexpr int kMaxPending = 2500;
 
+    // `counters` may outlive the handler (the thread replaces handlers, the window reads the
+    // counts); without it the handler keeps its own.
     MessageHandler(Notifier& notifier, const TCommandList& table, Clock& clock,
-                   std::unique_ptr<HandleComms> comms);
+                   std::unique_ptr<HandleComms> comms, LinkCounters* counters = nullptr);
     ~MessageHandler();
     MessageHandler(const MessageHandler&) = delete;
     MessageHandler& operator=(const MessageHandler&) = delete;
@@ -79,7 +81,8 @@ class MessageHandler {
     MessageQueue pending_;
     MessageQueue received_;
     MessageQueue answers_;
-    LinkCounters counters_;
+    LinkCounters ownCounters_;
+    LinkCounters& counters_;
 
     std::uint8_t buffer_[frame::kBufferLength] = {};
     int gathered_ = 0;

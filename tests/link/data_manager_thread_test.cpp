@@ -129,6 +129,40 @@ TEST_F(SimLinkTest, FirstLinkCheckIsReportedAndActivatesTheCatalogue) {
     ASSERT_TRUE(Await(IsLinkState(0))) << "later checks are quiet";
 }
 
+// Spoils the check byte of the first answer to one block.
+class SpoilFirstAnswer final : public sim::FaultMode {
+  public:
+    explicit SpoilFirstAnswer(int block) : block_(block) {}
+    std::string_view Name() const override { return "spoil-first"; }
+    void Shape(const sim::Request& r, sim::Reply& reply, sim::FaultContext&) override {
+        if (done_ || r.block != block_ || reply.chunks.empty()) return;
+        reply.chunks.front().bytes.back() ^= 0x5A;
+        done_ = true;
+    }
+
+  private:
+    int block_;
+    bool done_ = false;
+};
+
+TEST_F(SimLinkTest, AnswerWithABadCheckByteIsAskedForAgainAndCounted) {
+    auto& c = AddController(0);
+    c.AddFaultMode(std::make_unique<SpoilFirstAnswer>(block::kVehicle));
+    StartAndConnect(0);
+    const auto end = Run([](ElementHead& h) {
+        Task t(task::kRead);
+        t.AddElement(h.Find(id::kCompanyName, 0));
+        return t;
+    });
+    ASSERT_TRUE(end);
+    EXPECT_EQ(end->message, MSG_TRANSFER_DONE);
+    WithCatalogue([&](ElementHead& h) {
+        EXPECT_EQ(h.RawText(id::kCompanyName, 0), c.ElementText(id::kCompanyName, 0));
+    });
+    EXPECT_EQ(thread_->Counters().candidatesRejected, 1u);
+    EXPECT_EQ(thread_->Counters().timeouts, 1u);
+}
+
 TEST_F(SimLinkTest, ChosenPortTakesEffectAtTheNextLinkCheck) {
     AddController(0);
     AddController(2);
