@@ -80,6 +80,17 @@ TEST_F(SimLinkTest, DetectionTriesTheSavedPortFirstThenCom1Upwards) {
     EXPECT_EQ(thread_->AdapterPortNumber(), 4u);
 }
 
+TEST_F(SimLinkTest, SavedPortOutsideCom1ToCom9IsTriedAndTheScanCoversThemAll) {
+    AddController(0);
+    Start(12);
+    const auto report = Await(IsDetectionReport());
+    ASSERT_TRUE(report);
+    EXPECT_EQ(report->message, MSG_CONTROLLER_FOUND);
+    EXPECT_EQ(report->wParam, 0u);
+    ASSERT_FALSE(Opens().empty());
+    EXPECT_EQ(Opens().front(), Device(0)) << "port 12 has no device; COM1 comes next";
+}
+
 TEST_F(SimLinkTest, SilentPortCostsHalfAMinuteAndNothingFoundEndsTheThread) {
     sim::SimConfig silent;
     silent.faults.silentAfter = 0;
