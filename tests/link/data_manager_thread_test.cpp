@@ -219,6 +219,24 @@ TEST_F(SimLinkTest, FullReadSkipsCompartmentsAboveTheControllersCount) {
     EXPECT_LT(shrunk, begin);
 }
 
+class CompartmentCountTest : public SimLinkTest,
+                             public ::testing::WithParamInterface<std::uint8_t> {};
+
+TEST_P(CompartmentCountTest, CountThatIsNoDigitMeansOne) {
+    auto& c = AddController(0, Compartments(4));
+    ASSERT_TRUE(c.SetElementBytes(id::kNumberOfCompartments, 0, 0, 0, {GetParam()}));
+    StartAndConnect(0);
+    ASSERT_EQ(Run([](ElementHead& h) { return FullReadTask(h); })->message, MSG_TRANSFER_DONE);
+    EXPECT_EQ(thread_->NumberOfCompartments(), '1');
+    WithCatalogue([&](ElementHead& h) {
+        EXPECT_TRUE(h.Find(id::kCompartmentHeight, '1')->Received());
+        EXPECT_FALSE(h.Find(id::kCompartmentHeight, '2')->Received());
+    });
+}
+
+INSTANTIATE_TEST_SUITE_P(NotADigit, CompartmentCountTest,
+                         ::testing::Values(std::uint8_t{'0'}, std::uint8_t{'A'}));
+
 TEST_F(SimLinkTest, HistoryReadBringsEveryEntry) {
     auto& c = AddController(0);
     StartAndConnect(0);
