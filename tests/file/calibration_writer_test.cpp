@@ -189,11 +189,24 @@ TEST(CalibrationWriter, GivesEachCompartmentItsSensorsDielectricChoices) {
     EXPECT_EQ(DisplayText(*small.head.Find(id::kDielectricConstant, '3')), "1.7 - 3");
 }
 
-TEST(CalibrationWriter, NoCompartmentSectionBelowOne) {
-    SmallCatalogue small;
-    small.head.Find(id::kNumberOfCompartments, 0)->Data()[0] = '0';
-    const std::string text = BuildCalibrationText(small.head, "1.00");
-    EXPECT_EQ(text.find("START OF DATA"), std::string::npos);
+TEST(CalibrationWriter, CompartmentSectionsFollowTheNumberOfCompartmentsUpToNine) {
+    struct Case {
+        char stored;
+        int sections;
+    } cases[] = {{'0', 0}, {'1', 1}, {'3', 3}, {'X', 9}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stored);
+        SmallCatalogue small;
+        small.head.Find(id::kNumberOfCompartments, 0)->Data()[0] =
+            static_cast<std::uint8_t>(c.stored);
+        const std::string text = BuildCalibrationText(small.head, "1.00");
+        int sections = 0;
+        for (std::size_t at = text.find("START OF DATA"); at != std::string::npos;
+             at = text.find("START OF DATA", at + 1)) {
+            ++sections;
+        }
+        EXPECT_EQ(sections, c.sections);
+    }
 }
 
 std::vector<std::string> Lines(const std::string& text) {
