@@ -52,7 +52,14 @@ void DataManagerThread::StoreAnswer(const Message& answer) {
     const std::uint8_t* bytes = answer.frame.data();
     std::lock_guard lock(catalogueMutex_);
     if (IsArrayBlock(blockNumber)) {
-        if (answer.LengthByte() == 0) return;
+        if (answer.LengthByte() == 0) {
+            // The controller holds no rows: the header says so, or a table emptied by a reset
+            // would go on being shown and saved with the rows it had before.
+            const std::uint8_t noRows[] = {0xFF, 0xFF, 0xFF, frame::kAnswer, answer.Block(),
+                                           compartment, 2, 0, 0, 0};
+            head_->StoreBlock(blockNumber, compartment, 0, 0, noRows, sizeof noRows);
+            return;
+        }
         head_->StoreBlock(blockNumber, compartment, 0, 0, bytes, answer.length);
         const int row = ArrayRowOf(bytes).row;
         for (int column = 0; column < kArrayColumns; ++column)

@@ -366,6 +366,31 @@ TEST_F(SimLinkTest, SortCommandsCarryTheLetterOfTheirTable) {
                         {0xFF, 0xFF, 0xFF, 0x53, 18, '1', 1, 'V', 0x53 ^ 18 ^ '1' ^ 1 ^ 'V'}}));
 }
 
+TEST_F(SimLinkTest, TableEmptiedInTheControllerReadsBackWithNoRows) {
+    auto& c = AddController(0);
+    StartAndConnect(0);
+    ASSERT_EQ(Run([](ElementHead& h) { return FullReadTask(h); })->message, MSG_TRANSFER_DONE);
+    ASSERT_GT(c.RowsInUse(11, '1'), 0);
+    ASSERT_GT(WithCatalogue([](ElementHead& h) { return h.RowCount(id::kLevelTable, '1'); }), 0);
+
+    WithCatalogue([&](ElementHead& h) {
+        Task reset(task::kCommandList);
+        reset.AddElement(h.Find(id::kResetLevelTable, '1'));
+        return thread_->QueueTask(std::move(reset));
+    });
+    const auto end = Run([](ElementHead& h) {
+        Task read(task::kRead);
+        read.AddElement(h.Find(id::kLevelTable, '1'));
+        return read;
+    });
+    ASSERT_EQ(end->message, MSG_TRANSFER_DONE);
+    EXPECT_EQ(c.RowsInUse(11, '1'), 0);
+    WithCatalogue([](ElementHead& h) {
+        EXPECT_EQ(h.RowCount(id::kLevelTable, '1'), 0);
+        EXPECT_GT(h.RowCount(id::kLevelTable, '2'), 0);  // other compartments keep theirs
+    });
+}
+
 TEST_F(SimLinkTest, TaskWhoseLinkFailsIsReportedAndTheThreadCarriesOn) {
     auto& c = AddController(0);
     auto gate = std::make_unique<AnswerGate>();
