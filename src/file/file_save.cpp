@@ -37,7 +37,11 @@ std::filesystem::path BackupPathFor(const std::filesystem::path& path) {
     return backup;
 }
 
-SaveOutcome SaveFileWithBackup(const std::filesystem::path& path, std::string_view bytes) {
+namespace {
+
+// Writes beside the target and renames into place, so `path` is always either the old file or
+// the complete new one; with `keepBackup` an existing file is copied to its backup first.
+SaveOutcome Save(const std::filesystem::path& path, std::string_view bytes, bool keepBackup) {
     namespace fs = std::filesystem;
     const fs::path temporary = fs::path(path).concat(".part");
     std::string reason;
@@ -50,7 +54,7 @@ SaveOutcome SaveFileWithBackup(const std::filesystem::path& path, std::string_vi
     std::error_code ec;
     const fs::path backup = BackupPathFor(path);
     // A file already named like its own backup has nowhere else to go.
-    if (fs::exists(path, ec) && backup != path) {
+    if (keepBackup && fs::exists(path, ec) && backup != path) {
         fs::remove(backup, ec);
         fs::copy_file(path, backup, fs::copy_options::overwrite_existing, ec);
         if (ec) {
@@ -66,6 +70,16 @@ SaveOutcome SaveFileWithBackup(const std::filesystem::path& path, std::string_vi
         return {false, Describe(path, "Cannot replace", ec.message())};
     }
     return {true, {}};
+}
+
+}  // namespace
+
+SaveOutcome SaveFileWithBackup(const std::filesystem::path& path, std::string_view bytes) {
+    return Save(path, bytes, true);
+}
+
+SaveOutcome SaveFileReplacing(const std::filesystem::path& path, std::string_view bytes) {
+    return Save(path, bytes, false);
 }
 
 }  // namespace tvx

@@ -19,5 +19,7 @@ std::filesystem::path BackupPathFor(const std::filesystem::path& path);
 // (an older backup of that name is replaced), then renames the new file into place. Whatever
 // fails, `path` is either the old file or the complete new one, never a truncated one.
 SaveOutcome SaveFileWithBackup(const std::filesystem::path& path, std::string_view bytes);
+// The same without a backup: an existing file is replaced completely, or left as it was.
+SaveOutcome SaveFileReplacing(const std::filesystem::path& path, std::string_view bytes);
 
 }  // namespace tvx

@@ -83,7 +83,8 @@ TEST_F(CliAgainstSimTest, HistoryGoesToAFileWithCrLfLinesOrFailsWithExitCode3) {
     const ProgramResult failed =
         Cli({"history", "--port", link_, "-o", folder_.Path() + "/missing/log.his"});
     EXPECT_EQ(failed.exitCode, 3);
-    EXPECT_NE(failed.err.find("cannot write"), std::string::npos);
+    EXPECT_NE(failed.err.find("Cannot write"), std::string::npos);
+    EXPECT_NE(failed.err.find("missing/log.his"), std::string::npos);
 }
 
 TEST_F(CliAgainstSimTest, ClockIsSetAndReadBack) {

@@ -1,10 +1,10 @@
 // The commands that talk to a controller: ports, detect, read, history, clock.
 #include <cstdio>
 #include <ctime>
-#include <fstream>
 #include <string>
 
 #include "element_ids.h"
+#include "history_file.h"
 #include "link_session.h"
 #include "settings.h"
 #include "task_builders.h"
@@ -195,12 +195,9 @@ int RunHistory(const Args& given) {
         for (const std::string& line : lines) std::printf("%s\n", Windows1252ToUtf8(line).c_str());
         return kExitOk;
     }
-    // The history file keeps the controller's 8-bit text, every line ending in CR LF.
-    std::ofstream out(outPath, std::ios::binary | std::ios::trunc);
-    for (const std::string& line : lines) out << line << "\r\n";
-    out.close();
-    if (!out) {
-        std::fprintf(stderr, "tarnovexa-cli: cannot write %s\n", outPath.c_str());
+    const SaveOutcome saved = SaveHistoryFile(outPath, lines);
+    if (!saved.ok) {
+        std::fprintf(stderr, "tarnovexa-cli: %s\n", saved.error.c_str());
         return kExitFile;
     }
     std::fprintf(stderr, "%zu events written to %s\n", lines.size(), outPath.c_str());
