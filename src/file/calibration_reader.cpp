@@ -47,10 +47,14 @@ class Reader {
         Element* headElement =
             headKeys_.count(line) != 0 ? head_.FindByFileKey(line, compartment_) : nullptr;
         const bool isHead = headElement != nullptr && IsTable(head_, *headElement);
-        if (isHead) table_ = headElement;
+        if (isHead) {
+            if (!EndTable()) return false;
+            table_ = headElement;
+        }
 
         const LineFields f = SplitFields(line);
         if (line.substr(0, kCompartmentLinePrefix.size()) == kCompartmentLinePrefix) {
+            if (!EndTable()) return false;
             NextCompartment();
             return true;
         }
@@ -61,8 +65,11 @@ class Reader {
         return true;
     }
 
-    // Settles what waits for the end of the file.
-    void Finish() { SettleDielectric(); }
+    // Settles what waits for the end of the file; false when the last table has a gap.
+    bool Finish() {
+        SettleDielectric();
+        return EndTable();
+    }
 
     const std::string& Error() const { return error_; }
 
@@ -97,9 +104,29 @@ class Reader {
         }
     }
 
+    // A table's rows must run from 1 without a gap: the controller would take the rows in
+    // between, which the file does not give, as part of the table (a level table with a gap
+    // gives wrong volumes).
+    bool EndTable() {
+        int expected = 1;
+        for (int row : tableRows_) {
+            if (row != expected) break;
+            ++expected;
+        }
+        const int last = tableRows_.empty() ? 0 : *tableRows_.rbegin();
+        tableRows_.clear();
+        if (expected > last) return true;
+        return Fail("the table above has no row " + std::to_string(expected) +
+                    " although it goes up to row " + std::to_string(last));
+    }
+
     bool RowLine(const LineFields& f) {
         const std::optional<std::int32_t> row = ParseWhole(f.first);
         if (!row) return Fail("row number '" + f.first + "' is not a whole number");
+        if (head_.Find(table_->Identifier(), compartment_, 0, *row) == nullptr) {
+            return Fail("row " + std::to_string(*row) + " does not exist in this table");
+        }
+        tableRows_.insert(*row);
         const std::string_view texts[] = {f.first, f.second, f.third, f.fourth};
         // The cells of a row form one block record: one lookup finds them all.
         std::array<Element*, 4> cells{};
@@ -197,6 +224,7 @@ class Reader {
     ElementHead& head_;
     std::uint8_t compartment_ = 0;
     Element* table_ = nullptr;
+    std::set<int> tableRows_;  // the rows the current table has given so far
     std::set<std::string, std::less<>> headKeys_;
     TTransmitList records_;
     LoadPlan plan_;
@@ -250,7 +278,7 @@ LoadPlan ReadCalibrationBytes(std::string_view bytes, ElementHead& head,
         if (!line) break;
         if (!reader.HandleLine(*line, cursor.LineNumber())) return Failed(reader.Error());
     }
-    reader.Finish();
+    if (!reader.Finish()) return Failed(reader.Error());
     return reader.TakePlan();
 }
 
