@@ -166,7 +166,8 @@ class Reader {
 
     bool ValueLine(const LineFields& f) {
         Element* e = head_.FindByFileKey(f.first, compartment_);
-        if (e == nullptr) return true;
+        // Table cells are keyed by their row number; a two-field line is never one of them.
+        if (e == nullptr || e->Row() != 0) return true;
         if (e->Identifier() == id::kDielectricConstant && compartment_ != 0) {
             dielectric_ = e;
             dielectricText_ = Trim(f.second);

@@ -106,11 +106,16 @@ TEST_F(CalibrationReaderTest, LinesItCannotPlaceAreIgnored) {
         "1           \t  100.0\t  200.0",  // a row before any table head
         "NO SUCH KEY           \t12",
         "FID. TICKS\t5",  // a key of a compartment element, in the system section
-        Start('1'), "", kLevelHead, "1           \t  100.0\t  200.0", "", Start('2'),
+        Start('1'), "", kLevelHead, "1           \t  100.0\t  200.0",
+        "5\t7",  // two fields: not a row, and a row number is no value's name
+        "", Start('2'),
         "1           \t  300.0\t  400.0",  // the table of compartment 1 does not carry over
     });
     ASSERT_TRUE(plan.ok) << plan.error;
     EXPECT_EQ(Text(id::kLevelTable, '1', 1, 1), "100.0");
+    EXPECT_EQ(head->RowCount(id::kLevelTable, '1'), 1);
+    EXPECT_FALSE(head->Find(id::kThermalDrift, '1', 0, 5)->Received());
+    EXPECT_FALSE(head->Find(id::kLevelTable, '1', 0, 5)->Received());
     EXPECT_FALSE(head->Find(id::kLevelTable, '2', 1, 1)->Received());
     EXPECT_EQ(Refs(plan.mainWrite), (std::vector<Ref>{{0, '1', 0}, {35, '1', 1}, {0, '2', 0}}));
 }
