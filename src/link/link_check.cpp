@@ -51,6 +51,7 @@ bool DataManagerThread::ModeAttempt(std::uint8_t mode) {
     handler_->DiscardPending();
     const bool entering = mode == frame::kEnterMode;
     if (terminate_ && entering) return false;
+    handler_->DropStaleInput();
     handler_->SendRequest(block::kMode, mode, timing::kModeTimeoutMs, timing::kModeRetries, nullptr,
                           0, frame::kQuery);
     // Leaving is waited out even while stopping: it is how the controller is left tidy.

@@ -65,6 +65,38 @@ bool MessageHandler::SendRequest(std::uint8_t block, std::uint8_t compartment,
 
 void MessageHandler::DiscardPending() { pending_.Clear(); }
 
+void MessageHandler::DropStaleInput() {
+    while (ReceiveStep(false)) {
+    }
+    // Nothing is pending, so every frame goes unmatched (and settles an owed answer).
+    while (received_.Count() > 0) {
+        ++counters_.staleFrames;
+        PairAnswer();
+    }
+    gathered_ = 0;
+    replay_.clear();
+}
+
+bool MessageHandler::SameRequest(const Owed& owed, const Message& request) {
+    const auto n =
+        static_cast<std::size_t>(request.Command() == frame::kQuery ? 0 : request.length);
+    return owed.command == request.Command() && owed.payload.size() == n &&
+           std::equal(owed.payload.begin(), owed.payload.end(), request.Payload());
+}
+
+bool MessageHandler::SettleOwed(const Message& answer, const Message* pending) {
+    const std::int64_t now = clock_.NowMs();
+    std::erase_if(owed_, [now](const Owed& o) { return o.untilMs < now; });
+    for (auto it = owed_.begin(); it != owed_.end(); ++it) {
+        if (it->block != answer.Block() || it->compartment != answer.Compartment()) continue;
+        if (pending != nullptr && SameRequest(*it, *pending)) continue;
+        owed_.erase(it);
+        ++counters_.lateAnswers;
+        return true;
+    }
+    return false;
+}
+
 bool MessageHandler::CheckTimeouts() {
     const std::vector<Message*> waiting = pending_.Snapshot();
     if (waiting.empty()) return true;
@@ -83,6 +115,12 @@ bool MessageHandler::CheckTimeouts() {
                         expired->Command());
             return false;
         }
+        // Given up, but a busy controller may still answer: for as long again as it was waited
+        // for, an answer of its block is taken for it rather than for a different request.
+        const std::uint8_t* p = expired->Payload();
+        const int n = expired->Command() == frame::kQuery ? 0 : expired->length;
+        owed_.push_back(Owed{expired->Block(), expired->Compartment(), expired->Command(),
+                             std::vector<std::uint8_t>(p, p + n), now + expired->timeout});
         return true;
     }
     return false;
@@ -96,6 +134,17 @@ bool MessageHandler::PairAnswer() {
         const bool same =
             request->Block() == answer->Block() && request->Compartment() == answer->Compartment();
         if (same) {
+            // A set of an array row is acknowledged with that row: another row's answer is a
+            // late one of an earlier write.
+            if (request->Command() == frame::kSet && IsArrayBlock(answer->Block()) &&
+                request->length > 0 && answer->LengthByte() > 0 &&
+                answer->Payload()[0] != request->Payload()[0]) {
+                break;
+            }
+            if (SettleOwed(*answer, request)) {
+                ++counters_.unmatchedAnswers;
+                return false;
+            }
             bool completed = true;
             if (request->Command() == frame::kQuery && IsArrayBlock(answer->Block())) {
                 // An empty answer says the table has no rows: the request is answered in full.
@@ -113,6 +162,12 @@ bool MessageHandler::PairAnswer() {
                 completed = entry.entry >= entry.entries;
             }
             if (completed) {
+                // An owed answer of the same request would have done as well: it is no longer
+                // waited for.
+                std::erase_if(owed_, [request](const Owed& o) {
+                    return o.block == request->Block() && o.compartment == request->Compartment() &&
+                           SameRequest(o, *request);
+                });
                 pending_.Remove(request);
                 notifier_.Post(MSG_FRAME_EVENT, now, kRequestEnded);
             } else {
@@ -134,6 +189,7 @@ bool MessageHandler::PairAnswer() {
         }
         break;
     }
+    SettleOwed(*answer, nullptr);
     ++counters_.unmatchedAnswers;
     return false;
 }

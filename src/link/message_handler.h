@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <deque>
 #include <memory>
+#include <vector>
 
 #include "clock.h"
 #include "handle_comms.h"
@@ -23,6 +24,11 @@ struct LinkCounters {
     std::atomic<std::uint64_t> timeouts{0};
     std::atomic<std::uint64_t> retries{0};
     std::atomic<std::uint64_t> unmatchedAnswers{0};
+    // Answers that came after their request had been given up, kept from standing in for a
+    // later request of the same block (counted among the unmatched ones too).
+    std::atomic<std::uint64_t> lateAnswers{0};
+    // Frames that had arrived before a new exchange began: answers to nothing still waiting.
+    std::atomic<std::uint64_t> staleFrames{0};
 };
 
 // Turns requests into frames on the serial adapter, recognises answer frames in the received
@@ -47,6 +53,10 @@ class MessageHandler {
                      std::int32_t retries, const std::uint8_t* payload, int payloadLength,
                      std::uint8_t command);
     void DiscardPending();
+    // Drops what arrived while no request waited (a duplicate, a late answer), together with
+    // frames accepted but not paired: with one request waiting at a time, none of it can
+    // answer the request about to be written. Called before each exchange.
+    void DropStaleInput();
     // True when nothing is pending or a request has been abandoned after its last repetition;
     // an expired request with repetitions left is written again.
     bool CheckTimeouts();
@@ -71,8 +81,21 @@ class MessageHandler {
     const LinkCounters& Counters() const { return counters_; }
 
   private:
+    // A request given up after its last time-out: the controller may still answer it, late.
+    struct Owed {
+        std::uint8_t block = 0;
+        std::uint8_t compartment = 0;
+        std::uint8_t command = 0;
+        std::vector<std::uint8_t> payload;
+        std::int64_t untilMs = 0;  // a later answer is no longer taken for this one
+    };
+
     // Takes one byte into the candidate frame; true when that completed an accepted frame.
     bool Gather(std::uint8_t byte);
+    // Settles an owed answer of the answer's block and compartment. With `pending` given, only
+    // one that asked for something else than `pending` (whose answer would be wrong for it).
+    bool SettleOwed(const Message& answer, const Message* pending);
+    static bool SameRequest(const Owed& owed, const Message& request);
 
     Notifier& notifier_;
     const TCommandList& table_;
@@ -83,6 +106,7 @@ class MessageHandler {
     MessageQueue answers_;
     LinkCounters ownCounters_;
     LinkCounters& counters_;
+    std::vector<Owed> owed_;
 
     std::uint8_t buffer_[frame::kBufferLength] = {};
     int gathered_ = 0;

@@ -1,5 +1,8 @@
 // The transfer operations of the worker thread: one element's exchange, and the read, write,
 // command and poll lists built on it.
+#include <algorithm>
+#include <vector>
+
 #include "catalogue_build.h"
 #include "data_manager_thread.h"
 #include "element_ids.h"
@@ -22,28 +25,63 @@ constexpr std::uintptr_t kProgressStep = 4;
 constexpr int kArrayColumns = 4;
 
 std::intptr_t Reference(const Element* e) { return reinterpret_cast<std::intptr_t>(e); }
+
+// The rows of a table, or the entries of the log, that one query brought. They come one per
+// frame, and the request ends with the last one: a frame lost before it leaves a hole that
+// nothing else would notice.
+class RowTally {
+  public:
+    void Add(const Message& answer) {
+        int number = 0, count = 0;
+        if (IsArrayBlock(answer.Block())) {
+            if (answer.LengthByte() == 0) return;
+            const ArrayRow r = ArrayRowOf(answer.frame.data());
+            number = r.row;
+            count = r.rows;
+        } else if (answer.Block() == block::kHistory) {
+            const HistoryEntry h = HistoryEntryOf(answer.frame.data());
+            number = h.entry;
+            count = h.entries;
+        } else {
+            return;
+        }
+        if (count > static_cast<int>(seen_.size())) seen_.resize(static_cast<std::size_t>(count));
+        if (number >= 1 && number <= count) seen_[static_cast<std::size_t>(number - 1)] = true;
+    }
+    bool Complete() const {
+        return std::all_of(seen_.begin(), seen_.end(), [](bool b) { return b; });
+    }
+
+  private:
+    std::vector<bool> seen_;
+};
 }  // namespace
 
 bool DataManagerThread::ElementExchange(Element* element, std::uint8_t command,
                                         const std::uint8_t* payload, int payloadLength) {
     if (element == nullptr) return false;
+    handler_->DropStaleInput();
     handler_->SendRequest(element->Block(), element->Compartment(), timing::kTransferTimeoutMs,
                           timing::kTransferRetries, payload, payloadLength, command);
     const Awaited outcome = AwaitAnswer(true);
     if (outcome == Awaited::kTerminated) return true;
     if (outcome == Awaited::kExpired) return false;
     Post(MSG_FRAME_EVENT, static_cast<std::uintptr_t>(clock_.NowMs()), kRequestEnded);
+    RowTally rows;
     while (const Message* head = handler_->AnswerHead()) {
         std::unique_ptr<Message> answer = handler_->TakeAnswer(head);
         Post(MSG_FRAME_EVENT, static_cast<std::uintptr_t>(clock_.NowMs()), kAnswerTaken);
         if (answer->Command() == frame::kAnswer) {
+            if (command == frame::kQuery) rows.Add(*answer);
             StoreAnswer(*answer);
             Post(MSG_FRAME_EVENT, static_cast<std::uintptr_t>(clock_.NowMs()), kAnswerStored);
         }
         if (terminate_) break;
     }
     clock_.SleepMs(timing::kAfterExchangeMs);
-    return true;
+    // The rows that did come are the controller's and stay stored; the gap makes it a failed
+    // exchange, asked again by the caller.
+    return terminate_ || rows.Complete();
 }
 
 void DataManagerThread::StoreAnswer(const Message& answer) {

@@ -5,6 +5,7 @@
 namespace tvx::sim {
 
 bool FaultMode::Admit(const Request&, FaultContext&) { return true; }
+void FaultMode::Alter(Request&, FaultContext&) {}
 void FaultMode::Shape(const Request&, Reply&, FaultContext&) {}
 
 void DropAnswers::Shape(const Request&, Reply& reply, FaultContext& context) {

@@ -14,6 +14,7 @@ namespace tvx::sim {
 struct Chunk {
     std::vector<std::uint8_t> bytes;
     bool isFrame = true;
+    double gapMs = 0;  // silence on the line before it
 };
 
 // Everything the controller is about to send for one request.
@@ -38,6 +39,8 @@ class FaultMode {
     virtual std::string_view Name() const = 0;
     // False: the request is lost on the line, and nothing in the controller changes.
     virtual bool Admit(const Request& request, FaultContext& context);
+    // Changes the request as the controller receives it (damage that its check byte missed).
+    virtual void Alter(Request& request, FaultContext& context);
     virtual void Shape(const Request& request, Reply& reply, FaultContext& context);
 };
 

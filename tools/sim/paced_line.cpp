@@ -56,6 +56,8 @@ std::optional<std::int64_t> PacedLine::NextAtMs() const {
     return queue_.front().atMs;
 }
 
-void PacedLine::Discard() { queue_.clear(); }
+void PacedLine::DiscardArrived(std::int64_t nowMs) {
+    while (!queue_.empty() && queue_.front().atMs <= nowMs) queue_.pop_front();
+}
 
 }  // namespace tvx::sim

@@ -35,8 +35,9 @@ class PacedLine {
     std::optional<std::uint8_t> Take(std::int64_t nowMs);
     // When the next queued byte becomes readable; nothing when none is queued.
     std::optional<std::int64_t> NextAtMs() const;
-    // Forgets every queued byte (the port was closed under them).
-    void Discard();
+    // Forgets the queued bytes that have arrived by `nowMs` (the port was closed under them);
+    // bytes still on their way come in as they would on a real line.
+    void DiscardArrived(std::int64_t nowMs);
     std::size_t Queued() const { return queue_.size(); }
 
   private:

@@ -75,9 +75,11 @@ void SimController::Receive(const std::vector<std::uint8_t>& bytes, std::int64_t
     Receive(bytes.data(), bytes.size(), sentMs);
 }
 
-void SimController::Handle(const Request& request) {
+void SimController::Handle(const Request& received) {
     ++stats_.requests;
     FaultContext context{faultRandom_, stats_.requests};
+    Request request = received;
+    for (const auto& mode : faults_) mode->Alter(request, context);
     for (const auto& mode : faults_) {
         if (!mode->Admit(request, context)) {
             ++stats_.lostRequests;
@@ -85,11 +87,12 @@ void SimController::Handle(const Request& request) {
         }
     }
     Reply reply;
-    for (Frame& f : Answer(request)) reply.chunks.push_back(Chunk{std::move(f), true});
+    for (Frame& f : Answer(request)) reply.chunks.push_back(Chunk{std::move(f), true, 0});
     for (const auto& mode : faults_) mode->Shape(request, reply, context);
 
-    const double start = request.endMs + reply.delayMs;
+    double start = request.endMs + reply.delayMs;
     for (const Chunk& chunk : reply.chunks) {
+        start += chunk.gapMs;
         line_.Send(chunk.bytes, start);
         if (chunk.isFrame) ++stats_.framesSent;
     }
@@ -149,9 +152,9 @@ std::optional<std::int64_t> SimController::NextAvailableMs() const {
     return line_.NextAtMs();
 }
 
-void SimController::DiscardOutput() {
+void SimController::DiscardOutput(std::int64_t nowMs) {
     std::lock_guard lock(mutex_);
-    line_.Discard();
+    line_.DiscardArrived(nowMs);
 }
 
 void SimController::AddFaultMode(std::unique_ptr<FaultMode> mode) {

@@ -57,8 +57,9 @@ class SimController {
     std::vector<std::uint8_t> TakeAll(std::int64_t nowMs);
     // When the next answer byte becomes readable; nothing when none is on its way.
     std::optional<std::int64_t> NextAvailableMs() const;
-    // Forgets the answer bytes on their way (the port was closed under them).
-    void DiscardOutput();
+    // Forgets the answer bytes that arrived by `nowMs` (the port was closed under them); an
+    // answer the controller sends later still arrives.
+    void DiscardOutput(std::int64_t nowMs);
 
     // --- faults: the modes of the configuration, and more added behind them
     void AddFaultMode(std::unique_ptr<FaultMode> mode);

@@ -50,9 +50,9 @@ int SimSerialBackend::Open(const std::string& device) {
     if (result != open_result::kOpened) return result;
     device_ = device;
     controller_ = controller;
-    // A port opened anew starts with an empty receive queue; answers to requests of an earlier
-    // opening are not delivered to it.
-    controller_->DiscardOutput();
+    // A port opened anew starts with an empty receive queue; what the controller sends from now
+    // on arrives, even when it answers a request of an earlier opening.
+    controller_->DiscardOutput(clock_.NowMs());
     return result;
 }
 

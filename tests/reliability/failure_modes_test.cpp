@@ -1,0 +1,239 @@
+// The simulated controller's failure modes, each run through the worker thread on a fake clock:
+// what the user is told, and what the catalogue (and for writes the controller) holds afterwards.
+// A task either completes with the controller's values, or fails and says so; it is never
+// reported done with values the controller does not hold.
+#include <gtest/gtest.h>
+
+#include "block_table.h"
+#include "element_ids.h"
+#include "line_faults.h"
+#include "link_outcome.h"
+#include "sim_link_fixture.h"
+#include "task_builders.h"
+#include "timing.h"
+#include "value_codec.h"
+
+namespace tvx {
+namespace {
+
+using sim::RequestFilter;
+
+constexpr int kCompartments = 4;
+constexpr int kLate = timing::kTransferTimeoutMs + 5000;
+
+RequestFilter Once(std::uint8_t command, int block, std::uint8_t compartment) {
+    RequestFilter f;
+    f.command = command;
+    f.block = block;
+    f.compartment = compartment;
+    f.times = 1;
+    return f;
+}
+RequestFilter Always(std::uint8_t command, int block, std::uint8_t compartment) {
+    RequestFilter f = Once(command, block, compartment);
+    f.times = -1;
+    return f;
+}
+
+// Takes the cable out as the first request of `block` goes out: the port is gone until plugged in.
+class PullCableAtBlock final : public sim::FaultMode {
+  public:
+    PullCableAtBlock(sim::SimPorts& ports, std::string device, int block)
+        : ports_(ports), device_(std::move(device)), block_(block) {}
+    std::string_view Name() const override { return "pull-cable"; }
+    bool Admit(const sim::Request& r, sim::FaultContext&) override {
+        if (r.block == block_) ports_.SetPlugged(device_, false);
+        return ports_.Plugged(device_);
+    }
+
+  private:
+    sim::SimPorts& ports_;
+    std::string device_;
+    int block_;
+};
+
+enum class Told { kDone, kFailed };
+
+struct ReadCase {
+    const char* name;
+    std::function<void(sim::SimController&, sim::SimPorts&)> arm;
+    Told told;
+    bool linkLost;  // the user also sees the link fail
+    // Values the fault itself changes in the controller after they were read.
+    std::vector<std::string> changedByFault = {};
+    Task (*task)(const ElementHead&) = FullReadTask;
+};
+
+std::ostream& operator<<(std::ostream& os, const ReadCase& c) { return os << c.name; }
+
+class ReadUnderFault : public test::SimLinkTest, public ::testing::WithParamInterface<ReadCase> {};
+
+TEST_P(ReadUnderFault, EndsAsToldAndHoldsOnlyTheControllersValues) {
+    sim::SimConfig config;
+    config.compartments = kCompartments;
+    sim::SimController& c = AddController(0, config);
+    StartAndConnect(0);
+    GetParam().arm(c, simPorts_);
+    const std::size_t from = notes_.All().size();
+    std::vector<Element*> list;
+    const auto end = Run([&](ElementHead& h) {
+        Task t = GetParam().task(h);
+        list = t.elements->Items();
+        return t;
+    });
+    ASSERT_TRUE(end) << "the task never ended";
+    EXPECT_EQ(end->message,
+              GetParam().told == Told::kDone ? MSG_TRANSFER_DONE : MSG_TRANSFER_FAILED);
+    const int linkFailures = test::LinkFailures(notes_.All(), from);
+    if (GetParam().linkLost) {
+        EXPECT_GE(linkFailures, 1);
+    } else {
+        EXPECT_EQ(linkFailures, 0);
+    }
+    WithCatalogue([&](ElementHead& h) {
+        EXPECT_EQ(test::ValuesTheControllerDoesNotHold(h, c), GetParam().changedByFault);
+        if (end->message == MSG_TRANSFER_DONE) {
+            EXPECT_EQ(test::NotReceived(h, c, list, '0' + kCompartments), 0)
+                << "a read reported done left values unread";
+        }
+    });
+}
+
+constexpr std::uint8_t Q = 0x51;
+
+INSTANTIATE_TEST_SUITE_P(Modes, ReadUnderFault,
+                         ::testing::Values(
+                             ReadCase{"NoAnswerToTheFirstAttemptOnly",
+                                      // Every request of compartment 2's blocks is answered only
+                                      // when repeated.
+                                      [](sim::SimController& c, sim::SimPorts&) {
+                                          RequestFilter compartment2;
+                                          compartment2.compartment = '2';
+                                          c.AddFaultMode(std::make_unique<sim::MissFirstAttempt>(
+                                              compartment2));
+                                      },
+                                      Told::kDone, false},
+                             ReadCase{"NoAnswerEver",
+                                      [](sim::SimController& c, sim::SimPorts&) {
+                                          c.AddFaultMode(std::make_unique<sim::LoseRequests>(
+                                              1.0, Always(Q, 13, '2')));
+                                      },
+                                      Told::kFailed, false},
+                             ReadCase{"BadCheckByteOnce",
+                                      [](sim::SimController& c, sim::SimPorts&) {
+                                          c.AddFaultMode(std::make_unique<sim::OnlyFor>(
+                                              Once(Q, 13, '2'),
+                                              std::make_unique<sim::CorruptCheckBytes>(1.0)));
+                                      },
+                                      Told::kDone, false},
+                             ReadCase{"BadCheckBytesAlways",
+                                      [](sim::SimController& c, sim::SimPorts&) {
+                                          c.AddFaultMode(std::make_unique<sim::FromBlockOn>(
+                                              block::kVehicle,
+                                              std::make_unique<sim::CorruptCheckBytes>(1.0)));
+                                      },
+                                      Told::kFailed, true},
+                             ReadCase{"AnswerOfAnotherCompartmentOnce",
+                                      [](sim::SimController& c, sim::SimPorts&) {
+                                          c.AddFaultMode(std::make_unique<sim::ForeignAnswer>(
+                                              sim::ForeignAnswer::Retarget{{}, '3'},
+                                              Once(Q, 13, '2')));
+                                      },
+                                      Told::kDone, false},
+                             ReadCase{"AnswerOfAnotherCompartmentAlways",
+                                      [](sim::SimController& c, sim::SimPorts&) {
+                                          c.AddFaultMode(std::make_unique<sim::ForeignAnswer>(
+                                              sim::ForeignAnswer::Retarget{{}, '3'},
+                                              Always(Q, 13, '2')));
+                                      },
+                                      Told::kFailed, false},
+                             ReadCase{"AnswerOfAnotherBlockAlways",
+                                      // Blocks 26 and 13 are records of the same length, both per
+                                      // compartment.
+                                      [](sim::SimController& c, sim::SimPorts&) {
+                                          c.AddFaultMode(std::make_unique<sim::ForeignAnswer>(
+                                              sim::ForeignAnswer::Retarget{26, {}},
+                                              Always(Q, 13, '2')));
+                                      },
+                                      Told::kFailed, false},
+                             ReadCase{"TruncatedAnswerOnce",
+                                      [](sim::SimController& c, sim::SimPorts&) {
+                                          c.AddFaultMode(std::make_unique<sim::TruncateAnswers>(
+                                              3, Once(Q, 13, '2')));
+                                      },
+                                      Told::kDone, false},
+                             ReadCase{
+                                 "FirstTableRowTruncatedOnce",
+                                 // The rows after it still come, and the last one ends the request.
+                                 [](sim::SimController& c, sim::SimPorts&) {
+                                     c.AddFaultMode(std::make_unique<sim::TruncateAnswers>(
+                                         5, Once(Q, block::kLevelTable, '2')));
+                                 },
+                                 Told::kDone, false},
+                             ReadCase{"FirstTableRowTruncatedAlways",
+                                      [](sim::SimController& c, sim::SimPorts&) {
+                                          c.AddFaultMode(std::make_unique<sim::TruncateAnswers>(
+                                              5, Always(Q, block::kLevelTable, '2')));
+                                      },
+                                      Told::kFailed, false},
+                             ReadCase{"HistoryEntryLost",
+                                      [](sim::SimController& c, sim::SimPorts&) {
+                                          c.AddFaultMode(std::make_unique<sim::TruncateAnswers>(
+                                              9, Always(Q, block::kHistory, 0)));
+                                      },
+                                      Told::kFailed,
+                                      false,
+                                      {},
+                                      HistoryReadTask},
+                             ReadCase{"DuplicateAnswers",
+                                      [](sim::SimController& c, sim::SimPorts&) {
+                                          c.AddFaultMode(std::make_unique<sim::DuplicateAnswers>());
+                                      },
+                                      Told::kDone, false},
+                             ReadCase{"LateAnswerOnce",
+                                      [](sim::SimController& c, sim::SimPorts&) {
+                                          c.AddFaultMode(std::make_unique<sim::LateAnswers>(
+                                              kLate, Once(Q, 13, '2')));
+                                      },
+                                      Told::kDone, false},
+                             ReadCase{"EveryAnswerLate",
+                                      [](sim::SimController& c, sim::SimPorts&) {
+                                          // Mode commands too: the controller is as slow to take
+                                          // them.
+                                          c.AddFaultMode(std::make_unique<sim::FromBlockOn>(
+                                              block::kVehicle,
+                                              std::make_unique<sim::DelayAnswers>(kLate)));
+                                      },
+                                      Told::kFailed, true},
+                             ReadCase{"NoiseBetweenFrames",
+                                      [](sim::SimController& c, sim::SimPorts&) {
+                                          c.AddFaultMode(
+                                              std::make_unique<sim::NoiseBetweenFrames>(0.5));
+                                      },
+                                      Told::kDone, false},
+                             ReadCase{"ResetInTheMiddle",
+                                      [](sim::SimController& c, sim::SimPorts&) {
+                                          c.AddFaultMode(std::make_unique<sim::CutPower>(
+                                              Once(Q, block::kLevelTable, '1')));
+                                      },
+                                      Told::kFailed,
+                                      true,
+                                      {"0 3 0/0"}},  // the count of power interrupts
+                             ReadCase{"SilenceFromABlockOn",
+                                      [](sim::SimController& c, sim::SimPorts&) {
+                                          c.AddFaultMode(std::make_unique<sim::SilentFromBlock>(
+                                              block::kLevelTable));
+                                      },
+                                      Told::kFailed, true},
+                             ReadCase{"CablePulled",
+                                      [](sim::SimController& c, sim::SimPorts& ports) {
+                                          c.AddFaultMode(std::make_unique<PullCableAtBlock>(
+                                              ports, "/sim/COM1", block::kLevelTable));
+                                      },
+                                      Told::kFailed, true}),
+                         [](const ::testing::TestParamInfo<ReadCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
+}  // namespace
+}  // namespace tvx
