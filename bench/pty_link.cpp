@@ -7,6 +7,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <QCoreApplication>
+#include <filesystem>
+
 #include "timing.h"
 
 extern char** environ;
@@ -66,6 +69,66 @@ Simulator::~Simulator() {
     if (pid_ <= 0) return;
     kill(pid_, SIGTERM);
     waitpid(pid_, nullptr, 0);
+}
+
+PtySession::PtySession(LoadFileHook load) {
+    // The Qt serial port wants an application object in the process.
+    static int argc = 1;
+    static char name[] = "tarnovexa-bench";
+    static char* argv[] = {name, nullptr};
+    static QCoreApplication application(argc, argv);
+
+    char folder[] = "/tmp/tvx-bench-XXXXXX";
+    if (mkdtemp(folder) == nullptr) return;
+    folder_ = folder;
+    const std::string link = folder_ + "/com";
+    simulator_ = std::make_unique<Simulator>(link);
+    PortMap ports;
+    ports.Assign(0, link);
+    thread_ = std::make_unique<DataManagerThread>(DataManagerThread::Setup{
+        notes, clock, [] { return std::make_unique<CountingBackend>(); }, ports, 0,
+        std::move(load)});
+}
+
+PtySession::~PtySession() {
+    thread_.reset();
+    simulator_.reset();
+    if (!folder_.empty()) std::filesystem::remove_all(folder_);
+}
+
+bool PtySession::Connected(benchmark::State& state) {
+    if (folder_.empty()) {
+        state.SkipWithError("no temporary folder");
+        return false;
+    }
+    if (!notes.WaitFor(IsLinkState(2), std::chrono::minutes(2))) {
+        state.SkipWithError("no link to the simulator");
+        return false;
+    }
+    return true;
+}
+
+TransferMeter::TransferMeter(const AccountingClock& clock)
+    : clock_(clock),
+      bytes_(gBytes),
+      prescribedMs_(clock.prescribedMs),
+      cpu_(CpuSeconds()),
+      wall_(std::chrono::steady_clock::now()) {}
+
+void TransferMeter::Report(benchmark::State& state) const {
+    const double wall =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - wall_).count();
+    const double cpu = CpuSeconds() - cpu_;
+    const double wire = (gBytes - bytes_) / kWireBytesPerSecond;
+    const double prescribed = (clock_.prescribedMs - prescribedMs_) / 1000.0;
+    state.SetIterationTime(wall);
+    state.counters["wall_s"] = wall;
+    state.counters["wire_s"] = wire;
+    state.counters["prescribed_waits_s"] = prescribed;
+    state.counters["cpu_s"] = cpu;
+    state.counters["wall_over_wire"] = wall / wire;
+    state.counters["wall_over_wire_plus_waits"] = wall / (wire + prescribed);
+    state.counters["cpu_share_of_wall"] = cpu / wall;
 }
 
 }  // namespace tvx::bench

@@ -2,11 +2,17 @@
 
 #include <sys/types.h>
 
+#include <benchmark/benchmark.h>
+
 #include <atomic>
+#include <chrono>
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "clock.h"
+#include "data_manager_thread.h"
+#include "notification_queue.h"
 #include "qt_serial_backend.h"
 #include "serial_backend.h"
 
@@ -58,6 +64,44 @@ class Simulator {
 
   private:
     pid_t pid_ = -1;
+};
+
+// A temporary folder, tarnovexa-sim on a pty inside it, and a worker thread on the counting
+// backend and the accounting clock, connected to the simulator once Connected() says so.
+class PtySession {
+  public:
+    explicit PtySession(LoadFileHook load = {});
+    ~PtySession();
+    PtySession(const PtySession&) = delete;
+    PtySession& operator=(const PtySession&) = delete;
+
+    // False (and the benchmark skipped with the reason) when the link did not come up.
+    bool Connected(benchmark::State& state);
+    const std::string& Folder() const { return folder_; }
+    DataManagerThread& Thread() { return *thread_; }
+
+    AccountingClock clock;
+    NotificationQueue notes;
+
+  private:
+    std::string folder_;
+    std::unique_ptr<Simulator> simulator_;
+    std::unique_ptr<DataManagerThread> thread_;
+};
+
+// What one transfer costs from construction to Report: bytes on the wire, prescribed pauses,
+// wall and processor time, reported as the benchmark's counters and manual time.
+class TransferMeter {
+  public:
+    explicit TransferMeter(const AccountingClock& clock);
+    void Report(benchmark::State& state) const;
+
+  private:
+    const AccountingClock& clock_;
+    std::int64_t bytes_;
+    std::int64_t prescribedMs_;
+    double cpu_;
+    std::chrono::steady_clock::time_point wall_;
 };
 
 }  // namespace tvx::bench

@@ -183,11 +183,11 @@ std::string FormatFixed(double value, int decimals) {
     const int shift = d.exponent - (kSignificantDigits - 1) + decimals;
     std::string scaled;
     if (shift >= 0) {
-        scaled = d.digits + std::string(static_cast<std::size_t>(shift), '0');
+        scaled = d.digits;
+        scaled.append(static_cast<std::size_t>(shift), '0');
     } else if (-shift <= kSignificantDigits) {
         const std::size_t keep = static_cast<std::size_t>(kSignificantDigits + shift);
-        scaled = d.digits.substr(0, keep);
-        if (scaled.empty()) scaled = "0";
+        scaled = keep == 0 ? std::string(1, '0') : d.digits.substr(0, keep);
         if (d.digits[keep] >= '5') Increment(scaled);
     } else {
         scaled = "0";
@@ -499,10 +499,13 @@ std::string DecimalOutOfRangeMessage(std::string_view text) {
 }
 
 std::string InvalidCharactersMessage(std::string_view text, std::string_view allowed) {
-    return "'" + std::string(text) +
-           "' contains invalid character(s).\r\rThis field may only contain the following "
-           "characters:\r        '" +
-           std::string(allowed) + "'";
+    std::string message = "'";
+    message += text;
+    message += "' contains invalid character(s).\r\rThis field may only contain the following "
+               "characters:\r        '";
+    message += allowed;
+    message += "'";
+    return message;
 }
 
 }  // namespace tvx

@@ -14,13 +14,13 @@ namespace {
 
 Frame WithLength(std::uint8_t command, int block, std::uint8_t compartment,
                  const std::vector<std::uint8_t>& payload) {
-    Frame f{kPreambleByte,
-            kPreambleByte,
-            kPreambleByte,
-            command,
-            static_cast<std::uint8_t>(block),
-            compartment,
-            static_cast<std::uint8_t>(payload.size())};
+    Frame f;
+    f.reserve(payload.size() + 8);
+    f.assign(kPreambleLength, kPreambleByte);
+    f.push_back(command);
+    f.push_back(static_cast<std::uint8_t>(block));
+    f.push_back(compartment);
+    f.push_back(static_cast<std::uint8_t>(payload.size()));
     f.insert(f.end(), payload.begin(), payload.end());
     f.push_back(XorOf(f.data() + kPreambleLength, f.size() - kPreambleLength));
     return f;
