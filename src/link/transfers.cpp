@@ -21,6 +21,9 @@ constexpr std::uintptr_t kProgressMaximum = 2;
 constexpr std::uintptr_t kProgressItem = 3;
 constexpr std::uintptr_t kProgressStep = 4;
 
+// How often a table or the log whose answer came with a row missing is asked again.
+constexpr int kIncompleteAnswerRepeats = 2;
+
 // The columns of an array record: each answer row is stored into every one of them.
 constexpr int kArrayColumns = 4;
 
@@ -60,28 +63,32 @@ class RowTally {
 bool DataManagerThread::ElementExchange(Element* element, std::uint8_t command,
                                         const std::uint8_t* payload, int payloadLength) {
     if (element == nullptr) return false;
-    handler_->DropStaleInput();
-    handler_->SendRequest(element->Block(), element->Compartment(), timing::kTransferTimeoutMs,
-                          timing::kTransferRetries, payload, payloadLength, command);
-    const Awaited outcome = AwaitAnswer(true);
-    if (outcome == Awaited::kTerminated) return true;
-    if (outcome == Awaited::kExpired) return false;
-    Post(MSG_FRAME_EVENT, static_cast<std::uintptr_t>(clock_.NowMs()), kRequestEnded);
-    RowTally rows;
-    while (const Message* head = handler_->AnswerHead()) {
-        std::unique_ptr<Message> answer = handler_->TakeAnswer(head);
-        Post(MSG_FRAME_EVENT, static_cast<std::uintptr_t>(clock_.NowMs()), kAnswerTaken);
-        if (answer->Command() == frame::kAnswer) {
-            if (command == frame::kQuery) rows.Add(*answer);
-            StoreAnswer(*answer);
-            Post(MSG_FRAME_EVENT, static_cast<std::uintptr_t>(clock_.NowMs()), kAnswerStored);
+    for (int attempt = 0;; ++attempt) {
+        handler_->DropStaleInput();
+        handler_->SendRequest(element->Block(), element->Compartment(), timing::kTransferTimeoutMs,
+                              timing::kTransferRetries, payload, payloadLength, command);
+        const Awaited outcome = AwaitAnswer(true);
+        if (outcome == Awaited::kTerminated) return true;
+        if (outcome == Awaited::kExpired) return false;
+        Post(MSG_FRAME_EVENT, static_cast<std::uintptr_t>(clock_.NowMs()), kRequestEnded);
+        RowTally rows;
+        while (const Message* head = handler_->AnswerHead()) {
+            std::unique_ptr<Message> answer = handler_->TakeAnswer(head);
+            Post(MSG_FRAME_EVENT, static_cast<std::uintptr_t>(clock_.NowMs()), kAnswerTaken);
+            if (answer->Command() == frame::kAnswer) {
+                if (command == frame::kQuery) rows.Add(*answer);
+                StoreAnswer(*answer);
+                Post(MSG_FRAME_EVENT, static_cast<std::uintptr_t>(clock_.NowMs()), kAnswerStored);
+            }
+            if (terminate_) break;
         }
-        if (terminate_) break;
+        clock_.SleepMs(timing::kAfterExchangeMs);
+        if (terminate_ || rows.Complete()) return true;
+        // The rows that did come are the controller's and stay stored. The line works, only a
+        // frame of many was lost: the table is asked again at once, a few times, before the
+        // exchange counts as failed (and the caller checks the link).
+        if (attempt == kIncompleteAnswerRepeats) return false;
     }
-    clock_.SleepMs(timing::kAfterExchangeMs);
-    // The rows that did come are the controller's and stay stored; the gap makes it a failed
-    // exchange, asked again by the caller.
-    return terminate_ || rows.Complete();
 }
 
 void DataManagerThread::StoreAnswer(const Message& answer) {

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "block_table.h"
+#include "element_ids.h"
 #include "live_readings.h"
 
 namespace tvx::test {
@@ -13,7 +14,8 @@ std::vector<std::string> ValuesTheControllerDoesNotHold(const ElementHead& head,
                                                         const sim::SimController& controller) {
     std::vector<std::string> wrong;
     for (const Element* e : head.Elements()) {
-        if (!e->Present() || !e->Received()) continue;
+        // Commands (sort, reset) hold what was last sent, not a value of the controller.
+        if (!e->Present() || !e->Received() || e->Class() == cls::kCommand) continue;
         if (sim::LiveReadings::IsLive(e->Block())) continue;
         // The controller reports heights 15 mm below what it holds; the catalogue undoes that
         // on receipt, so the bytes differ by design.
