@@ -36,6 +36,8 @@ int HandleComms::ReadByte(std::uint8_t* out) {
     return backend_->ReadByte(out) > 0 ? 1 : 0;
 }
 
+bool HandleComms::Lost() const { return open_ && backend_ && !backend_->IsOpen(); }
+
 int HandleComms::BytesWaiting() { return backend_ ? backend_->BytesWaiting() : 0; }
 
 }  // namespace tvx

@@ -28,6 +28,9 @@ class HandleComms {
 
     std::uint32_t PortNumber() const { return portNumber_; }
     bool IsOpen() const { return open_; }
+    // The backend closed the port under us (it saw the line go away): nothing more can arrive
+    // until the port is opened again.
+    bool Lost() const;
 
   private:
     std::unique_ptr<SerialBackend> backend_;

@@ -42,6 +42,12 @@ DataManagerThread::Awaited DataManagerThread::AwaitAnswer(bool stopOnTerminate) 
         while (!completed && handler_->ReceivedCount() > 0) completed = handler_->PairAnswer();
         if (completed) return Awaited::kCompleted;
         if (handler_->CheckTimeouts()) return Awaited::kExpired;
+        if (handler_->Comms().Lost()) {
+            // The port went away under the exchange: no answer can come through it, so the
+            // link check that follows need not wait out the time-out first.
+            handler_->DiscardPending();
+            return Awaited::kExpired;
+        }
         if (stopOnTerminate && terminate_) return Awaited::kTerminated;
         clock_.SleepMs(timing::kReceivePollMs);
     }
