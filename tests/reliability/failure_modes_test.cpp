@@ -185,9 +185,11 @@ INSTANTIATE_TEST_SUITE_P(Modes, ReadUnderFault,
                                       false,
                                       {},
                                       HistoryReadTask},
+                             // Every answer twice, the copy whole while the link pauses.
                              ReadCase{"DuplicateAnswers",
                                       [](sim::SimController& c, sim::SimPorts&) {
-                                          c.AddFaultMode(std::make_unique<sim::DuplicateAnswers>());
+                                          c.AddFaultMode(std::make_unique<sim::DuplicateAnswers>(
+                                              RequestFilter{}, 40));
                                       },
                                       Told::kDone, false},
                              ReadCase{"LateAnswerOnce",

@@ -2,7 +2,8 @@
 // answers spoiled. Each load either ends with the controller holding the file's values, or
 // fails and says so; a load reported done with the controller holding something else never
 // happens. Prints the success rate, time-outs and repetitions per request, and the worst time.
-// TARNOVEXA_LOSSY_SEEDS sets how many seeds run (a handful by default, to keep the suite quick).
+// TARNOVEXA_LOSSY_SEEDS sets how many seeds run (a handful by default, to keep the suite quick),
+// TARNOVEXA_LOSSY_SHARE the share of each kind of loss (0.005 by default).
 #include <gtest/gtest.h>
 
 #include <algorithm>
