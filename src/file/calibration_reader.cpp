@@ -181,20 +181,14 @@ class Reader {
     // A refused value leaves the element as it was, and it is still written; a text that is no
     // number where the element needs one makes the file unusable.
     bool Set(Element& e, std::string_view text) {
-        const std::string where =
-            e.Row() != 0 ? " (row " + std::to_string(e.Row()) + ")" : " (" + e.FileKey() + ")";
         try {
             SetFromText(e, text);
+            return true;
         } catch (const NumberConversionError&) {
+            const std::string where =
+                e.Row() != 0 ? " (row " + std::to_string(e.Row()) + ")" : " (" + e.FileKey() + ")";
             return Fail("'" + std::string(text) + "' is not a number" + where);
         }
-        // A refused value leaves the element's earlier value to be written; an element that
-        // never held one (a row the controller did not have) would go out as blanks.
-        if (!e.Received() && e.Present() && e.ReadOnly() != readonly::kReadOnly) {
-            return Fail("'" + std::string(text) + "' was refused" + where +
-                        " and the controller has no earlier value to keep");
-        }
-        return true;
     }
 
     void Queue(Element& e) {

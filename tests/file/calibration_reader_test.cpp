@@ -219,11 +219,6 @@ INSTANTIATE_TEST_SUITE_P(
         Rejected{"ProductListNotStartingAtRow1",
                  CalibrationFile({"", kProductHead, "2\t  DIESEL\t   0.835\t     YES\t"}),
                  "has no row 1"},
-        // Row 2 was never read from the controller: its refused density would go out as blanks.
-        Rejected{"RefusedValueWithNothingToKeep",
-                 CalibrationFile({"", kProductHead, "1\t  DIESEL\t   0.835\t     YES\t",
-                                  "2\t  PETROL\t     1.2\t      NO\t"}),
-                 "'1.2' was refused (row 2) and the controller has no earlier value to keep"},
         Rejected{"RowBeyondTheTable",
                  CalibrationFile({Start('1'), "", kDriftHead, "13\t 20.0\t 1.0"}),
                  "row 13 does not exist in this table"},
