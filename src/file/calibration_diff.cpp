@@ -4,6 +4,8 @@
 
 #include "calibration_lines.h"
 #include "calibration_tables.h"
+#include "calibration_writer.h"
+#include "element_ids.h"
 #include "value_codec.h"
 
 namespace tvx {
@@ -95,6 +97,25 @@ std::vector<CalibrationDifference> CompareCalibrations(const CalibrationEntries&
                          return a.compartment < b.compartment;
                      });
     return differences;
+}
+
+std::vector<CalibrationDifference> CompareWithFile(ElementHead& head, std::string_view fileBytes) {
+    // The header line is never compared, so the version written into it does not matter.
+    const std::string controller = BuildCalibrationText(head, "");
+    return CompareCalibrations(ParseCalibrationEntries(controller, head),
+                               ParseCalibrationEntries(fileBytes, head));
+}
+
+std::vector<CalibrationDifference> ValuesNotTaken(ElementHead& head, std::string_view fileBytes) {
+    std::vector<CalibrationDifference> notTaken;
+    for (CalibrationDifference& d : CompareWithFile(head, fileBytes)) {
+        if (d.row == 0) {
+            const Element* e = head.FindByFileKey(d.key, d.compartment);
+            if (e == nullptr || e->ReadOnly() == readonly::kReadOnly || !e->Present()) continue;
+        }
+        notTaken.push_back(std::move(d));
+    }
+    return notTaken;
 }
 
 }  // namespace tvx

@@ -40,4 +40,12 @@ struct CalibrationDifference {
 std::vector<CalibrationDifference> CompareCalibrations(const CalibrationEntries& controller,
                                                        const CalibrationEntries& file);
 
+// What a load of `fileBytes` would change in the controller whose values `head` holds.
+std::vector<CalibrationDifference> CompareWithFile(ElementHead& head, std::string_view fileBytes);
+
+// After a load and its read-back: the file's values and rows that the controller, as `head` now
+// holds it, does not have. Values a load never writes (read-only, or not carried by this
+// controller's software) are left out, so an empty answer means the controller took the file.
+std::vector<CalibrationDifference> ValuesNotTaken(ElementHead& head, std::string_view fileBytes);
+
 }  // namespace tvx

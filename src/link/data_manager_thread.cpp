@@ -173,7 +173,7 @@ void DataManagerThread::RunTransferTask(std::uint8_t kind) {
             ok = WriteList(*current_);
             break;
         case task::kCommandList:
-            CommandList(*current_);
+            ok = CommandList(*current_);
             break;
         case task::kRead:
             ok = ReadList(*current_);
@@ -185,8 +185,9 @@ void DataManagerThread::RunTransferTask(std::uint8_t kind) {
         } else {
             Post(MSG_TRANSFER_FAILED, kind, 0);
         }
-    } else if (kind == task::kWriteAndReread && !ok) {
-        // A file's values that did not reach the controller must not pass unnoticed.
+    } else if (!ok) {
+        // A file's values that did not reach the controller, or a table it did not clear or
+        // sort, must not pass unnoticed.
         Post(MSG_TRANSFER_FAILED, kind, 0);
     }
     Post(MSG_PROGRESS, 1, 0);

@@ -123,6 +123,10 @@ bool DataManagerThread::ExchangeWithRecovery(Element* element, std::uint8_t comm
                                              bool& lost) {
     lost = false;
     if (ElementExchange(element, command, payload, payloadLength)) return true;
+    // The controller may have restarted, which leaves communication mode. The probe of a
+    // compartment (its volume) is answered outside that mode as well, so the check would pass
+    // while every write went unheard: the mode is entered again rather than taken for granted.
+    modeEntered_ = false;
     if (!LinkCheck(true)) {
         lost = true;
         return false;
@@ -237,31 +241,38 @@ bool DataManagerThread::WriteList(const ElementList& list) {
 }
 
 bool DataManagerThread::CommandList(const ElementList& list) {
+    bool allAnswered = true;
     for (Element* e : list.Items()) {
         if (terminate_) break;
         if (e == nullptr) continue;
         Post(MSG_PROGRESS, kProgressItem, Reference(e));
+        std::uint8_t payload[frame::kMaxRequestPayload] = {};
+        int length = 0;
+        std::uint8_t command = frame::kQuery;
         if (e->Class() == cls::kCommand) {
-            std::uint8_t payload[frame::kMaxRequestPayload] = {};
-            int length = 0;
-            {
-                std::lock_guard lock(catalogueMutex_);
-                // The sort commands carry the letter of the table they sort.
-                const char* letter = e->Identifier() == id::kSortLevelTable     ? "V"
-                                     : e->Identifier() == id::kSortThermalDrift ? "T"
-                                     : e->Identifier() == id::kSortProductList  ? "P"
-                                                                                : nullptr;
-                if (letter != nullptr) SetFromText(*e, letter);
-                length = std::min(e->Length(), frame::kMaxRequestPayload);
-                for (int i = 0; i < length; ++i) payload[i] = e->Data()[i];
-            }
-            ElementExchange(e, frame::kSet, payload, length);
-        } else {
-            ElementExchange(e, frame::kQuery, nullptr, 0);
+            command = frame::kSet;
+            std::lock_guard lock(catalogueMutex_);
+            // The sort commands carry the letter of the table they sort.
+            const char* letter = e->Identifier() == id::kSortLevelTable     ? "V"
+                                 : e->Identifier() == id::kSortThermalDrift ? "T"
+                                 : e->Identifier() == id::kSortProductList  ? "P"
+                                                                            : nullptr;
+            if (letter != nullptr) SetFromText(*e, letter);
+            length = std::min(e->Length(), frame::kMaxRequestPayload);
+            for (int i = 0; i < length; ++i) payload[i] = e->Data()[i];
+        }
+        // A reset whose answer was lost may never have reached the controller (one that
+        // restarted drops what it hears before it is back in communication mode): it is sent
+        // again once the link is back, or the rows it should have cleared would stay under the
+        // new ones unnoticed. Resets and sorts may safely be done twice.
+        bool lost = false;
+        if (!ExchangeWithRecovery(e, command, payload, length, lost)) {
+            if (lost) return false;
+            allAnswered = false;
         }
         Post(MSG_PROGRESS, kProgressStep, 0);
     }
-    return true;
+    return allAnswered && !terminate_;
 }
 
 bool DataManagerThread::PollLoop(const ElementList& list) {

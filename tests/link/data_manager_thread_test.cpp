@@ -321,6 +321,33 @@ TEST_F(WriteTest, WriteThatNeverLandsIsReportedFailedAndStaysHeld) {
     EXPECT_EQ(Run([](ElementHead& h) { return HistoryReadTask(h); })->message, MSG_TRANSFER_DONE);
 }
 
+// Takes the first set of block 13, then loses its answer in a power cut (the controller
+// restarts outside communication mode).
+class PowerCutAfterFirstSet final : public sim::FaultMode {
+  public:
+    std::string_view Name() const override { return "power-cut-after-set"; }
+    void Shape(const sim::Request& r, sim::Reply& reply, sim::FaultContext&) override {
+        if (done_ || r.command != 0x53 || r.block != 13) return;
+        done_ = true;
+        reply.chunks.clear();
+        reply.powerCut = true;
+    }
+
+  private:
+    bool done_ = false;
+};
+
+TEST_F(WriteTest, ControllerThatRestartedIsTakenBackIntoCommunicationMode) {
+    controller_->AddFaultMode(std::make_unique<PowerCutAfterFirstSet>());
+    const auto end = Run([this](ElementHead& h) { return HoldAndWriteWarningLevels(h); });
+    ASSERT_TRUE(end);
+    // The probe of compartment 2 (its volume) is answered outside communication mode too: only
+    // entering the mode again gets the record written.
+    EXPECT_EQ(end->message, MSG_TRANSFER_DONE);
+    EXPECT_TRUE(controller_->InCommunicationMode());
+    EXPECT_FLOAT_EQ(*controller_->ElementReal(id::kWarningLevelFirst + 1, '2'), 2345.0f);
+}
+
 TEST_F(WriteTest, EachNewCompartmentIsProbedBeforeItsFirstWrite) {
     const std::size_t before = Writes().size();
     const auto end = Run([](ElementHead& h) {
@@ -389,6 +416,59 @@ TEST_F(SimLinkTest, TableEmptiedInTheControllerReadsBackWithNoRows) {
         EXPECT_EQ(h.RowCount(id::kLevelTable, '1'), 0);
         EXPECT_GT(h.RowCount(id::kLevelTable, '2'), 0);  // other compartments keep theirs
     });
+}
+
+// A table reset whose request is lost, `lost` times (-1: always), as by a controller that
+// restarted just before it: what the command list tells, and what the controller holds.
+class LostResetTest : public SimLinkTest {
+  protected:
+    struct Outcome {
+        int resetsSent = 0;
+        bool failed = false;
+        int rowsLeft = 0;
+    };
+    Outcome ResetLevelTable(int lost) {
+        auto& c = AddController(0);
+        c.AddFaultMode(std::make_unique<LoseRequests>(
+            [](const sim::Request& r) { return r.block == 17 && r.command == 'S'; }, lost));
+        EXPECT_GT(c.RowsInUse(11, '1'), 0);
+        Start(0);
+        EXPECT_TRUE(Await(IsLinkState(2)));
+        const std::size_t before = Writes().size();
+        WithCatalogue([&](ElementHead& h) {
+            Task reset(task::kCommandList);
+            reset.AddElement(h.Find(id::kResetLevelTable, '1'));
+            return thread_->QueueTask(std::move(reset));
+        });
+        Outcome o;
+        const auto end = Await([](const Notification& n) {
+            return (n.message == MSG_PROGRESS && n.wParam == 1) || n.message == MSG_TRANSFER_FAILED;
+        });
+        EXPECT_TRUE(end);
+        o.failed = end && end->message == MSG_TRANSFER_FAILED;
+        if (o.failed) {
+            EXPECT_EQ(end->wParam, task::kCommandList);
+        }
+        const auto writes = Writes();
+        for (std::size_t i = before; i < writes.size(); ++i)
+            o.resetsSent += writes[i][3] == 0x53 && writes[i][4] == 17 ? 1 : 0;
+        o.rowsLeft = c.RowsInUse(11, '1');
+        return o;
+    }
+};
+
+TEST_F(LostResetTest, IsSentAgainOnceTheLinkIsChecked) {
+    const Outcome o = ResetLevelTable(1);
+    EXPECT_FALSE(o.failed);
+    EXPECT_EQ(o.resetsSent, 2);
+    EXPECT_EQ(o.rowsLeft, 0);
+}
+
+TEST_F(LostResetTest, StillUnansweredIsReportedAsAFailedTask) {
+    const Outcome o = ResetLevelTable(-1);
+    EXPECT_TRUE(o.failed);
+    EXPECT_EQ(o.resetsSent, 2);
+    EXPECT_GT(o.rowsLeft, 0);
 }
 
 TEST_F(SimLinkTest, TaskWhoseLinkFailsIsReportedAndTheThreadCarriesOn) {

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -18,6 +17,7 @@
 #include "catalogue_build.h"
 #include "element_ids.h"
 #include "file_save.h"
+#include "load_tasks.h"
 #include "task_builders.h"
 #include "text_encoding.h"
 #include "value_codec.h"
@@ -26,13 +26,6 @@
 namespace tvx::cli {
 
 namespace {
-
-// Loads are bounded by the link's own time-outs; this only guards against a thread that hangs.
-constexpr auto kLoadPatience = std::chrono::minutes(60);
-constexpr auto kPollInterval = std::chrono::milliseconds(250);
-constexpr auto kLinkDownPatience = std::chrono::minutes(2);
-constexpr std::intptr_t kLinkEstablished = 2;
-constexpr std::intptr_t kLinkFailed = 3;
 
 const char kReadFileUsage[] =
     "usage: tarnovexa-cli read --port P -o FILE\n"
@@ -114,22 +107,9 @@ std::optional<FileCommand> TakeFileCommand(const Args& given, const char* usage,
 
 std::string Utf8(const std::string& text) { return Windows1252ToUtf8(text); }
 
-std::vector<CalibrationDifference> Compare(ElementHead& head, const std::string& fileBytes) {
-    const std::string controller = BuildCalibrationText(head, ProgramVersionText());
-    return CompareCalibrations(ParseCalibrationEntries(controller, head),
-                               ParseCalibrationEntries(fileBytes, head));
-}
-
 void PrintDifference(std::FILE* out, const CalibrationDifference& d) {
     std::fprintf(out, "%s\t%s\t%s\t%s\n", CompartmentText(d.compartment).c_str(),
                  Utf8(d.key).c_str(), Utf8(d.controllerText).c_str(), Utf8(d.fileText).c_str());
-}
-
-// A value that a load never writes: read-only, or not carried by this controller's software.
-bool NotWrittenByALoad(const ElementHead& head, const CalibrationDifference& d) {
-    if (d.row != 0) return false;
-    const Element* e = head.FindByFileKey(d.key, d.compartment);
-    return e == nullptr || e->ReadOnly() == readonly::kReadOnly || !e->Present();
 }
 
 struct LoadOutcome {
@@ -137,44 +117,6 @@ struct LoadOutcome {
     int tables = 0;     // tables cleared and sorted
     int records = 0;    // block records written
 };
-
-// Waits until the tasks the load queued have run: the queue empty and the thread idle. A task
-// that failed ends the wait at once; a link that stays down for long does too (the thread keeps
-// the remaining tasks until it is back, and a brief loss is worth waiting out: the tables may
-// already be cleared).
-int AwaitLoadedTasks(LinkSession& session, std::size_t from) {
-    const auto deadline = std::chrono::steady_clock::now() + kLoadPatience;
-    std::optional<std::chrono::steady_clock::time_point> downSince;
-    DataManagerThread& thread = session.Thread();
-    while (std::chrono::steady_clock::now() < deadline) {
-        const std::vector<Notification> all = session.Notifications();
-        bool down = false;
-        for (std::size_t i = from; i < all.size(); ++i) {
-            const Notification& n = all[i];
-            if (n.message == MSG_TRANSFER_FAILED) {
-                std::fprintf(stderr,
-                             "\ntarnovexa-cli: the load did not complete: the controller stopped "
-                             "answering\n");
-                return kExitLink;
-            }
-            if (n.message == MSG_LINK_STATE && n.lParam == kLinkEstablished) down = false;
-            if (n.message == MSG_LINK_STATE && n.lParam == kLinkFailed) down = true;
-        }
-        const auto now = std::chrono::steady_clock::now();
-        if (!down) {
-            downSince.reset();
-        } else if (!downSince) {
-            downSince = now;
-        } else if (now - *downSince > kLinkDownPatience) {
-            std::fprintf(stderr, "\ntarnovexa-cli: the load did not complete: the link is lost\n");
-            return kExitLink;
-        }
-        if (thread.QueuedTasks() == 0 && thread.State() == task::kIdle) return kExitOk;
-        session.WaitFor([](const Notification&) { return true; }, kPollInterval);
-    }
-    std::fprintf(stderr, "tarnovexa-cli: the load did not complete in time\n");
-    return kExitLink;
-}
 
 }  // namespace
 
@@ -239,34 +181,44 @@ int RunLoad(const Args& args) {
         return c;
 
     std::fprintf(stderr, "loading %s...\n", command->path.c_str());
-    // Everything the load brings about is posted after this point.
-    const std::size_t from = session.Notifications().size();
-    session.Thread().SetLoadFileName(std::filesystem::absolute(command->path).string());
-    session.Thread().QueueTask(Task(task::kLoadFile));
-    const auto loaded = session.WaitFor(IsMessage(MSG_FILE_LOADED), kLoadPatience);
-    if (!loaded) {
-        std::fprintf(stderr, "tarnovexa-cli: the load did not start\n");
-        return kExitLink;
-    }
-    if (loaded->wParam != 1) {
-        std::fprintf(
-            stderr, "tarnovexa-cli: the file was not loaded: %s\n",
-            outcome->error.empty() ? "the controller's queue is full" : outcome->error.c_str());
-        return kExitFile;
+    LoadMonitor monitor(session.Thread(), session.Notes(), session.LinkClock());
+    switch (monitor.Start(std::filesystem::absolute(command->path).string())) {
+        case LoadStart::kQueued:
+            break;
+        case LoadStart::kNotStarted:
+            std::fprintf(stderr, "tarnovexa-cli: the load did not start\n");
+            return kExitLink;
+        case LoadStart::kLinkLost:
+            std::fprintf(stderr, "tarnovexa-cli: the load did not start: the link is lost\n");
+            return kExitLink;
+        case LoadStart::kRefused:
+            std::fprintf(
+                stderr, "tarnovexa-cli: the file was not loaded: %s\n",
+                outcome->error.empty() ? "the controller's queue is full" : outcome->error.c_str());
+            return kExitFile;
     }
     std::fprintf(stderr, "writing %d records, %d tables cleared and sorted, then reading back\n",
                  outcome->records, outcome->tables);
-    if (const int c = AwaitLoadedTasks(session, from); c != kExitOk) return c;
+    switch (monitor.AwaitTasks().end) {
+        case TasksEnd::kDone:
+            break;
+        case TasksEnd::kTaskFailed:
+            std::fprintf(stderr,
+                         "\ntarnovexa-cli: the load did not complete: the controller stopped "
+                         "answering\n");
+            return kExitLink;
+        case TasksEnd::kLinkLost:
+            std::fprintf(stderr, "\ntarnovexa-cli: the load did not complete: the link is lost\n");
+            return kExitLink;
+        case TasksEnd::kTimedOut:
+            std::fprintf(stderr, "tarnovexa-cli: the load did not complete in time\n");
+            return kExitLink;
+    }
 
     // The tasks read everything back: what the controller now holds shows whether each value
     // was taken.
-    std::vector<CalibrationDifference> notTaken;
-    session.WithCatalogue([&](ElementHead& h) {
-        for (const CalibrationDifference& d : Compare(h, command->bytes)) {
-            if (!NotWrittenByALoad(h, d)) notTaken.push_back(d);
-        }
-        return 0;
-    });
+    const std::vector<CalibrationDifference> notTaken =
+        session.WithCatalogue([&](ElementHead& h) { return ValuesNotTaken(h, command->bytes); });
     if (!notTaken.empty()) {
         std::fprintf(stderr,
                      "tarnovexa-cli: the controller holds %zu of the file's values "
@@ -293,7 +245,7 @@ int RunDiff(const Args& args) {
         c != kExitOk)
         return c;
     const std::vector<CalibrationDifference> differences =
-        session.WithCatalogue([&](ElementHead& h) { return Compare(h, command->bytes); });
+        session.WithCatalogue([&](ElementHead& h) { return CompareWithFile(h, command->bytes); });
     for (const CalibrationDifference& d : differences) PrintDifference(stdout, d);
     std::fprintf(stderr, "%zu difference%s\n", differences.size(),
                  differences.size() == 1 ? "" : "s");

@@ -62,6 +62,9 @@ class LinkSession {
         return notes_.WaitFor(match, timeout);
     }
     std::vector<Notification> Notifications() const { return notes_.All(); }
+    NotificationQueue& Notes() { return notes_; }
+    // The clock the worker thread runs on.
+    const Clock& LinkClock() const { return clock_; }
     const PortChoice& Choice() const { return choice_; }
 
   private:
