@@ -213,14 +213,15 @@ INSTANTIATE_TEST_SUITE_P(Modes, ReadUnderFault,
                                               std::make_unique<sim::NoiseBetweenFrames>(0.5));
                                       },
                                       Told::kDone, false},
+                             // The controller is taken back into communication mode and
+                             // asked again; the count of power interrupts is read anew then.
                              ReadCase{"ResetInTheMiddle",
                                       [](sim::SimController& c, sim::SimPorts&) {
                                           c.AddFaultMode(std::make_unique<sim::CutPower>(
                                               Once(Q, block::kLevelTable, '1')));
                                       },
-                                      Told::kFailed,
-                                      true,
-                                      {"0 3 0/0"}},  // the count of power interrupts
+                                      Told::kDone,
+                                      false},
                              ReadCase{"SilenceFromABlockOn",
                                       [](sim::SimController& c, sim::SimPorts&) {
                                           c.AddFaultMode(std::make_unique<sim::SilentFromBlock>(
