@@ -1,6 +1,7 @@
 // A calibration load cut off at every request it makes, by a pulled cable and by a controller
 // that restarts: the user is told "done" only when the controller holds the file.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <cstdio>
@@ -136,7 +137,9 @@ class InterruptedLoadTest : public test::SimLinkTest {
         ASSERT_TRUE(Await(IsMessage(MSG_CONTROLLER_FOUND)));
         ASSERT_TRUE(Await(IsLinkState(2)));
         dir_ = fs::temp_directory_path() /
-               ("tvx-cut-" + std::to_string(reinterpret_cast<std::uintptr_t>(this)));
+               // Tests run in parallel processes: the process id keeps their folders apart.
+               ("tvx-cut-" + std::to_string(::getpid()) + "-" +
+                std::to_string(reinterpret_cast<std::uintptr_t>(this)));
         fs::create_directories(dir_);
         original_ = SettingsOf(*controller_);
 
