@@ -9,7 +9,7 @@
 namespace tvx {
 namespace {
 
-ElementSpec Spec(std::uint8_t id, std::uint8_t block, std::uint8_t comp, std::int32_t offset,
+ElementSpec Values(std::uint8_t id, std::uint8_t block, std::uint8_t comp, std::int32_t offset,
                  std::int32_t length, std::int32_t column = 0, std::int32_t row = 0,
                  std::uint8_t type = 5) {
     ElementSpec s;
@@ -39,19 +39,19 @@ std::vector<std::uint8_t> Frame(std::uint8_t block, std::uint8_t comp,
 
 TEST(ElementHead, AddWithAnExistingKeyIsIgnoredEvenWhenTheBlockDiffers) {
     ElementHead head;
-    ASSERT_NE(head.Add(Spec(18, 6, '1', 0, 4)), nullptr);
-    EXPECT_EQ(head.Add(Spec(18, 9, '1', 0, 4)), nullptr);
+    ASSERT_NE(head.Add(Values(18, 6, '1', 0, 4)), nullptr);
+    EXPECT_EQ(head.Add(Values(18, 9, '1', 0, 4)), nullptr);
     EXPECT_EQ(head.Count(), 1);
     EXPECT_EQ(head.Find(18, '1')->Block(), 6);
     // Another compartment, column or row is another key.
-    EXPECT_NE(head.Add(Spec(18, 6, '2', 0, 4)), nullptr);
-    EXPECT_NE(head.Add(Spec(18, 6, '1', 0, 4, 1, 0)), nullptr);
+    EXPECT_NE(head.Add(Values(18, 6, '2', 0, 4)), nullptr);
+    EXPECT_NE(head.Add(Values(18, 6, '1', 0, 4, 1, 0)), nullptr);
     EXPECT_EQ(head.Count(), 3);
 }
 
 TEST(ElementHead, NewElementIsBlankAndCarriesNoFlags) {
     ElementHead head;
-    Element* e = head.Add(Spec(8, 3, 0, 0, 15));
+    Element* e = head.Add(Values(8, 3, 0, 0, 15));
     EXPECT_EQ(e->RawText(), std::string(15, ' '));
     EXPECT_FALSE(e->Received());
     EXPECT_FALSE(e->Held());
@@ -62,10 +62,10 @@ TEST(ElementHead, NewElementIsBlankAndCarriesNoFlags) {
 
 TEST(ElementHead, HighestOrderNumberFollowsTheAdds) {
     ElementHead head;
-    auto s = Spec(1, 1, 0, 0, 1);
+    auto s = Values(1, 1, 0, 0, 1);
     s.orderNumber = 7;
     head.Add(std::move(s));
-    auto t = Spec(2, 1, 0, 1, 1);
+    auto t = Values(2, 1, 0, 1, 1);
     t.orderNumber = 3;
     head.Add(std::move(t));
     EXPECT_EQ(head.HighestOrderNumber(), 7);
@@ -73,10 +73,10 @@ TEST(ElementHead, HighestOrderNumberFollowsTheAdds) {
 
 TEST(ElementHead, StoreBlockFillsMatchingElementsButNotHeldOnesOrOnesPastThePayload) {
     ElementHead head;
-    Element* a = head.Add(Spec(1, 4, 0, 0, 1));
-    Element* b = head.Add(Spec(2, 4, 0, 1, 1));
-    Element* c = head.Add(Spec(3, 4, 0, 2, 2));   // reaches past a 3-byte payload
-    Element* other = head.Add(Spec(4, 5, 0, 0, 1));
+    Element* a = head.Add(Values(1, 4, 0, 0, 1));
+    Element* b = head.Add(Values(2, 4, 0, 1, 1));
+    Element* c = head.Add(Values(3, 4, 0, 2, 2));   // reaches past a 3-byte payload
+    Element* other = head.Add(Values(4, 5, 0, 0, 1));
     b->SetHeld(true);
     const auto f = Frame(4, 0, {'x', 'y', 'z'});
     EXPECT_EQ(head.StoreBlock(4, 0, 0, 0, f.data(), static_cast<int>(f.size())), 1);
@@ -92,9 +92,9 @@ TEST(ElementHead, StoreBlockFillsMatchingElementsButNotHeldOnesOrOnesPastThePayl
 
 TEST(ElementHead, RowCountIsTheFirstReceivedElementsByteWhenItIsOneByteLong) {
     ElementHead head;
-    Element* header = head.Add(Spec(35, 11, '1', 1, 1, 0, 0, 4));
-    Element* rowNumber = head.Add(Spec(35, 11, '1', 0, 1, 0, 1, 4));
-    head.Add(Spec(35, 11, '1', 2, 4, 1, 1, 1));
+    Element* header = head.Add(Values(35, 11, '1', 1, 1, 0, 0, 4));
+    Element* rowNumber = head.Add(Values(35, 11, '1', 0, 1, 0, 1, 4));
+    head.Add(Values(35, 11, '1', 2, 4, 1, 1, 1));
     EXPECT_EQ(head.RowCount(35, '1'), 0);  // nothing received
     rowNumber->Data()[0] = 1;
     rowNumber->SetReceived(true);
@@ -103,7 +103,7 @@ TEST(ElementHead, RowCountIsTheFirstReceivedElementsByteWhenItIsOneByteLong) {
     header->SetReceived(true);
     EXPECT_EQ(head.RowCount(35, '1'), 17);
 
-    Element* history = head.Add(Spec(87, 31, 0, 2, 2, 0, 0, 4));
+    Element* history = head.Add(Values(87, 31, 0, 2, 2, 0, 0, 4));
     history->SetReceived(true);
     EXPECT_EQ(head.RowCount(87, 0), 0);  // a two-byte header gives no row count
 }
@@ -116,13 +116,13 @@ TEST(ElementHead, ReadingTextFormatsByTypeAndReportsMissingOrOddData) {
         const char* text;
     } cases[] = {{0, "1601"}, {1, "1601.0"}, {3, "1601.000000"}, {4, "1601"}};
     for (const Case& c : cases) {
-        Element* e = head.Add(Spec(32, 10, '1', 0, 4, 0, c.type, c.type));
+        Element* e = head.Add(Values(32, 10, '1', 0, 4, 0, c.type, c.type));
         e->CopyRawBytes(bytes, 4);
         EXPECT_EQ(head.ReadingText(32, '1', 0, c.type), "-");  // not received yet
         e->SetReceived(true);
         EXPECT_EQ(head.ReadingText(32, '1', 0, c.type), c.text);
     }
-    Element* two = head.Add(Spec(24, 8, '1', 0, 2));
+    Element* two = head.Add(Values(24, 8, '1', 0, 2));
     two->SetReceived(true);
     EXPECT_EQ(head.ReadingText(24, '1', 0, 0), "wrong data length");
     EXPECT_EQ(head.ReadingText(99, '1', 0, 0), "-");
@@ -131,15 +131,15 @@ TEST(ElementHead, ReadingTextFormatsByTypeAndReportsMissingOrOddData) {
 TEST(ElementHead, FirstByteTakesTheFirstElementReceivedOrNot) {
     ElementHead head;
     EXPECT_EQ(head.FirstByte(11, 0), 0);
-    Element* e = head.Add(Spec(11, 3, 0, 22, 1));
+    Element* e = head.Add(Values(11, 3, 0, 22, 1));
     e->Data()[0] = '3';
     EXPECT_EQ(head.FirstByte(11, 0), '3');
 }
 
 TEST(ElementHead, LookupsReturnTheFirstMatchInInsertionOrder) {
     ElementHead head;
-    Element* first = head.Add(Spec(5, 1, 0, 0, 1));
-    auto s = Spec(6, 1, 0, 1, 1);
+    Element* first = head.Add(Values(5, 1, 0, 0, 1));
+    auto s = Values(6, 1, 0, 1, 1);
     s.fileKey = "KEY5";  // same file key as the element above
     head.Add(std::move(s));
     EXPECT_EQ(head.FindByFileKey("KEY5", 0), first);
@@ -153,9 +153,9 @@ TEST(ElementHead, LookupsReturnTheFirstMatchInInsertionOrder) {
 
 TEST(ElementHead, SetPresentAndSetLabelActOnEveryElementOfTheIdentifier) {
     ElementHead head;
-    Element* a = head.Add(Spec(18, 6, '1', 0, 4));
-    Element* b = head.Add(Spec(18, 6, '2', 0, 4));
-    Element* other = head.Add(Spec(19, 6, '1', 4, 4));
+    Element* a = head.Add(Values(18, 6, '1', 0, 4));
+    Element* b = head.Add(Values(18, 6, '2', 0, 4));
+    Element* other = head.Add(Values(19, 6, '1', 4, 4));
     head.SetPresent(18, true);
     head.SetLabel(18, "Height");
     EXPECT_TRUE(a->Present() && b->Present());
@@ -169,7 +169,7 @@ TEST(ElementHead, SetPresentAndSetLabelActOnEveryElementOfTheIdentifier) {
 
 TEST(Element, CopyRawBytesNeedsTheExactLength) {
     ElementHead head;
-    Element* e = head.Add(Spec(9, 3, 0, 15, 3));
+    Element* e = head.Add(Values(9, 3, 0, 15, 3));
     const std::uint8_t bytes[] = {'A', 'B', 'C', 'D'};
     e->CopyRawBytes(bytes, 4);
     EXPECT_EQ(e->RawText(), "   ");
@@ -180,7 +180,7 @@ TEST(Element, CopyRawBytesNeedsTheExactLength) {
 
 TEST(Element, ChoicesAreLookedUpByCodeAndByTrimmedText) {
     ElementHead head;
-    auto s = Spec(21, 6, '1', 12, 1);
+    auto s = Values(21, 6, '1', 12, 1);
     s.choices = std::make_unique<TFlagStringList>(" 1.7 - 3 ", 0);
     s.choices->Append("3-10", 1);
     s.choices->Append("3-10", 7);
@@ -197,13 +197,13 @@ TEST(Element, ChoicesAreLookedUpByCodeAndByTrimmedText) {
     EXPECT_FALSE(e->HideChoice("1.7 - 3"));  // exact text only
 
     ElementHead plain;
-    EXPECT_FALSE(plain.Add(Spec(8, 3, 0, 0, 15))->HideChoice("x"));
+    EXPECT_FALSE(plain.Add(Values(8, 3, 0, 0, 15))->HideChoice("x"));
 }
 
 TEST(ElementList, KeepsEachElementOnceInOrder) {
     ElementHead head;
-    Element* a = head.Add(Spec(1, 1, 0, 0, 1));
-    Element* b = head.Add(Spec(2, 1, 0, 1, 1));
+    Element* a = head.Add(Values(1, 1, 0, 0, 1));
+    Element* b = head.Add(Values(2, 1, 0, 1, 1));
     ElementList list(a);
     list.Add(b);
     list.Add(a);
