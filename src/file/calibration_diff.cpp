@@ -53,7 +53,8 @@ CalibrationEntries ParseCalibrationEntries(std::string_view bytes, const Element
                 text += Trim(more);
             }
             entries.rows[{compartment, table->FileKey(), *row}] = text;
-            entries.tables[{compartment, table->FileKey()}] = *row;
+            int& rows = entries.tables[{compartment, table->FileKey()}];
+            rows = std::max(rows, *row);  // a row given twice does not shorten the table
         } else if (!f.first.empty() && !f.second.empty() && f.third.empty()) {
             if (head.FindByFileKey(f.first, compartment) == nullptr) continue;
             entries.values[{compartment, f.first}] = Trim(f.second);

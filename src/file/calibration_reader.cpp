@@ -50,6 +50,11 @@ class Reader {
         if (isHead) {
             if (!EndTable()) return false;
             table_ = headElement;
+            // The rows the controller holds, when its table has been read; a catalogue that was
+            // never read (a file checked before connecting) knows none.
+            heldRows_ = headElement->Received()
+                            ? head_.RowCount(headElement->Identifier(), compartment_)
+                            : kRowsUnknown;
         }
 
         const LineFields f = SplitFields(line);
@@ -72,6 +77,8 @@ class Reader {
     }
 
     const std::string& Error() const { return error_; }
+    // Whether any line named a setting or a table row.
+    bool GaveSettings() const { return gaveSettings_; }
 
     LoadPlan TakePlan() {
         plan_.ok = true;
@@ -127,6 +134,7 @@ class Reader {
             return Fail("row " + std::to_string(*row) + " does not exist in this table");
         }
         tableRows_.insert(*row);
+        gaveSettings_ = true;
         const std::string_view texts[] = {f.first, f.second, f.third, f.fourth};
         // The cells of a row form one block record: one lookup finds them all.
         std::array<Element*, 4> cells{};
@@ -139,12 +147,19 @@ class Reader {
         }
         for (std::size_t column = 0; column < cells.size(); ++column) {
             if (cells[column] == nullptr) continue;
-            if (!Set(*cells[column], Trim(texts[column]))) return false;
+            const std::string text = Trim(texts[column]);
+            if (!Set(*cells[column], text)) return false;
+            // A refused cell keeps its value; in a row beyond the controller's table there is
+            // none to keep, and writing the row would put blank bytes into the table.
+            if (refused_ && heldRows_ != kRowsUnknown && *row > heldRows_) {
+                return Fail("'" + text + "' cannot be taken (row " + std::to_string(*row) +
+                            ") and the controller holds no value in that row to keep");
+            }
             if (column == 0) Queue(*cells[column]);
         }
-        // After the last row the header (the head element itself) holds the number of rows the
-        // file gave.
-        StoreUnsigned(*table_, *row);
+        // The header (the head element itself) holds the number of rows the file gives: its
+        // highest row, also when a row is given again later.
+        StoreUnsigned(*table_, *tableRows_.rbegin());
         if (*row == 1) QueueResetAndSort(table_->Identifier());
         return true;
     }
@@ -168,6 +183,7 @@ class Reader {
         Element* e = head_.FindByFileKey(f.first, compartment_);
         // Table cells are keyed by their row number; a two-field line is never one of them.
         if (e == nullptr || e->Row() != 0) return true;
+        gaveSettings_ = true;
         if (e->Identifier() == id::kDielectricConstant && compartment_ != 0) {
             dielectric_ = e;
             dielectricText_ = Trim(f.second);
@@ -182,7 +198,9 @@ class Reader {
     // number where the element needs one makes the file unusable.
     bool Set(Element& e, std::string_view text) {
         try {
-            SetFromText(e, text);
+            // A stored value comes back as its display text; a refusal as a message or the text.
+            const std::string shown = SetFromText(e, text);
+            refused_ = shown != DisplayText(e);
             return true;
         } catch (const NumberConversionError&) {
             const std::string where =
@@ -222,15 +240,20 @@ class Reader {
         return false;
     }
 
+    static constexpr int kRowsUnknown = -1;
+
     ElementHead& head_;
     std::uint8_t compartment_ = 0;
     Element* table_ = nullptr;
+    int heldRows_ = kRowsUnknown;  // the rows of the current table the controller holds
+    bool refused_ = false;         // the last value set was refused and the element kept
     std::set<int> tableRows_;  // the rows the current table has given so far
     std::set<std::string, std::less<>> headKeys_;
     TTransmitList records_;
     LoadPlan plan_;
     std::string error_;
     int lineNumber_ = 0;
+    bool gaveSettings_ = false;
 
     Element* dielectric_ = nullptr;
     std::string dielectricText_;
@@ -270,6 +293,10 @@ LoadPlan ReadCalibrationBytes(std::string_view bytes, ElementHead& head,
     if (Trim(LastLine(bytes)) != firstLine || bytes.find_first_of("\r\n") == bytes.npos) {
         return Failed("the file is incomplete (it does not end with its closing line)");
     }
+    // Text never holds a zero byte; one would end up inside a name on the controller.
+    if (bytes.find('\0') != std::string_view::npos) {
+        return Failed("not a calibration file (it holds binary data)");
+    }
 
     Reader reader(head);
     LineCursor cursor(bytes);
@@ -280,6 +307,8 @@ LoadPlan ReadCalibrationBytes(std::string_view bytes, ElementHead& head,
         if (!reader.HandleLine(*line, cursor.LineNumber())) return Failed(reader.Error());
     }
     if (!reader.Finish()) return Failed(reader.Error());
+    // Loaded, such a file would be reported done with nothing changed.
+    if (!reader.GaveSettings()) return Failed("the file gives no settings");
     return reader.TakePlan();
 }
 

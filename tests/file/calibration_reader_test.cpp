@@ -88,6 +88,16 @@ TEST_F(CalibrationReaderTest, ALevelTableIsResetRewrittenRowByRowAndSorted) {
     EXPECT_EQ(Refs(plan.mainWrite), expected);
 }
 
+TEST_F(CalibrationReaderTest, ARowGivenAgainTakesTheLastValuesAndKeepsTheTablesLength) {
+    const LoadPlan plan = Load({Start('1'), "", kLevelHead, "1\t 10.0\t 100.0", "2\t 20.0\t 200.0",
+                                "3\t 30.0\t 300.0", "2\t 25.0\t 250.0", ""});
+    ASSERT_TRUE(plan.ok) << plan.error;
+    EXPECT_EQ(head->RowCount(id::kLevelTable, '1'), 3);
+    EXPECT_EQ(Text(id::kLevelTable, '1', 1, 2), "25.0");
+    EXPECT_EQ(Refs(plan.mainWrite),
+              (std::vector<Ref>{{0, '1', 0}, {35, '1', 1}, {35, '1', 2}, {35, '1', 3}}));
+}
+
 TEST_F(CalibrationReaderTest, ProductRowsAreWrittenWithoutResetOrSort) {
     const LoadPlan plan = Load({"", kProductHead, "1           \t  DIESEL\t   0.835\t     YES\t",
                                 "2           \t  PETROL\t   0.745\t      NO\t", ""});
@@ -140,6 +150,46 @@ TEST_F(CalibrationReaderTest, ARefusedValueKeepsTheElementsValueAndIsStillWritte
     EXPECT_EQ(Text(id::kLevelTable, '1', 1, 1), "250.0");
     EXPECT_EQ(Text(id::kLevelTable, '1', 2, 1), "900.0");
     EXPECT_EQ(Refs(plan.mainWrite), (std::vector<Ref>{{0, '1', 0}, {18, '1', 0}, {35, '1', 1}}));
+}
+
+// A refused cell keeps what the controller holds; a row beyond the controller's table holds
+// nothing to keep, so such a file is refused rather than written with blank bytes in the table.
+TEST_F(CalibrationReaderTest, ARefusedCellBeyondTheControllersTableRefusesTheFile) {
+    struct Case {
+        const char* name;
+        int heldRows;  // -1: the controller's table was never read
+        int refusedRow;
+        bool loads;
+    };
+    const Case cases[] = {
+        {"in a row the controller holds", 2, 2, true},
+        {"in a row beyond the controller's table", 2, 3, false},
+        {"in a table the controller holds empty", 0, 1, false},
+        {"in a catalogue never read (checked before connecting)", -1, 3, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        head = test::ActivatedCatalogue();
+        if (c.heldRows >= 0) {
+            StoreUnsigned(*head->Find(id::kLevelTable, '1'), c.heldRows);
+            for (int r = 1; r <= c.heldRows; ++r)
+                SetFromText(*head->Find(id::kLevelTable, '1', 1, r), std::to_string(r * 100));
+        }
+        std::vector<std::string> lines = {Start('1'), "", kLevelHead};
+        for (int r = 1; r <= 3; ++r) {
+            lines.push_back(std::to_string(r) + "\t" +
+                            (r == c.refusedRow ? "########" : std::to_string(r * 10)) + "\t" +
+                            std::to_string(r * 1000));
+        }
+        lines.push_back("");
+        const LoadPlan plan = Load(lines);
+        EXPECT_EQ(plan.ok, c.loads) << plan.error;
+        if (c.loads) continue;
+        EXPECT_NE(plan.error.find("line " + std::to_string(5 + c.refusedRow) + ": '########'"),
+                  std::string::npos)
+            << plan.error;
+        EXPECT_TRUE(plan.mainWrite.Empty());
+    }
 }
 
 TEST_F(CalibrationReaderTest, EveryKindOfLineEndReadsTheSame) {
@@ -227,6 +277,10 @@ INSTANTIATE_TEST_SUITE_P(
                  "incomplete"},
         Rejected{"HeaderOnly", test::HeaderLine(), "incomplete"},
         Rejected{"Empty", "", "not a calibration file"},
+        Rejected{"NoSettings", CalibrationFile({Start('1'), "NO SUCH KEY\t1", "", "junk"}),
+                 "the file gives no settings"},
+        Rejected{"ZeroByteBetweenHeaderAndClosingLine",
+                 CalibrationFile({std::string("CO. NAME\tAC\0ME", 14)}), "binary data"},
         Rejected{"Binary",
                  std::string("\x7F"
                              "ELF\x02\x01\x01\0\0\0\r\n\x03\0",

@@ -1,0 +1,155 @@
+#include "sim_load_fixture.h"
+
+#include <unistd.h>
+
+#include <fstream>
+
+#include "calibration_diff.h"
+#include "calibration_reader.h"
+#include "calibration_writer.h"
+#include "element_ids.h"
+#include "task_builders.h"
+
+namespace tvx::test {
+
+namespace fs = std::filesystem;
+
+ControllerSettings SettingsOf(const sim::SimController& c) {
+    ControllerSettings s;
+    const auto last = static_cast<std::uint8_t>('0' + c.Config().compartments);
+    for (const Element* e : c.Catalogue().Elements()) {
+        if (e->Class() != cls::kSystemSetting && e->Class() != cls::kCompartmentSetting) continue;
+        if (!e->Present() || e->ReadOnly() == readonly::kReadOnly || e->Compartment() > last)
+            continue;
+        s[{e->Identifier(), e->Compartment(), e->Column(), e->Row()}] =
+            c.ElementBytes(e->Identifier(), e->Compartment(), e->Column(), e->Row());
+    }
+    return s;
+}
+
+void Restore(sim::SimController& c, const ControllerSettings& s) {
+    for (const auto& [key, bytes] : s) {
+        if (bytes.empty()) continue;
+        const auto& [identifier, compartment, column, row] = key;
+        c.SetElementBytes(static_cast<std::uint8_t>(identifier),
+                          static_cast<std::uint8_t>(compartment), column, row, bytes);
+    }
+}
+
+std::string WithoutRowsFrom(std::string text, const std::string& head, int first) {
+    const std::size_t table = text.find("\r\n" + head);
+    EXPECT_NE(table, std::string::npos) << head;
+    const std::size_t from = text.find("\r\n" + std::to_string(first) + " ", table);
+    const std::size_t end = text.find("\r\n\r\n", table);
+    EXPECT_LT(from, end);
+    return text.erase(from, end - from);
+}
+
+std::string WithLastField(std::string text, const std::string& after, const std::string& start,
+                          const std::string& field) {
+    const std::size_t line = text.find("\r\n" + start, text.find(after)) + 2;
+    const std::size_t end = text.find("\r\n", line);
+    const std::size_t tab = text.rfind('\t', end);
+    EXPECT_GT(tab, line) << start;
+    return text.replace(tab + 1, end - tab - 1, field);
+}
+
+void SimLoadTest::SetUp() {
+    sim::SimConfig config;
+    config.compartments = 1;
+    controller_ = &AddController(0, config);
+    // Short tables keep a load to a few hundred requests.
+    controller_->SetElementBytes(id::kLevelTable, '1', 0, 0, {6});
+    controller_->SetElementBytes(id::kThermalDrift, '1', 0, 0, {3});
+    controller_->SetElementBytes(id::kProductList, 0, 0, 0, {2});
+    Start(0, [this](const std::string& path, ElementHead& head,
+                    const std::atomic<bool>& terminate) {
+        LoadPlan plan = ReadCalibrationFile(path, head, terminate);
+        readerError_ = plan.error;
+        return plan;
+    });
+    ASSERT_TRUE(Await(IsMessage(MSG_CONTROLLER_FOUND)));
+    ASSERT_TRUE(Await(IsLinkState(2)));
+    dir_ = fs::temp_directory_path() /
+           // Tests run in parallel processes: the process id keeps their folders apart.
+           ("tvx-load-" + std::to_string(::getpid()) + "-" +
+            std::to_string(reinterpret_cast<std::uintptr_t>(this)));
+    fs::create_directories(dir_);
+    original_ = SettingsOf(*controller_);
+
+    ASSERT_EQ(Run([](ElementHead& h) { return FullReadTask(h); })->message, MSG_TRANSFER_DONE);
+    saved_ = WithCatalogue([](ElementHead& h) { return BuildCalibrationText(h, "1.00"); });
+}
+
+void SimLoadTest::TearDown() { fs::remove_all(dir_); }
+
+void SimLoadTest::Settle() {
+    const auto deadline = std::chrono::steady_clock::now() + kPatience;
+    for (;;) {
+        while (notes_.WaitFor([](const Notification&) { return true; },
+                              std::chrono::milliseconds(0))) {
+        }
+        if (thread_->QueuedTasks() == 0 && thread_->State() == task::kIdle &&
+            thread_->ModeEntered())
+            return;
+        ASSERT_LT(std::chrono::steady_clock::now(), deadline)
+            << "the thread did not settle: state " << int(thread_->State()) << ", "
+            << thread_->QueuedTasks() << " tasks waiting, mode entered "
+            << thread_->ModeEntered();
+        notes_.WaitFor([](const Notification&) { return true; }, std::chrono::milliseconds(20));
+    }
+}
+
+void SimLoadTest::Prepare() {
+    Settle();
+    // As the thread believes it: a controller that restarted after a load's last request would
+    // otherwise cost the next load its first request.
+    controller_->SetCommunicationMode(true);
+    Restore(*controller_, original_);
+    const auto read = Run([](ElementHead& h) { return FullReadTask(h); });
+    ASSERT_TRUE(read);
+    ASSERT_EQ(read->message, MSG_TRANSFER_DONE);
+}
+
+Told SimLoadTest::Load(const std::string& path, const std::string& fileText) {
+    LoadWaitLimits limits;
+    limits.patience = kPatience;
+    limits.poll = std::chrono::milliseconds(20);
+    LoadMonitor monitor(*thread_, notes_, clock_, limits);
+    switch (monitor.Start(path)) {
+        case LoadStart::kQueued:
+            break;
+        case LoadStart::kRefused:
+            return {false, "refused: " + readerError_};
+        case LoadStart::kLinkLost:
+            return {false, "link lost before the load began"};
+        case LoadStart::kNotStarted:
+            return {false, "timed out"};
+    }
+    const TasksOutcome tasks = monitor.AwaitTasks();
+    switch (tasks.end) {
+        case TasksEnd::kDone:
+            break;
+        case TasksEnd::kTaskFailed:
+            return {false, "task " + std::to_string(tasks.failedKind) + " failed"};
+        case TasksEnd::kLinkLost:
+            return {false, "link lost"};
+        case TasksEnd::kTimedOut:
+            return {false, "timed out"};
+    }
+    const std::vector<CalibrationDifference> notTaken =
+        WithCatalogue([&](ElementHead& h) { return ValuesNotTaken(h, fileText); });
+    if (notTaken.empty()) return {true, "done"};
+    std::string why = "values not taken:";
+    for (const CalibrationDifference& d : notTaken)
+        why += " " + d.key + " [" + d.controllerText + "|" + d.fileText + "]";
+    return {false, why};
+}
+
+std::string SimLoadTest::WriteFile(const std::string& name, const std::string& bytes) {
+    const fs::path path = dir_ / name;
+    std::ofstream(path, std::ios::binary) << bytes;
+    return path.string();
+}
+
+}  // namespace tvx::test
