@@ -94,10 +94,11 @@ void DataManagerThread::MainLoop() {
             std::lock_guard lock(catalogueMutex_);
             RelabelByUnits(*head_);
         }
-        TakeTask();
+        const bool took = TakeTask();
         clock_.SleepMs(timing::kMainLoopPassMs);
         RunState();
         state_ = task::kBetweenPasses;
+        if (took) ++tasksEnded_;
     }
 }
 
@@ -111,28 +112,29 @@ std::unique_ptr<ElementList> ListOf(Task& t) {
 
 }  // namespace
 
-void DataManagerThread::TakeTask() {
+bool DataManagerThread::TakeTask() {
     std::optional<Task> t = tasks_.Take();
     if (!t) {
         state_ = pollList_             ? task::kPollList
                  : closedModePollList_ ? task::kClosedModePollList
                                        : task::kIdle;
-        return;
+        return false;
     }
     switch (t->kind) {
         case task::kPollList:
             state_ = task::kPollList;
             pollList_ = ListOf(*t);
-            return;
+            break;
         case task::kClosedModePollList:
             state_ = task::kClosedModePollList;
             closedModePollList_ = ListOf(*t);
-            return;
+            break;
         default:
             state_ = t->kind >= task::kWrite && t->kind <= task::kRead ? t->kind : task::kIdle;
             if (auto list = ListOf(*t)) current_ = std::move(list);
-            return;
+            break;
     }
+    return true;
 }
 
 void DataManagerThread::RunState() {

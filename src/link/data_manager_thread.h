@@ -56,6 +56,10 @@ class DataManagerThread {
     bool QueueTask(Task task) { return tasks_.Append(std::move(task)); }
     bool QueueTasks(std::vector<Task> tasks) { return tasks_.AppendAll(std::move(tasks)); }
     std::size_t QueuedTasks() const { return tasks_.Size(); }
+    // Tasks are run in the order they were queued: once TasksEnded() reaches the value
+    // TasksQueuedSoFar() had, every task queued until then has run (done, failed or dropped).
+    std::uint64_t TasksQueuedSoFar() const { return tasks_.AppendedSoFar(); }
+    std::uint64_t TasksEnded() const { return tasksEnded_.load(); }
 
     // The port the link uses, changed at the next link check.
     void SetPortNumber(std::uint32_t port) { portNumber_ = port; }
@@ -88,7 +92,7 @@ class DataManagerThread {
     bool Detect();
     void BuildCatalogue();
     void MainLoop();
-    void TakeTask();
+    bool TakeTask();  // false when the queue was empty
     void RunState();
     void RunTransferTask(std::uint8_t kind);
     void LoadFile();
@@ -132,6 +136,7 @@ class DataManagerThread {
     std::atomic<bool> terminate_{false};
     std::atomic<bool> finished_{false};
     std::atomic<std::uint8_t> state_{task::kIdle};
+    std::atomic<std::uint64_t> tasksEnded_{0};
     TCommandList table_;
     LinkCounters counters_;
     std::unique_ptr<MessageHandler> handler_;

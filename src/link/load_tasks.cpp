@@ -1,7 +1,5 @@
 #include "load_tasks.h"
 
-#include "task_list.h"
-
 namespace tvx {
 
 namespace {
@@ -10,11 +8,12 @@ constexpr std::intptr_t kLinkFailed = 3;
 
 bool Any(const Notification&) { return true; }
 
-// No task is running or waiting. Polling counts as idle: it gives way to any task queued.
-bool Idle(const DataManagerThread& thread) {
-    const std::uint8_t state = thread.State();
-    return thread.QueuedTasks() == 0 &&
-           (state == task::kIdle || state == task::kPollList || state == task::kClosedModePollList);
+// Every task queued so far has run, including those the load's tasks queued themselves (the
+// read-back after a write). A task queues its follow-ups before it counts as ended, so the
+// ended count is taken first: the queued count taken after it holds their follow-ups.
+bool AllTasksEnded(const DataManagerThread& thread) {
+    const std::uint64_t ended = thread.TasksEnded();
+    return ended >= thread.TasksQueuedSoFar();
 }
 }  // namespace
 
@@ -63,13 +62,13 @@ LoadStart LoadMonitor::Start(const std::string& path) {
 TasksOutcome LoadMonitor::AwaitTasks() {
     const auto deadline = std::chrono::steady_clock::now() + limits_.patience;
     while (std::chrono::steady_clock::now() < deadline) {
-        // Idleness is looked at before the notifications are taken: a task that failed and was
-        // dropped leaves the thread idle, and its failure must be seen before it passes for done.
-        const bool idle = Idle(thread_);
+        // The counts are looked at before the notifications are taken: a task posts its failure
+        // before it is counted as ended, and the failure must be seen before it passes for done.
+        const bool ended = AllTasksEnded(thread_);
         while (const auto n = notes_.WaitFor(Any, std::chrono::milliseconds(0))) {
             if (Take(*n)) return {TasksEnd::kTaskFailed, failedKind_};
         }
-        if (idle) return {TasksEnd::kDone, 0};
+        if (ended) return {TasksEnd::kDone, 0};
         if (LinkLostTooLong()) return {TasksEnd::kLinkLost, 0};
         if (const auto n = notes_.WaitFor(Any, limits_.poll); n && Take(*n))
             return {TasksEnd::kTaskFailed, failedKind_};

@@ -30,7 +30,7 @@ enum class LoadStart {
 };
 
 enum class TasksEnd {
-    kDone,        // the queue is empty and the thread idle, and no task failed
+    kDone,        // every queued task has run, and none failed
     kTaskFailed,  // a task reported failure (its kind in `failedKind`)
     kLinkLost,    // the link stayed down longer than the limit
     kTimedOut,    // the thread did not finish within the patience
@@ -53,9 +53,10 @@ class LoadMonitor {
     // Queues the load of the calibration file `path` and waits for the reader's verdict.
     LoadStart Start(const std::string& path);
 
-    // After a queued start: waits until every task queued so far has run. The first failed task
-    // ends the wait at once. Done says only that every step ran; whether the controller took
-    // the file's values is for a comparison of the read-back with the file to say.
+    // After a queued start: waits until every task queued so far has run, with the tasks those
+    // queue in turn (the read-back after a write). The first failed task ends the wait at once.
+    // Done says only that every step ran; whether the controller took the file's values is for
+    // a comparison of the read-back with the file to say.
     TasksOutcome AwaitTasks();
 
   private:

@@ -12,6 +12,7 @@ bool TaskList::Append(Task task) {
     if (tasks_.size() >= kMaxTasks) return false;
     tasks_.push_back(std::move(task));
     size_ = tasks_.size();
+    ++appended_;
     return true;
 }
 
@@ -20,6 +21,7 @@ bool TaskList::AppendAll(std::vector<Task> tasks) {
     if (tasks_.size() + tasks.size() > kMaxTasks) return false;
     for (Task& t : tasks) tasks_.push_back(std::move(t));
     size_ = tasks_.size();
+    appended_ += tasks.size();
     return true;
 }
 

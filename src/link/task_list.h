@@ -49,11 +49,14 @@ class TaskList {
     // Read without the lock by the poll loops, which only need to know that work waits.
     bool Empty() const { return size_.load() == 0; }
     std::size_t Size() const { return size_.load(); }
+    // Every task ever appended; tasks are taken in that order.
+    std::uint64_t AppendedSoFar() const { return appended_.load(); }
 
   private:
     mutable std::mutex mutex_;
     std::deque<Task> tasks_;
     std::atomic<std::size_t> size_{0};
+    std::atomic<std::uint64_t> appended_{0};
 };
 
 }  // namespace tvx

@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "line_faults.h"
 #include "sim_load_fixture.h"
 
 namespace tvx {
@@ -47,6 +48,7 @@ struct Tally {
     int done = 0;
     int doneButDifferent = 0;
     long lastFailure = 0;  // the last request at which a cut made the load fail
+    long firstDone = 0;    // the first request at which a cut still let the load be done
     std::map<std::string, int> failures;
 };
 
@@ -86,6 +88,7 @@ class InterruptedLoadTest : public test::SimLoadTest {
             ++tally.runs;
             if (told.done) {
                 ++tally.done;
+                if (tally.firstDone == 0) tally.firstDone = k;
                 if (test::SettingsOf(*controller_) != loaded_) {
                     ++tally.doneButDifferent;
                     ADD_FAILURE() << "reported done, but the controller does not hold the file";
@@ -120,8 +123,8 @@ class InterruptedLoadTest : public test::SimLoadTest {
 
     static void Report(const char* kind, const Tally& t) {
         std::printf("%s: %d loads, %d reported done, %d done but different, last failure at "
-                    "request %ld;",
-                    kind, t.runs, t.done, t.doneButDifferent, t.lastFailure);
+                    "request %ld, first done at request %ld;",
+                    kind, t.runs, t.done, t.doneButDifferent, t.lastFailure, t.firstDone);
         for (const auto& [why, count] : t.failures) std::printf(" %s %d,", why.c_str(), count);
         std::printf("\n");
     }
@@ -132,15 +135,38 @@ class InterruptedLoadTest : public test::SimLoadTest {
     test::ControllerSettings loaded_;  // as an uninterrupted load leaves the controller
 };
 
-// Each run costs the fake-clock time-outs of a lost link, which with sanitizers come to about
-// half a second of real time: the suite samples positions spread over the whole load (resets,
-// writes, both read-backs, sorts), a prime stride so that no one phase is favoured.
-TEST_F(InterruptedLoadTest, IsReportedDoneOnlyWhenTheControllerHoldsTheFile) { SweepEvery(97); }
+// Each run costs the fake-clock time-outs of a lost link, which with sanitizers come to about a
+// tenth of a second of real time: the suite samples every fifth position (resets, writes, both
+// read-backs, sorts), a prime stride so that no one phase is favoured.
+TEST_F(InterruptedLoadTest, IsReportedDoneOnlyWhenTheControllerHoldsTheFile) { SweepEvery(5); }
 
 // The same at every position; run on demand (--gtest_also_run_disabled_tests), some minutes.
 TEST_F(InterruptedLoadTest,
        DISABLED_AtEveryPositionIsReportedDoneOnlyWhenTheControllerHoldsTheFile) {
     SweepEvery(1);
+}
+
+// The same bit flipped in two bytes of a write passes the XOR check byte: the controller stores
+// the damaged warning levels and acknowledges them. The load is told done only after the
+// read-back that follows the writes, and that read-back shows the damage.
+TEST_F(InterruptedLoadTest, AWriteDamagedPastItsCheckByteIsToldAsNotTaken) {
+    PrepareUncut();
+    sim::RequestFilter warningLevels;
+    warningLevels.command = 'S';
+    warningLevels.block = 13;
+    warningLevels.compartment = '1';
+    warningLevels.times = 1;  // a second flip of the same bits would mend it
+    sim::FlipSameBit::Where where;
+    where.direction = sim::FlipSameBit::Direction::kRequests;
+    where.bit = 3;
+    where.first = 1;   // inside L2
+    where.second = 5;  // inside L3
+    controller_->AddFaultMode(std::make_unique<sim::FlipSameBit>(where, warningLevels));
+
+    const test::Told told = Load(path_, file_);
+    EXPECT_FALSE(told.done);
+    EXPECT_EQ(told.why.rfind("values not taken:", 0), 0u) << told.why;
+    EXPECT_NE(told.why.find("L3 [L]"), std::string::npos) << told.why;
 }
 
 }  // namespace
