@@ -5,24 +5,13 @@
 #include <fstream>
 #include <iterator>
 
-#include "programs.h"
+#include "cli_sim_fixture.h"
 
 namespace tvx::e2e {
 namespace {
 
-class CalibrationCliTest : public ::testing::Test {
+class CalibrationCliTest : public CliSimTest {
   protected:
-    void SetUp() override {
-        ASSERT_FALSE(folder_.Path().empty());
-        link_ = folder_.Path() + "/com";
-    }
-    void StartSim(const std::vector<std::string>& options) {
-        sim_ = std::make_unique<SimProcess>(link_, options);
-        ASSERT_TRUE(sim_->Ready());
-    }
-    ProgramResult Cli(const std::vector<std::string>& args) {
-        return RunProgram(TARNOVEXA_CLI_PATH, args, {"TARNOVEXA_CONFIG_DIR=" + folder_.Path()});
-    }
     std::string In(const std::string& name) const { return folder_.Path() + "/" + name; }
     static std::string Contents(const std::string& path) {
         std::ifstream in(path, std::ios::binary);
@@ -39,10 +28,6 @@ class CalibrationCliTest : public ::testing::Test {
         const std::size_t tab = file.find('\t', line);
         return file.replace(tab + 1, file.find("\r\n", tab) - tab - 1, value);
     }
-
-    TempFolder folder_;
-    std::string link_;
-    std::unique_ptr<SimProcess> sim_;
 };
 
 const std::string kCompartment1 = "-------- START OF DATA COMPARTMENT - 1 -----";

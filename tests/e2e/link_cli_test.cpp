@@ -4,40 +4,12 @@
 #include <fstream>
 #include <iterator>
 
-#include "programs.h"
+#include "cli_sim_fixture.h"
 
 namespace tvx::e2e {
 namespace {
 
-class CliAgainstSimTest : public ::testing::Test {
-  protected:
-    void SetUp() override {
-        ASSERT_FALSE(folder_.Path().empty());
-        link_ = folder_.Path() + "/com";
-    }
-    void StartSim(const std::vector<std::string>& options) {
-        sim_ = std::make_unique<SimProcess>(link_, options);
-        ASSERT_TRUE(sim_->Ready());
-    }
-    ProgramResult Cli(const std::vector<std::string>& args) {
-        return RunProgram(TARNOVEXA_CLI_PATH, args, {"TARNOVEXA_CONFIG_DIR=" + folder_.Path()});
-    }
-    static std::vector<std::string> Fields(const std::string& line) {
-        std::vector<std::string> out(1);
-        for (char c : line) {
-            if (c == '\t') {
-                out.emplace_back();
-            } else {
-                out.back().push_back(c);
-            }
-        }
-        return out;
-    }
-
-    TempFolder folder_;
-    std::string link_;
-    std::unique_ptr<SimProcess> sim_;
-};
+using CliAgainstSimTest = CliSimTest;
 
 TEST_F(CliAgainstSimTest, DetectPrintsPortSoftwareAndCompartments) {
     StartSim({"--compartments", "3", "--version", "11.02.07"});

@@ -16,7 +16,7 @@ struct ProgramResult {
 // Runs a program with the arguments and extra environment entries ("NAME=value"), waits for it
 // and collects both outputs.
 ProgramResult RunProgram(const std::string& path, const std::vector<std::string>& args,
-                         const std::vector<std::string>& environment);
+                         const std::vector<std::string>& environment = {});
 
 // tarnovexa-sim serving one controller on a pty behind `linkPath`, from "ready" to destruction.
 class SimProcess {
@@ -44,6 +44,9 @@ class TempFolder {
     std::string path_;
 };
 
+// Splits text into lines at LF (a CR before it stays).
 std::vector<std::string> Lines(const std::string& text);
+// Splits a line at TAB.
+std::vector<std::string> Fields(const std::string& line);
 
 }  // namespace tvx::e2e

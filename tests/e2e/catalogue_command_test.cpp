@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "run_program.h"
+#include "programs.h"
 
-namespace tvx::test {
+namespace tvx::e2e {
 namespace {
 
 const std::string kCli = TARNOVEXA_CLI_PATH;
@@ -37,13 +37,17 @@ TEST(CatalogueCommand, WithAVersionShowsWhatThatControllerCarries) {
     int margins = 0;
     for (const std::string& line : lines) {
         const auto f = Fields(line);
-        if (f[0] == "10") EXPECT_EQ(f[15], "Litres [L]=76;-Millimetres [mm]=77");
+        if (f[0] == "10") {
+            EXPECT_EQ(f[15], "Litres [L]=76;-Millimetres [mm]=77");
+        }
         if (f[14].rfind("SEALING MARGIN ", 0) == 0) {
             ++margins;
             EXPECT_EQ(f[12], "1");
             EXPECT_EQ(f[16], "characters:0123456789");
         }
-        if (f[0] == "85") EXPECT_EQ(f[12], "0");  // the ninth product exists nowhere
+        if (f[0] == "85") {
+            EXPECT_EQ(f[12], "0");  // the ninth product exists nowhere
+        }
     }
     EXPECT_EQ(margins, 8);
 }
@@ -59,4 +63,4 @@ TEST(CatalogueCommand, RejectsBadArgumentsWithUsage) {
 }
 
 }  // namespace
-}  // namespace tvx::test
+}  // namespace tvx::e2e

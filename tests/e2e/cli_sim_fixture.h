@@ -1,0 +1,34 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "programs.h"
+
+namespace tvx::e2e {
+
+// tarnovexa-cli run against a tarnovexa-sim on a pseudo-terminal in a folder of the test's own,
+// which also holds the command line's settings file.
+class CliSimTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_FALSE(folder_.Path().empty());
+        link_ = folder_.Path() + "/com";
+    }
+    void StartSim(const std::vector<std::string>& options) {
+        sim_ = std::make_unique<SimProcess>(link_, options);
+        ASSERT_TRUE(sim_->Ready());
+    }
+    ProgramResult Cli(const std::vector<std::string>& args) {
+        return RunProgram(TARNOVEXA_CLI_PATH, args, {"TARNOVEXA_CONFIG_DIR=" + folder_.Path()});
+    }
+
+    TempFolder folder_;
+    std::string link_;
+    std::unique_ptr<SimProcess> sim_;
+};
+
+}  // namespace tvx::e2e
