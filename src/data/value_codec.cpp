@@ -321,6 +321,17 @@ std::string DisplayText(const Element& element) {
     }
 }
 
+namespace {
+
+// A text shorter than its field is shown and saved with the blanks that pad it; they are not
+// characters the user gave, so a character rule does not judge them.
+std::string_view WithoutPadding(std::string_view text) {
+    const std::size_t end = text.find_last_not_of(' ');
+    return text.substr(0, end == std::string_view::npos ? 0 : end + 1);
+}
+
+}  // namespace
+
 std::string SetFromText(Element& element, std::string_view given) {
     std::string text(given);
     if (auto code = element.ChoiceCodeForText(text)) {
@@ -358,7 +369,8 @@ std::string SetFromText(Element& element, std::string_view given) {
             return DisplayText(element);
         case vtype::kText: {
             const TBoundaryControl* rule = CharacterRule(element);
-            if (rule != nullptr && !text.empty() && !CharacterCheck(*rule, text)) {
+            const std::string_view checked = WithoutPadding(text);
+            if (rule != nullptr && !checked.empty() && !CharacterCheck(*rule, checked)) {
                 return InvalidCharactersMessage(text, rule->AllowedCharacters());
             }
             StoreText(element, text);
@@ -403,7 +415,7 @@ Validation Validate(const Element& element, std::string_view text) {
         }
         case vtype::kText: {
             const TBoundaryControl* rule = CharacterRule(element);
-            if (rule == nullptr || CharacterCheck(*rule, text)) return {};
+            if (rule == nullptr || CharacterCheck(*rule, WithoutPadding(text))) return {};
             return {false, InvalidCharactersMessage(text, rule->AllowedCharacters())};
         }
         case vtype::kDecimalText: {

@@ -502,6 +502,15 @@ INSTANTIATE_TEST_SUITE_P(
         SetCase{"TextWithoutRule", Plain(vtype::kText, 4), '.', "a#b", "a#b ", TextBytes("a#b "),
                 true},
         SetCase{"SampleCountKeepsOneCharacter", Samples(), '.', "12", "1", {'1'}, true},
+        // As a calibration file gives a short value back: padded to its field.
+        SetCase{"BlanksThatPadARuledTextPassItsRule",
+                With(vtype::kText, 3, CharRule("0123456789"), {}, TextBytes("123")), '.', "01 ",
+                "01 ", TextBytes("01 "), true},
+        SetCase{"BlanksInsideARuledTextDoNot",
+                With(vtype::kText, 3, CharRule("0123456789"), {}, TextBytes("123")), '.', "0 1",
+                "'0 1' contains invalid character(s).\r\rThis field may only contain the "
+                "following characters:\r        '0123456789'",
+                TextBytes("123"), false},
         SetCase{"SampleCountWithALetter", Samples(), '.', "x",
                 "'x' contains invalid character(s).\r\rThis field may only contain the following "
                 "characters:\r        '0123456789'",
