@@ -20,7 +20,7 @@ void SetPresentRange(ElementHead& head, int first, int last) {
 void AddSealingMargins(ElementHead& head, bool millimetres) {
     for (int i = 0; i < 8; ++i) {
         const std::string n = std::to_string(i + 1);
-        ElementSpec s;
+        ElementDefinition s;
         s.identifier = static_cast<std::uint8_t>(id::kSealingMarginFirst + i);
         s.block = 26;
         s.offset = 3 * i;

@@ -62,7 +62,7 @@ public:
                  std::unique_ptr<TFlagStringList> choices = nullptr,
                  std::unique_ptr<TBoundaryControl> rule = nullptr, std::uint8_t mask = 255,
                  Element* partner = nullptr, std::int32_t column = 0, std::int32_t row = 0) {
-        ElementSpec s;
+        ElementDefinition s;
         s.identifier = r.id;
         s.block = r.block;
         s.compartment = compartment;

@@ -42,7 +42,7 @@ std::unique_ptr<TBoundaryControl> TBoundaryControl::Characters(std::string defau
     return rule;
 }
 
-Element::Element(ElementSpec s)
+Element::Element(ElementDefinition s)
     : identifier_(s.identifier),
       block_(s.block),
       compartment_(s.compartment),

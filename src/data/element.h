@@ -67,7 +67,7 @@ private:
 class Element;
 
 // The seventeen construction values of an element.
-struct ElementSpec {
+struct ElementDefinition {
     std::uint8_t identifier = 0;
     std::uint8_t block = 0;
     std::uint8_t compartment = 0;  // 0 for system data, '1'..'9' for compartments
@@ -91,7 +91,7 @@ struct ElementSpec {
 // for one compartment, with how it is shown, named in the file, encoded and checked.
 class Element {
 public:
-    explicit Element(ElementSpec spec);
+    explicit Element(ElementDefinition definition);
     Element(const Element&) = delete;
     Element& operator=(const Element&) = delete;
 

@@ -24,7 +24,7 @@ public:
 
     // Adds the element unless one with the same identifier, compartment, column and row exists
     // (the block is not compared); returns the new element, or null when the add was ignored.
-    Element* Add(ElementSpec spec);
+    Element* Add(ElementDefinition definition);
 
     Element* Find(std::uint8_t identifier, std::uint8_t compartment, std::int32_t column = 0,
                   std::int32_t row = 0) const;

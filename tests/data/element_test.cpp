@@ -9,10 +9,10 @@
 namespace tvx {
 namespace {
 
-ElementSpec Values(std::uint8_t id, std::uint8_t block, std::uint8_t comp, std::int32_t offset,
-                 std::int32_t length, std::int32_t column = 0, std::int32_t row = 0,
-                 std::uint8_t type = 5) {
-    ElementSpec s;
+ElementDefinition Values(std::uint8_t id, std::uint8_t block, std::uint8_t comp,
+                         std::int32_t offset, std::int32_t length, std::int32_t column = 0,
+                         std::int32_t row = 0, std::uint8_t type = 5) {
+    ElementDefinition s;
     s.identifier = id;
     s.block = block;
     s.compartment = comp;

@@ -63,17 +63,17 @@ struct ElementDef {
 };
 
 std::unique_ptr<Element> Build(const ElementDef& def) {
-    ElementSpec spec;
-    spec.identifier = def.identifier;
-    spec.length = def.length;
-    spec.valueType = def.type;
-    spec.mask = def.mask;
-    spec.rule = def.rule.Make();
+    ElementDefinition definition;
+    definition.identifier = def.identifier;
+    definition.length = def.length;
+    definition.valueType = def.type;
+    definition.mask = def.mask;
+    definition.rule = def.rule.Make();
     if (!def.choices.empty()) {
-        spec.choices = std::make_unique<TFlagStringList>();
-        for (const auto& [text, code] : def.choices) spec.choices->Append(text, code);
+        definition.choices = std::make_unique<TFlagStringList>();
+        for (const auto& [text, code] : def.choices) definition.choices->Append(text, code);
     }
-    auto element = std::make_unique<Element>(std::move(spec));
+    auto element = std::make_unique<Element>(std::move(definition));
     if (!def.bytes.empty()) {
         element->CopyRawBytes(def.bytes.data(), static_cast<std::int32_t>(def.bytes.size()));
     }
@@ -622,16 +622,16 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(SetFromText, SharedPrinterByteKeepsBaudAndCopiesApart) {
     auto baud = Build(PrinterBaud({0x12}));
-    ElementSpec copiesSpec;
-    copiesSpec.identifier = id::kNumberOfCopies;
-    copiesSpec.length = 1;
-    copiesSpec.valueType = vtype::kText;
-    copiesSpec.mask = 15;
-    copiesSpec.choices = std::make_unique<TFlagStringList>("1", 0);
-    copiesSpec.choices->Append("2", 1);
-    copiesSpec.choices->Append("3", 2);
-    copiesSpec.bufferPartner = baud.get();
-    Element copies(std::move(copiesSpec));
+    ElementDefinition copiesDefinition;
+    copiesDefinition.identifier = id::kNumberOfCopies;
+    copiesDefinition.length = 1;
+    copiesDefinition.valueType = vtype::kText;
+    copiesDefinition.mask = 15;
+    copiesDefinition.choices = std::make_unique<TFlagStringList>("1", 0);
+    copiesDefinition.choices->Append("2", 1);
+    copiesDefinition.choices->Append("3", 2);
+    copiesDefinition.bufferPartner = baud.get();
+    Element copies(std::move(copiesDefinition));
 
     EXPECT_EQ(DisplayText(*baud), "Undefined(0x10)");
     EXPECT_EQ(DisplayText(copies), "3");

@@ -83,18 +83,18 @@ class SmallCatalogue {
                    int offset, int length, std::uint8_t type, std::uint8_t cls, int order,
                    std::string key, const std::string& value,
                    std::unique_ptr<TFlagStringList> choices = nullptr) {
-        ElementSpec spec;
-        spec.identifier = identifier;
-        spec.block = block;
-        spec.compartment = compartment;
-        spec.offset = offset;
-        spec.length = length;
-        spec.cls = cls;
-        spec.fileKey = std::move(key);
-        spec.valueType = type;
-        spec.orderNumber = order;
-        spec.choices = std::move(choices);
-        Element* e = head.Add(std::move(spec));
+        ElementDefinition definition;
+        definition.identifier = identifier;
+        definition.block = block;
+        definition.compartment = compartment;
+        definition.offset = offset;
+        definition.length = length;
+        definition.cls = cls;
+        definition.fileKey = std::move(key);
+        definition.valueType = type;
+        definition.orderNumber = order;
+        definition.choices = std::move(choices);
+        Element* e = head.Add(std::move(definition));
         e->SetPresent(true);
         if (type == vtype::kHex) {
             e->Data()[0] = static_cast<std::uint8_t>(value[0]);
@@ -110,19 +110,19 @@ class SmallCatalogue {
     void Cell(std::uint8_t identifier, std::uint8_t block, std::uint8_t compartment, int column,
               int row, int offset, int length, std::uint8_t type, const std::string& value,
               std::unique_ptr<TFlagStringList> choices = nullptr) {
-        ElementSpec spec;
-        spec.identifier = identifier;
-        spec.block = block;
-        spec.compartment = compartment;
-        spec.offset = offset;
-        spec.length = length;
-        spec.column = column;
-        spec.row = row;
-        spec.cls = compartment == 0 ? cls::kSystemSetting : cls::kCompartmentSetting;
-        spec.fileKey = std::to_string(row);
-        spec.valueType = type;
-        spec.choices = std::move(choices);
-        Element* e = head.Add(std::move(spec));
+        ElementDefinition definition;
+        definition.identifier = identifier;
+        definition.block = block;
+        definition.compartment = compartment;
+        definition.offset = offset;
+        definition.length = length;
+        definition.column = column;
+        definition.row = row;
+        definition.cls = compartment == 0 ? cls::kSystemSetting : cls::kCompartmentSetting;
+        definition.fileKey = std::to_string(row);
+        definition.valueType = type;
+        definition.choices = std::move(choices);
+        Element* e = head.Add(std::move(definition));
         e->SetPresent(true);
         if (e->Choices() != nullptr) {
             StoreText(*e, value);
