@@ -79,19 +79,27 @@ class SmallCatalogue {
     ElementHead head;
 
   private:
-    Element* Value(std::uint8_t identifier, std::uint8_t block, std::uint8_t compartment,
-                   int offset, int length, std::uint8_t type, std::uint8_t cls, int order,
-                   std::string key, const std::string& value,
-                   std::unique_ptr<TFlagStringList> choices = nullptr) {
+    // Where an element lives and what it holds; the rest as built.
+    static ElementDefinition Placed(std::uint8_t identifier, std::uint8_t block,
+                                    std::uint8_t compartment, int offset, int length,
+                                    std::uint8_t type) {
         ElementDefinition definition;
         definition.identifier = identifier;
         definition.block = block;
         definition.compartment = compartment;
         definition.offset = offset;
         definition.length = length;
+        definition.valueType = type;
+        return definition;
+    }
+
+    Element* Value(std::uint8_t identifier, std::uint8_t block, std::uint8_t compartment,
+                   int offset, int length, std::uint8_t type, std::uint8_t cls, int order,
+                   std::string key, const std::string& value,
+                   std::unique_ptr<TFlagStringList> choices = nullptr) {
+        ElementDefinition definition = Placed(identifier, block, compartment, offset, length, type);
         definition.cls = cls;
         definition.fileKey = std::move(key);
-        definition.valueType = type;
         definition.orderNumber = order;
         definition.choices = std::move(choices);
         Element* e = head.Add(std::move(definition));
@@ -110,17 +118,11 @@ class SmallCatalogue {
     void Cell(std::uint8_t identifier, std::uint8_t block, std::uint8_t compartment, int column,
               int row, int offset, int length, std::uint8_t type, const std::string& value,
               std::unique_ptr<TFlagStringList> choices = nullptr) {
-        ElementDefinition definition;
-        definition.identifier = identifier;
-        definition.block = block;
-        definition.compartment = compartment;
-        definition.offset = offset;
-        definition.length = length;
+        ElementDefinition definition = Placed(identifier, block, compartment, offset, length, type);
         definition.column = column;
         definition.row = row;
         definition.cls = compartment == 0 ? cls::kSystemSetting : cls::kCompartmentSetting;
         definition.fileKey = std::to_string(row);
-        definition.valueType = type;
         definition.choices = std::move(choices);
         Element* e = head.Add(std::move(definition));
         e->SetPresent(true);
