@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "activation.h"
+#include "arguments.h"
 #include "calibration_diff.h"
 #include "calibration_reader.h"
 #include "calibration_writer.h"
@@ -18,7 +19,6 @@
 #include "element_ids.h"
 #include "file_save.h"
 #include "load_tasks.h"
-#include "task_builders.h"
 #include "text_encoding.h"
 #include "value_codec.h"
 #include "version_text.h"
@@ -46,22 +46,6 @@ const char kDiffUsage[] =
     "  one line per value or table row, compartment, name, the controller's text and the\n"
     "  file's text, separated by tabs (an empty text: that side has none). Exits 0 when they\n"
     "  agree and 1 when they differ.\n";
-
-int Usage(const char* text) {
-    std::fputs(text, stderr);
-    return kExitUsage;
-}
-
-int UsageError(const std::string& message, const char* usage) {
-    std::fprintf(stderr, "tarnovexa-cli: %s\n", message.c_str());
-    return Usage(usage);
-}
-
-bool WantsHelp(const Args& args) {
-    for (const std::string& a : args)
-        if (a == "--help" || a == "-h") return true;
-    return false;
-}
 
 // The port and the one file argument of load and diff.
 struct FileCommand {
@@ -135,10 +119,7 @@ int RunReadCalibration(const Args& given) {
     Args args = given;
     auto out = std::find(args.begin(), args.end(), "-o");
     if (out == args.end()) return RunRead(given);
-    if (WantsHelp(args)) {
-        std::fputs(kReadFileUsage, stdout);
-        return kExitOk;
-    }
+    if (WantsHelp(args)) return Help(kReadFileUsage);
     if (out + 1 == args.end()) return UsageError("-o needs a file name", kReadFileUsage);
     const std::string path = *(out + 1);
     args.erase(out, out + 2);
@@ -147,18 +128,12 @@ int RunReadCalibration(const Args& given) {
     if (!choice) return UsageError(error, kReadFileUsage);
     if (!args.empty()) return UsageError("unexpected '" + args.front() + "'", kReadFileUsage);
     LinkSession session(std::move(*choice));
-    if (const int c = session.Connect(); c != kExitOk) return c;
-    if (const int c = session.Run([](ElementHead& h) { return FullReadTask(h); }, "the read");
-        c != kExitOk)
-        return c;
+    if (const int c = session.ConnectAndRead(); c != kExitOk) return c;
     return SaveReadCalibration(session, path);
 }
 
 int RunLoad(const Args& args) {
-    if (WantsHelp(args)) {
-        std::fputs(kLoadUsage, stdout);
-        return kExitOk;
-    }
+    if (WantsHelp(args)) return Help(kLoadUsage);
     int rc = kExitOk;
     auto command = TakeFileCommand(args, kLoadUsage, rc);
     if (!command) return rc;
@@ -173,12 +148,9 @@ int RunLoad(const Args& args) {
             outcome->records = static_cast<int>(plan.mainWrite.Size());
             return plan;
         });
-    if (const int c = session.Connect(); c != kExitOk) return c;
     // Read first: a record the file leaves partly out is written with the controller's own
     // values, and the dielectric constant is named by the controller's own sensor.
-    if (const int c = session.Run([](ElementHead& h) { return FullReadTask(h); }, "the read");
-        c != kExitOk)
-        return c;
+    if (const int c = session.ConnectAndRead(); c != kExitOk) return c;
 
     std::fprintf(stderr, "loading %s...\n", command->path.c_str());
     LoadMonitor monitor(session.Thread(), session.Notes(), session.LinkClock());
@@ -232,18 +204,12 @@ int RunLoad(const Args& args) {
 }
 
 int RunDiff(const Args& args) {
-    if (WantsHelp(args)) {
-        std::fputs(kDiffUsage, stdout);
-        return kExitOk;
-    }
+    if (WantsHelp(args)) return Help(kDiffUsage);
     int rc = kExitOk;
     auto command = TakeFileCommand(args, kDiffUsage, rc);
     if (!command) return rc;
     LinkSession session(std::move(command->choice));
-    if (const int c = session.Connect(); c != kExitOk) return c;
-    if (const int c = session.Run([](ElementHead& h) { return FullReadTask(h); }, "the read");
-        c != kExitOk)
-        return c;
+    if (const int c = session.ConnectAndRead(); c != kExitOk) return c;
     const std::vector<CalibrationDifference> differences =
         session.WithCatalogue([&](ElementHead& h) { return CompareWithFile(h, command->bytes); });
     for (const CalibrationDifference& d : differences) PrintDifference(stdout, d);

@@ -3,6 +3,7 @@
 #include <ctime>
 #include <string>
 
+#include "arguments.h"
 #include "element_ids.h"
 #include "history_file.h"
 #include "link_session.h"
@@ -14,21 +15,6 @@
 namespace tvx::cli {
 
 namespace {
-
-int Usage(const char* text) {
-    std::fputs(text, stderr);
-    return kExitUsage;
-}
-
-int Help(const char* text) {
-    std::fputs(text, stdout);
-    return kExitOk;
-}
-
-int UsageError(const std::string& message, const char* usage) {
-    std::fprintf(stderr, "tarnovexa-cli: %s\n", message.c_str());
-    return Usage(usage);
-}
 
 // A field of a tab-separated line: tabs and line breaks inside it are written as \t, \r, \n.
 std::string Field(const std::string& text) {
@@ -45,12 +31,6 @@ std::string Field(const std::string& text) {
         }
     }
     return out;
-}
-
-bool WantsHelp(const Args& args) {
-    for (const std::string& a : args)
-        if (a == "--help" || a == "-h") return true;
-    return false;
 }
 
 // The two-digit fields of the controller's clock texts, or -1.
@@ -150,10 +130,7 @@ int RunRead(const Args& given) {
     if (!choice) return UsageError(error, kReadUsage);
     if (!args.empty()) return UsageError("unexpected '" + args.front() + "'", kReadUsage);
     LinkSession session(std::move(*choice));
-    if (const int rc = session.Connect(); rc != kExitOk) return rc;
-    if (const int rc = session.Run([](ElementHead& h) { return FullReadTask(h); }, "the read");
-        rc != kExitOk)
-        return rc;
+    if (const int rc = session.ConnectAndRead(); rc != kExitOk) return rc;
     session.WithCatalogue([](ElementHead& h) {
         for (const Element* e : h.Elements()) {
             if (!e->Present() || !e->Received()) continue;

@@ -8,6 +8,7 @@
 
 #include "qt_serial_backend.h"
 #include "settings.h"
+#include "task_builders.h"
 
 namespace tvx::cli {
 
@@ -192,6 +193,11 @@ void LinkSession::ShowProgress(const Notification& n) {
         std::fprintf(stderr, "progress: %d%% (%d of %d)\n", percent, done_, maximum_);
         lastShown_ = percent;
     }
+}
+
+int LinkSession::ConnectAndRead() {
+    if (const int rc = Connect(); rc != kExitOk) return rc;
+    return Run([](ElementHead& h) { return FullReadTask(h); }, "the read");
 }
 
 }  // namespace tvx::cli

@@ -47,6 +47,8 @@ class LinkSession {
     // Queues the task built (under the catalogue lock) and waits for its end: kExitOk when it
     // was done, kExitLink after one line on stderr when it failed.
     int Run(const std::function<Task(ElementHead&)>& build, const char* what);
+    // Connect, then a read of everything.
+    int ConnectAndRead();
 
     DataManagerThread& Thread() { return *thread_; }
     // Calls `f` with the catalogue, under its lock.
