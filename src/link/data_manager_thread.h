@@ -56,10 +56,13 @@ class DataManagerThread {
     bool QueueTask(Task task) { return tasks_.Append(std::move(task)); }
     bool QueueTasks(std::vector<Task> tasks) { return tasks_.AppendAll(std::move(tasks)); }
     std::size_t QueuedTasks() const { return tasks_.Size(); }
-    // Tasks are run in the order they were queued: once TasksEnded() reaches the value
-    // TasksQueuedSoFar() had, every task queued until then has run (done, failed or dropped).
-    std::uint64_t TasksQueuedSoFar() const { return tasks_.AppendedSoFar(); }
-    std::uint64_t TasksEnded() const { return tasksEnded_.load(); }
+    // Every task queued so far has run (done, failed or dropped), with the tasks those queued in
+    // turn (the read-back after a write). A task queues its follow-ups before it counts as
+    // ended, so the ended count is taken first: the queued count taken after it holds them.
+    bool AllTasksEnded() const {
+        const std::uint64_t ended = tasksEnded_.load();
+        return ended >= tasks_.AppendedSoFar();
+    }
 
     // The port the link uses, changed at the next link check.
     void SetPortNumber(std::uint32_t port) { portNumber_ = port; }

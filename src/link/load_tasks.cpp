@@ -7,14 +7,6 @@ constexpr std::intptr_t kLinkEstablished = 2;
 constexpr std::intptr_t kLinkFailed = 3;
 
 bool Any(const Notification&) { return true; }
-
-// Every task queued so far has run, including those the load's tasks queued themselves (the
-// read-back after a write). A task queues its follow-ups before it counts as ended, so the
-// ended count is taken first: the queued count taken after it holds their follow-ups.
-bool AllTasksEnded(const DataManagerThread& thread) {
-    const std::uint64_t ended = thread.TasksEnded();
-    return ended >= thread.TasksQueuedSoFar();
-}
 }  // namespace
 
 bool LoadMonitor::Take(const Notification& n) {
@@ -64,7 +56,7 @@ TasksOutcome LoadMonitor::AwaitTasks() {
     while (std::chrono::steady_clock::now() < deadline) {
         // The counts are looked at before the notifications are taken: a task posts its failure
         // before it is counted as ended, and the failure must be seen before it passes for done.
-        const bool ended = AllTasksEnded(thread_);
+        const bool ended = thread_.AllTasksEnded();
         while (const auto n = notes_.WaitFor(Any, std::chrono::milliseconds(0))) {
             if (Take(*n)) return {TasksEnd::kTaskFailed, failedKind_};
         }

@@ -89,13 +89,10 @@ void SimLoadTest::Settle() {
         while (notes_.WaitFor([](const Notification&) { return true; },
                               std::chrono::milliseconds(0))) {
         }
-        if (thread_->QueuedTasks() == 0 && thread_->State() == task::kIdle &&
-            thread_->ModeEntered())
-            return;
+        if (thread_->AllTasksEnded() && thread_->ModeEntered()) return;
         ASSERT_LT(std::chrono::steady_clock::now(), deadline)
-            << "the thread did not settle: state " << int(thread_->State()) << ", "
-            << thread_->QueuedTasks() << " tasks waiting, mode entered "
-            << thread_->ModeEntered();
+            << "the thread did not settle: " << thread_->QueuedTasks()
+            << " tasks waiting, mode entered " << thread_->ModeEntered();
         notes_.WaitFor([](const Notification&) { return true; }, std::chrono::milliseconds(20));
     }
 }
