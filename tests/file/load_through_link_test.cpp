@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -80,6 +81,15 @@ class LoadThroughLinkTest : public test::SimLinkTest {
         return sets;
     }
 
+    // Writes the file and queues its load; the reader's verdict (MSG_FILE_LOADED).
+    std::optional<Notification> QueueLoad(const std::string& name, const std::string& bytes) {
+        const fs::path path = dir_ / name;
+        std::ofstream(path, std::ios::binary) << bytes;
+        thread_->SetLoadFileName(path.string());
+        thread_->QueueTask(Task(task::kLoadFile));
+        return Await(IsMessage(MSG_FILE_LOADED));
+    }
+
     fs::path dir_;
 };
 
@@ -102,12 +112,8 @@ TEST_F(LoadThroughLinkTest, ChangedFileReachesTheControllerAndReadsBackAsWritten
     EXPECT_EQ(keys, (std::vector<std::string>{"0 CO. NAME", "1 L3 [L]", "1 LEVEL. DATA --> 2",
                                               "2 C/HEIGHT [mm]"}));
 
-    const fs::path path = dir_ / "changed.tvx";
-    std::ofstream(path, std::ios::binary) << file;
     const std::size_t setsBefore = Sets().size();
-    thread_->SetLoadFileName(path.string());
-    thread_->QueueTask(Task(task::kLoadFile));
-    const auto loaded = Await(IsMessage(MSG_FILE_LOADED));
+    const auto loaded = QueueLoad("changed.tvx", file);
     ASSERT_TRUE(loaded);
     ASSERT_EQ(loaded->wParam, 1u);
     // Each write and re-read ends with a read of everything.
@@ -149,12 +155,8 @@ TEST_F(LoadThroughLinkTest, ChangedFileReachesTheControllerAndReadsBackAsWritten
 TEST_F(LoadThroughLinkTest, RejectedFileWritesNothing) {
     std::string saved = ReadAndSave();
     const std::string file = Changed(saved, StartLine('1'), "CONV. FACTOR", "          \tmany");
-    const fs::path path = dir_ / "bad.tvx";
-    std::ofstream(path, std::ios::binary) << file;
     const std::size_t setsBefore = Sets().size();
-    thread_->SetLoadFileName(path.string());
-    thread_->QueueTask(Task(task::kLoadFile));
-    const auto loaded = Await(IsMessage(MSG_FILE_LOADED));
+    const auto loaded = QueueLoad("bad.tvx", file);
     ASSERT_TRUE(loaded);
     EXPECT_EQ(loaded->wParam, 0u);
     // A task queued behind it runs next: nothing of the file was queued before it.
