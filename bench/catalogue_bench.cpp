@@ -2,10 +2,10 @@
 // both must stay small beside the line's 960 bytes a second.
 #include <benchmark/benchmark.h>
 
-#include "activation.h"
-#include "catalogue_build.h"
-#include "element_ids.h"
-#include "value_codec.h"
+#include "data/activation.h"
+#include "data/catalogue_build.h"
+#include "data/element_ids.h"
+#include "data/value_codec.h"
 
 namespace tvx {
 namespace {

@@ -8,12 +8,12 @@
 #include <chrono>
 #include <string>
 
-#include "activation.h"
-#include "calibration_reader.h"
-#include "calibration_writer.h"
-#include "catalogue_build.h"
-#include "element_ids.h"
-#include "value_codec.h"
+#include "data/activation.h"
+#include "data/catalogue_build.h"
+#include "data/element_ids.h"
+#include "data/value_codec.h"
+#include "file/calibration_reader.h"
+#include "file/calibration_writer.h"
 
 namespace tvx {
 namespace {

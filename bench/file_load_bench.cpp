@@ -9,10 +9,10 @@
 #include <mutex>
 #include <string>
 
-#include "calibration_reader.h"
-#include "calibration_writer.h"
+#include "file/calibration_reader.h"
+#include "file/calibration_writer.h"
+#include "link/task_builders.h"
 #include "pty_link.h"
-#include "task_builders.h"
 
 namespace tvx {
 namespace {

@@ -7,8 +7,8 @@
 #include <chrono>
 #include <mutex>
 
+#include "link/task_builders.h"
 #include "pty_link.h"
-#include "task_builders.h"
 
 namespace tvx {
 namespace {

@@ -10,7 +10,7 @@
 #include <QCoreApplication>
 #include <filesystem>
 
-#include "timing.h"
+#include "link/timing.h"
 
 extern char** environ;
 
@@ -85,9 +85,9 @@ PtySession::PtySession(LoadFileHook load) {
     simulator_ = std::make_unique<Simulator>(link);
     PortMap ports;
     ports.Assign(0, link);
-    thread_ = std::make_unique<DataManagerThread>(DataManagerThread::Setup{
-        notes, clock, [] { return std::make_unique<CountingBackend>(); }, ports, 0,
-        std::move(load)});
+    thread_ = std::make_unique<DataManagerThread>(
+        DataManagerThread::Setup{notes, clock, [] { return std::make_unique<CountingBackend>(); },
+                                 ports, 0, std::move(load)});
 }
 
 PtySession::~PtySession() {

@@ -1,8 +1,7 @@
 #pragma once
 
-#include <sys/types.h>
-
 #include <benchmark/benchmark.h>
+#include <sys/types.h>
 
 #include <atomic>
 #include <chrono>
@@ -10,11 +9,11 @@
 #include <memory>
 #include <string>
 
-#include "clock.h"
-#include "data_manager_thread.h"
-#include "notification_queue.h"
-#include "qt_serial_backend.h"
-#include "serial_backend.h"
+#include "link/clock.h"
+#include "link/data_manager_thread.h"
+#include "link/notification_queue.h"
+#include "link/qt_serial_backend.h"
+#include "link/serial_backend.h"
 
 // What the benchmarks over a real pty share: tarnovexa-sim behind a link, a serial backend that
 // counts the bytes on the line, and a clock that keeps account of the prescribed pauses.

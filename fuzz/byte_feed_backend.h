@@ -5,15 +5,17 @@
 #include <deque>
 #include <string>
 
-#include "notifier.h"
-#include "serial_backend.h"
+#include "link/notifier.h"
+#include "link/serial_backend.h"
 
 namespace tvx::fuzz {
 
 // A line that delivers the given bytes and swallows whatever is written.
 class ByteFeedBackend final : public SerialBackend {
-public:
-    void Feed(const std::uint8_t* data, std::size_t size) { bytes_.insert(bytes_.end(), data, data + size); }
+  public:
+    void Feed(const std::uint8_t* data, std::size_t size) {
+        bytes_.insert(bytes_.end(), data, data + size);
+    }
     int Open(const std::string&) override {
         open_ = true;
         return 0;
@@ -29,13 +31,13 @@ public:
     }
     int BytesWaiting() override { return static_cast<int>(bytes_.size()); }
 
-private:
+  private:
     std::deque<std::uint8_t> bytes_;
     bool open_ = false;
 };
 
 class NullNotifier final : public Notifier {
-public:
+  public:
     void Post(std::uint32_t, std::uintptr_t, std::intptr_t) override {}
 };
 

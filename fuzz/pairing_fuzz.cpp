@@ -5,11 +5,11 @@
 #include <cstdlib>
 #include <memory>
 
-#include "block_table.h"
 #include "byte_feed_backend.h"
-#include "clock.h"
-#include "frame.h"
-#include "message_handler.h"
+#include "data/block_table.h"
+#include "link/clock.h"
+#include "link/frame.h"
+#include "link/message_handler.h"
 
 using namespace tvx;
 
@@ -54,7 +54,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         at += 2;
         const bool empty = IsArrayBlock(b) && (data[at - 1] & 0x40);
         const int n = empty ? 0 : Table().PayloadLength(b);
-        std::uint8_t f[frame::kBufferLength] = {0xFF, 0xFF, 0xFF, frame::kAnswer, b,
+        std::uint8_t f[frame::kBufferLength] = {0xFF,
+                                                0xFF,
+                                                0xFF,
+                                                frame::kAnswer,
+                                                b,
                                                 static_cast<std::uint8_t>(c),
                                                 static_cast<std::uint8_t>(n)};
         for (int i = 0; i < n; ++i) f[frame::kHeaderLength + i] = at < size ? data[at++] : 0;

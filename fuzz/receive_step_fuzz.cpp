@@ -3,11 +3,11 @@
 #include <cstdlib>
 #include <memory>
 
-#include "block_table.h"
 #include "byte_feed_backend.h"
-#include "clock.h"
-#include "frame.h"
-#include "message_handler.h"
+#include "data/block_table.h"
+#include "link/clock.h"
+#include "link/frame.h"
+#include "link/message_handler.h"
 
 using namespace tvx;
 

@@ -5,9 +5,9 @@
 #include <cstdlib>
 #include <string>
 
-#include "catalogue_build.h"
-#include "element_ids.h"
-#include "value_codec.h"
+#include "data/catalogue_build.h"
+#include "data/element_ids.h"
+#include "data/value_codec.h"
 
 using namespace tvx;
 
@@ -21,21 +21,21 @@ struct Target {
 
 // One element of every value type, with and without rules, masks and choices.
 const Target kTargets[] = {
-    {18, '1', 0, 0},   // real, 0 decimals, range with receive offset
-    {33, '1', 0, 0},   // real, 1 decimal, no rule
-    {23, '1', 2, 3},   // real, 1 decimal, range the single cannot hold exactly
-    {45, '1', 0, 0},   // real, 6 decimals
-    {26, '1', 0, 0},   // unsigned, two bytes
-    {27, '1', 0, 0},   // unsigned, one byte
-    {99, '1', 0, 0},   // signed 16-bit
-    {4, 0, 0, 0},      // hex
-    {8, 0, 0, 0},      // text with character rule
-    {10, 0, 0, 0},     // choice
-    {13, 0, 0, 0},     // choice under the high nibble
-    {14, 0, 0, 0},     // choice under the low nibble, sharing the byte
-    {55, 0, 2, 1},     // decimal text with range
-    {55, 0, 3, 1},     // choice with character rule
-    {93, 0, 0, 0},     // one-character text
+    {18, '1', 0, 0},  // real, 0 decimals, range with receive offset
+    {33, '1', 0, 0},  // real, 1 decimal, no rule
+    {23, '1', 2, 3},  // real, 1 decimal, range the single cannot hold exactly
+    {45, '1', 0, 0},  // real, 6 decimals
+    {26, '1', 0, 0},  // unsigned, two bytes
+    {27, '1', 0, 0},  // unsigned, one byte
+    {99, '1', 0, 0},  // signed 16-bit
+    {4, 0, 0, 0},     // hex
+    {8, 0, 0, 0},     // text with character rule
+    {10, 0, 0, 0},    // choice
+    {13, 0, 0, 0},    // choice under the high nibble
+    {14, 0, 0, 0},    // choice under the low nibble, sharing the byte
+    {55, 0, 2, 1},    // decimal text with range
+    {55, 0, 3, 1},    // choice with character rule
+    {93, 0, 0, 0},    // one-character text
 };
 
 }  // namespace

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "port_map.h"
+#include "link/port_map.h"
 
 namespace tvx {
 

@@ -1,7 +1,7 @@
-#include "activation.h"
+#include "data/activation.h"
 
-#include "element_ids.h"
-#include "value_codec.h"
+#include "data/element_ids.h"
+#include "data/value_codec.h"
 
 namespace tvx {
 namespace {
@@ -127,16 +127,18 @@ void RelabelByUnits(ElementHead& head) {
         head.SetLabel(39, "L3 (L)");
         head.SetLabel(43, "L6 (MIN-) (L)");
         head.SetLabel(75, "Uncorrected Volume (L)");
-        head.SetLabel(74, "Corrected Volume (L @ 15\xB0"
-                          "C)");
+        head.SetLabel(74,
+                      "Corrected Volume (L @ 15\xB0"
+                      "C)");
     } else if (text == "Millimetres [mm]") {
         head.SetLabel(0, "Level (mm)");
         head.SetLabel(38, "L2(MAX+) [mm]");
         head.SetLabel(39, "L3 [mm]");
         head.SetLabel(43, "L6(MIN-) [mm]");
         head.SetLabel(75, "Uncorrected Level (mm)");
-        head.SetLabel(74, "Corrected Level (mm @ 15\xB0"
-                          "C)");
+        head.SetLabel(74,
+                      "Corrected Level (mm @ 15\xB0"
+                      "C)");
     }
 }
 

@@ -3,13 +3,13 @@
 #include <string>
 #include <string_view>
 
-#include "element_head.h"
+#include "data/element_head.h"
 
 namespace tvx {
 
 // Family, release and revision read from the controller's software version text ("13.01.02").
 struct SoftwareVersion {
-    int family = -1;    // 1, 2, 11, 13, or -1 for any other family
+    int family = -1;  // 1, 2, 11, 13, or -1 for any other family
     int release = -1;
     int revision = -1;
 };

@@ -1,4 +1,4 @@
-#include "block_table.h"
+#include "data/block_table.h"
 
 namespace tvx {
 
@@ -26,6 +26,7 @@ void FillBlockTable(TCommandList& t) {
         std::uint8_t perCompartment;
         std::int32_t length;
     };
+    // clang-format off
     static constexpr Row kRows[] = {
         {0, 1, 6},   {1, 0, 12},  {2, 0, 13},  {3, 0, 23},  {4, 0, 3},   {5, 0, 2},
         {6, 1, 13},  {7, 1, 10},  {8, 1, 4},   {9, 1, 7},   {10, 1, 8},  {11, 1, 10},
@@ -36,6 +37,7 @@ void FillBlockTable(TCommandList& t) {
         // Mode commands: no ordinary answer can match; their answers have a rule of their own.
         {67, 1, -1},
     };
+    // clang-format on
     for (const Row& r : kRows) t.Set(r.block, r.perCompartment, r.length);
 }
 

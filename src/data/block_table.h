@@ -8,7 +8,7 @@ namespace tvx {
 // Per block number 0 to 68: whether the block exists once per compartment, and the exact
 // payload length of the controller's answer (also the size of the block's write buffer).
 class TCommandList {
-public:
+  public:
     static constexpr int kBlockCount = 69;
 
     TCommandList() = default;
@@ -21,7 +21,7 @@ public:
     std::uint8_t CompartmentFlag(int block) const;
     std::int32_t PayloadLength(int block) const;
 
-private:
+  private:
     struct Entry {
         std::uint8_t compartmentFlag = 0;
         std::int32_t payloadLength = 0;

@@ -1,10 +1,10 @@
-#include "catalogue_build.h"
+#include "data/catalogue_build.h"
 
 #include <cstring>
 #include <initializer_list>
 #include <utility>
 
-#include "element_ids.h"
+#include "data/element_ids.h"
 
 namespace tvx {
 namespace {
@@ -55,7 +55,7 @@ struct Row {
 };
 
 class Builder {
-public:
+  public:
     explicit Builder(ElementHead& head) : head_(head) {}
 
     Element* Add(const Row& r, std::uint8_t compartment = 0,
@@ -83,7 +83,7 @@ public:
         return head_.Add(std::move(s));
     }
 
-private:
+  private:
     ElementHead& head_;
 };
 
@@ -101,8 +101,15 @@ void AddSystemFirstStretch(Builder& b) {
     b.Add({10, 3, 21, 1, 5, 0, 4, 0, "Units", "UNITS"}, 0,
           Choices({{"Litres [L]", 'L'}, {"Millimetres [mm]", 'M'}}));
     b.Add({11, 3, 22, 1, 5, 0, 3, 0, "Number of Compartments", "No OF COMP"}, 0,
-          Choices({{"1", '1'}, {"2", '2'}, {"3", '3'}, {"4", '4'}, {"5", '5'}, {"6", '6'},
-                   {"7", '7'}, {"8", '8'}, {"9", '9'}}));
+          Choices({{"1", '1'},
+                   {"2", '2'},
+                   {"3", '3'},
+                   {"4", '4'},
+                   {"5", '5'},
+                   {"6", '6'},
+                   {"7", '7'},
+                   {"8", '8'},
+                   {"9", '9'}}));
     b.Add({12, 4, 0, 1, 5, 0, 7, 0, "Printer Type", "PRINTER"}, 0,
           Choices({{"NONE", '1'}, {"TM-295", '2'}, {"BLASTER1", '3'}, {"BLASTER2", '4'}}));
     // Baud (high nibble) and number of copies (low nibble) share one byte.
@@ -115,12 +122,10 @@ void AddSystemFirstStretch(Builder& b) {
     b.Add({91, 35, 1, 1, 5, 0, 12, 0, "Volume Display", "VOLUME DISPLAY"}, 0, Choices(kYesNo));
     b.Add({90, 35, 2, 1, 5, 0, 13, 0, "Temperature Conversion", "TEMP. CONVERSION"}, 0,
           Choices({{"YES", 'Y'}, {"NO", 'N'}, {"P/LIST ONLY", 'P'}}));
-    b.Add({89, 35, 3, 1, 5, 0, 14, 0, "Wetleg Sensors Used", "WETLEG SENSORS"}, 0,
-          Choices(kYesNo));
+    b.Add({89, 35, 3, 1, 5, 0, 14, 0, "Wetleg Sensors Used", "WETLEG SENSORS"}, 0, Choices(kYesNo));
     b.Add({92, 38, 0, 4, 5, 0, 15, 0, "Minimum Flow Rate", "MIN. FLOW RATE"}, 0, nullptr,
           Chars(kDigits));
-    b.Add({93, 38, 4, 1, 5, 0, 16, 0, "No. of samples", "SAMPLE NO"}, 0, nullptr,
-          Chars(kDigits));
+    b.Add({93, 38, 4, 1, 5, 0, 16, 0, "No. of samples", "SAMPLE NO"}, 0, nullptr, Chars(kDigits));
     b.Add({94, 38, 5, 1, 5, 0, 17, 0, "Sampling period [sec]", "SAMPLING PERIOD"}, 0, nullptr,
           Chars(kDigits));
     b.Add({95, 37, 0, 1, 5, 0, 18, 0, "T4 Connection", "T4 CONNECT"}, 0,
@@ -173,8 +178,9 @@ void AddCompartment(Builder& b, std::uint8_t c) {
     b.Add({100, 40, 6, 1, 4, 4, 18, 0, "Fid. Gain", "e.FID. GAIN"}, c);
     b.Add({101, 40, 7, 1, 4, 4, 19, 0, "Sensitivity", "e.SENSITIVITY"}, c);
     b.Add({32, 10, 0, 4, 1, 5, 0, 0, "Raw Level (mm)", "RAW LEVEL"}, c);
-    b.Add({33, 10, 4, 4, 1, 5, 0, 0, "Sensor Temperature (\xB0"
-                                     "C)",
+    b.Add({33, 10, 4, 4, 1, 5, 0, 0,
+           "Sensor Temperature (\xB0"
+           "C)",
            "SENS. TEMP."},
           c);
     b.Add({36, 12, 0, 4, 0, 4, 20, 0, "Offset (mm)", "OFFSET [mm]"}, c);
@@ -202,8 +208,9 @@ void AddCompartment(Builder& b, std::uint8_t c) {
     b.Add({60, 16, 0, 0, 5, 7, 0, 2, "Reseting Temperature Drift Data", ""}, c);
     b.Add({61, 21, 0, 5, 5, 5, 0, 0, "Product Temp. (Ref1)", ""}, c);
     b.Add({62, 22, 0, 5, 5, 5, 0, 0, "Product Temp. (Ref2)", ""}, c);
-    b.Add({63, 23, 0, 5, 5, 5, 0, 0, "Product Temp. (\xB0"
-                                     "C)",
+    b.Add({63, 23, 0, 5, 5, 5, 0, 0,
+           "Product Temp. (\xB0"
+           "C)",
            ""},
           c);
     b.Add({75, 24, 0, 5, 5, 6, 0, 1, "Uncorrected Level (L)", "UNCORR. LEVEL"}, c);
@@ -215,21 +222,21 @@ void AddSystemLastStretch(Builder& b) {
     for (int i = 0; i < 8; ++i) {
         const std::string label = "Wetleg Status " + std::to_string(i + 1);
         const std::string key = "WETLEG" + std::to_string(i + 1);
-        b.Add({static_cast<std::uint8_t>(46 + i), 15, i, 1, 5, 2, 0, 0, label.c_str(),
-               key.c_str()},
+        b.Add({static_cast<std::uint8_t>(46 + i), 15, i, 1, 5, 2, 0, 0, label.c_str(), key.c_str()},
               0, Choices(kWetleg));
     }
     b.Add({54, 15, 8, 1, 5, 2, 0, 0, "Gantry Status", "GANTRY"}, 0,
           Choices({{"Rack: ON", 1}, {"Rack: OFF", 0}, {"No Data", 2}}));
-    b.Add({55, 19, 1, 1, 4, 0, 32, 1, "Product List", "PRODUCT LIST -->\tNAME\tDENS.[kg/L]\tP-SEL"});
+    b.Add(
+        {55, 19, 1, 1, 4, 0, 32, 1, "Product List", "PRODUCT LIST -->\tNAME\tDENS.[kg/L]\tP-SEL"});
     for (int r = 1; r <= 20; ++r) {
         const std::string key = std::to_string(r);
         const char* k = key.c_str();
         b.Add({55, 19, 0, 1, 4, 0, 0, 0, "Product  ", k}, 0, nullptr, nullptr, 255, nullptr, 0, r);
         b.Add({55, 19, 2, 7, 5, 0, 0, 0, "Name", k}, 0, nullptr, Chars(kNameCharacters), 255,
               nullptr, 1, r);
-        b.Add({55, 19, 9, 5, 10, 0, 0, 0, "Density (kg/L)", k}, 0, nullptr,
-              Range(0.9995, 0.6525), 255, nullptr, 2, r);
+        b.Add({55, 19, 9, 5, 10, 0, 0, 0, "Density (kg/L)", k}, 0, nullptr, Range(0.9995, 0.6525),
+              255, nullptr, 2, r);
         b.Add({55, 19, 14, 1, 5, 0, 0, 0, "Preselection Flag", k}, 0, Choices(kYesNo),
               Chars("YESNO"), 255, nullptr, 3, r);
     }
@@ -237,15 +244,15 @@ void AddSystemLastStretch(Builder& b) {
     for (int i = 0; i < 9; ++i) {
         const std::string label = "Compartment " + std::to_string(i + 1);
         const std::string key = "PRODUCT" + std::to_string(i + 1);
-        b.Add({static_cast<std::uint8_t>(77 + i), 29, i, 1, 5, 0, 0, 0, label.c_str(),
-               key.c_str()});
+        b.Add(
+            {static_cast<std::uint8_t>(77 + i), 29, i, 1, 5, 0, 0, 0, label.c_str(), key.c_str()});
     }
     b.Add({87, 31, 2, 2, 4, 3, 0, 1, "History", "HISTORY -->\tEVENT"});
     b.Add({86, 30, 0, 0, 5, 7, 0, 2, "Erasing History", ""});
     for (int r = 1; r <= 2006; ++r) {
         const std::string key = std::to_string(r);
-        b.Add({87, 31, 4, 30, 5, 3, 0, 0, "Name", key.c_str()}, 0, nullptr,
-              Chars(kNameCharacters), 255, nullptr, 1, r);
+        b.Add({87, 31, 4, 30, 5, 3, 0, 0, "Name", key.c_str()}, 0, nullptr, Chars(kNameCharacters),
+              255, nullptr, 1, r);
     }
 }
 
@@ -265,8 +272,8 @@ DependancyList BuildDependencies(const ElementHead& head) {
     // The controller derives the conversion factor from the compartment height.
     for (Element* height : head.WithIdentifier(id::kCompartmentHeight)) {
         Element* factor = head.Find(id::kConversionFactor, height->Compartment());
-        links.Append(height, factor != nullptr ? std::vector<Element*>{factor}
-                                               : std::vector<Element*>{});
+        links.Append(height,
+                     factor != nullptr ? std::vector<Element*>{factor} : std::vector<Element*>{});
     }
     // The products offered to compartment 1 start with the first product row.
     Element* product1 = head.Find(id::kProductOfCompartment1, 0);

@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <memory>
 
-#include "dependency_list.h"
-#include "element_head.h"
+#include "data/dependency_list.h"
+#include "data/element_head.h"
 
 namespace tvx {
 

@@ -1,4 +1,4 @@
-#include "dependency_list.h"
+#include "data/dependency_list.h"
 
 namespace tvx {
 

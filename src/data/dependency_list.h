@@ -9,7 +9,7 @@ class Element;
 // Which elements to read back after an element has been written (the controller recomputes
 // them): one link per written element, its dependents in order.
 class DependancyList {
-public:
+  public:
     static constexpr int kMaxLinks = 201;
 
     // Refused (and dropped) when the list already holds kMaxLinks links.
@@ -18,7 +18,7 @@ public:
     std::vector<Element*> Lookup(const Element* element) const;
     std::size_t Size() const { return links_.size(); }
 
-private:
+  private:
     struct Link {
         Element* element;
         std::vector<Element*> dependents;

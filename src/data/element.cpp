@@ -1,9 +1,9 @@
-#include "element.h"
+#include "data/element.h"
 
 #include <algorithm>
 #include <cstring>
 
-#include "value_codec.h"
+#include "data/value_codec.h"
 
 namespace tvx {
 
@@ -15,8 +15,8 @@ void TFlagStringList::Append(std::string text, std::uint8_t code, std::uint8_t f
     choices_.push_back(Choice{code, std::move(text), firstEntry, true});
 }
 
-std::unique_ptr<TBoundaryControl> TBoundaryControl::Range(double upper, double lower,
-                                                          double extra, double receiveOffset) {
+std::unique_ptr<TBoundaryControl> TBoundaryControl::Range(double upper, double lower, double extra,
+                                                          double receiveOffset) {
     std::unique_ptr<TBoundaryControl> rule(new TBoundaryControl);
     rule->isRange_ = true;
     // Kept as fixed-point texts with 5 decimals; the numbers are what those texts read as.
@@ -90,7 +90,9 @@ bool Element::HideChoice(std::string_view text) {
     return false;
 }
 
-void Element::ReplaceChoiceList(std::unique_ptr<TFlagStringList> list) { choices_ = std::move(list); }
+void Element::ReplaceChoiceList(std::unique_ptr<TFlagStringList> list) {
+    choices_ = std::move(list);
+}
 
 std::optional<std::string> Element::ChoiceTextForCode(std::uint8_t code) const {
     if (!choices_) return std::nullopt;

@@ -19,7 +19,7 @@ struct Choice {
 
 // The choices of an enumerated value, in list order.
 class TFlagStringList {
-public:
+  public:
     TFlagStringList() = default;
     TFlagStringList(std::string text, std::uint8_t code, std::uint8_t firstEntry = 0);
 
@@ -29,7 +29,7 @@ public:
     std::vector<Choice>& Choices() { return choices_; }
     bool Empty() const { return choices_.empty(); }
 
-private:
+  private:
     std::vector<Choice> choices_;
 };
 
@@ -37,7 +37,7 @@ private:
 // (allowed characters). Range numbers are kept as the texts the rule was made with, fixed-point
 // with 5 decimals, and as the numbers those texts read as.
 class TBoundaryControl {
-public:
+  public:
     static std::unique_ptr<TBoundaryControl> Range(double upper, double lower, double extra,
                                                    double receiveOffset);
     static std::unique_ptr<TBoundaryControl> Characters(std::string defaultText,
@@ -57,7 +57,7 @@ public:
     double Extra() const { return extra_; }
     double ReceiveOffset() const { return offset_; }
 
-private:
+  private:
     TBoundaryControl() = default;
     bool isRange_ = false;
     std::string upperText_, lowerText_, allowed_, extraText_, offsetText_;
@@ -90,7 +90,7 @@ struct ElementDefinition {
 // One value of the controller: `length` bytes at `offset` in a numbered block, for the system or
 // for one compartment, with how it is shown, named in the file, encoded and checked.
 class Element {
-public:
+  public:
     explicit Element(ElementDefinition definition);
     Element(const Element&) = delete;
     Element& operator=(const Element&) = delete;
@@ -142,7 +142,7 @@ public:
     // The code of the first choice whose trimmed text equals `text` exactly.
     std::optional<std::uint8_t> ChoiceCodeForText(std::string_view text) const;
 
-private:
+  private:
     std::uint8_t identifier_;
     std::uint8_t block_;
     std::uint8_t compartment_;

@@ -9,7 +9,7 @@
 #include <unordered_set>
 #include <vector>
 
-#include "element.h"
+#include "data/element.h"
 
 namespace tvx {
 
@@ -17,7 +17,7 @@ namespace tvx {
 // first match in insertion order (an array header is found before its rows); they are indexed
 // rather than walked. Callers serialise access (one lock guards the catalogue and its elements).
 class ElementHead {
-public:
+  public:
     ElementHead() = default;
     ElementHead(const ElementHead&) = delete;
     ElementHead& operator=(const ElementHead&) = delete;
@@ -45,8 +45,8 @@ public:
     // The byte of the first received element of the identifier and compartment when it is one
     // byte long (an array's header: its rows in use); 0 otherwise.
     int RowCount(std::uint8_t identifier, std::uint8_t compartment) const;
-    std::string ReadingText(std::uint8_t identifier, std::uint8_t compartment,
-                            std::int32_t column, std::int32_t row) const;
+    std::string ReadingText(std::uint8_t identifier, std::uint8_t compartment, std::int32_t column,
+                            std::int32_t row) const;
     std::uint8_t FirstByte(std::uint8_t identifier, std::uint8_t compartment) const;
 
     std::int32_t HighestOrderNumber() const { return highestOrder_; }
@@ -68,7 +68,7 @@ public:
     // threads are checked before use).
     bool Contains(const Element* element) const { return members_.count(element) != 0; }
 
-private:
+  private:
     static std::uint64_t Key(std::uint8_t a, std::uint8_t b, std::int32_t c, std::int32_t d);
 
     std::vector<std::unique_ptr<Element>> elements_;

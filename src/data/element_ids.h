@@ -44,14 +44,14 @@ inline constexpr std::uint8_t kSamplingPeriod = 94;
 }  // namespace tvx::id
 
 namespace tvx::vtype {
-inline constexpr std::uint8_t kReal0 = 0;        // single, shown with 0 decimals
-inline constexpr std::uint8_t kReal1 = 1;        // single, shown with 1 decimal
-inline constexpr std::uint8_t kReal6 = 3;        // single, shown with 6 decimals
-inline constexpr std::uint8_t kUnsigned = 4;     // one byte under the mask, or two bytes
-inline constexpr std::uint8_t kText = 5;         // text, or a one-byte choice code
-inline constexpr std::uint8_t kHex = 6;          // one byte shown as two hex digits
-inline constexpr std::uint8_t kDecimalText = 10; // a number as text with 3 decimals
-inline constexpr std::uint8_t kSigned16 = 11;    // signed 16-bit
+inline constexpr std::uint8_t kReal0 = 0;         // single, shown with 0 decimals
+inline constexpr std::uint8_t kReal1 = 1;         // single, shown with 1 decimal
+inline constexpr std::uint8_t kReal6 = 3;         // single, shown with 6 decimals
+inline constexpr std::uint8_t kUnsigned = 4;      // one byte under the mask, or two bytes
+inline constexpr std::uint8_t kText = 5;          // text, or a one-byte choice code
+inline constexpr std::uint8_t kHex = 6;           // one byte shown as two hex digits
+inline constexpr std::uint8_t kDecimalText = 10;  // a number as text with 3 decimals
+inline constexpr std::uint8_t kSigned16 = 11;     // signed 16-bit
 }  // namespace tvx::vtype
 
 namespace tvx::cls {

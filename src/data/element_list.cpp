@@ -1,4 +1,4 @@
-#include "element_list.h"
+#include "data/element_list.h"
 
 namespace tvx {
 

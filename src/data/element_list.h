@@ -13,7 +13,7 @@ class Element;
 
 // An ordered list of distinct element references (the elements of a task).
 class ElementList {
-public:
+  public:
     static constexpr std::size_t kMaxNodes = 10000;
 
     ElementList() = default;
@@ -27,7 +27,7 @@ public:
     bool Empty() const { return items_.empty(); }
     Element* First() const { return items_.empty() ? nullptr : items_.front(); }
 
-private:
+  private:
     std::vector<Element*> items_;
     std::unordered_set<const Element*> seen_;
 };
@@ -35,12 +35,12 @@ private:
 // Distinct block keys, to visit each block (or block record) once. A list is used with one form
 // of key only: (block, compartment) or (block, compartment, row).
 class TTransmitList {
-public:
+  public:
     // True when the key was new and has been added.
     bool AddKey(std::uint8_t block, std::uint8_t compartment);
     bool AddKey(std::uint8_t block, std::uint8_t compartment, std::int32_t row);
 
-private:
+  private:
     std::set<std::tuple<std::uint8_t, std::uint8_t, std::int32_t, bool>> keys_;
 };
 

@@ -1,8 +1,8 @@
-#include "sensor_generation.h"
+#include "data/sensor_generation.h"
 
-#include "element_head.h"
-#include "element_ids.h"
-#include "value_codec.h"
+#include "data/element_head.h"
+#include "data/element_ids.h"
+#include "data/value_codec.h"
 
 namespace tvx {
 

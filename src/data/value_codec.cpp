@@ -1,4 +1,4 @@
-#include "value_codec.h"
+#include "data/value_codec.h"
 
 #include <algorithm>
 #include <atomic>
@@ -9,8 +9,8 @@
 #include <cstring>
 #include <limits>
 
-#include "element.h"
-#include "element_ids.h"
+#include "data/element.h"
+#include "data/element_ids.h"
 
 namespace tvx {
 
@@ -513,8 +513,9 @@ std::string DecimalOutOfRangeMessage(std::string_view text) {
 std::string InvalidCharactersMessage(std::string_view text, std::string_view allowed) {
     std::string message = "'";
     message += text;
-    message += "' contains invalid character(s).\r\rThis field may only contain the following "
-               "characters:\r        '";
+    message +=
+        "' contains invalid character(s).\r\rThis field may only contain the following "
+        "characters:\r        '";
     message += allowed;
     message += "'";
     return message;

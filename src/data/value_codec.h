@@ -14,11 +14,11 @@ class TBoundaryControl;
 // A text that should have been a number, for the value types whose callers decide what a
 // failed conversion means (the editors show it, the file reader rejects the file).
 class NumberConversionError : public std::runtime_error {
-public:
+  public:
     explicit NumberConversionError(const std::string& text);
     const std::string& Text() const { return text_; }
 
-private:
+  private:
     std::string text_;
 };
 
@@ -69,8 +69,8 @@ void StoreText(Element& element, std::string_view text);
 float ReadReal(const std::uint8_t* bytes);
 
 // The message texts of the checks.
-std::string OutOfRangeMessage(std::string_view text);          // "...  is out of range."
-std::string DecimalOutOfRangeMessage(std::string_view text);   // "...  Is out of range. "
+std::string OutOfRangeMessage(std::string_view text);         // "...  is out of range."
+std::string DecimalOutOfRangeMessage(std::string_view text);  // "...  Is out of range. "
 std::string InvalidCharactersMessage(std::string_view text, std::string_view allowed);
 
 }  // namespace tvx

@@ -1,12 +1,12 @@
-#include "calibration_diff.h"
+#include "file/calibration_diff.h"
 
 #include <algorithm>
 
-#include "calibration_lines.h"
-#include "calibration_tables.h"
-#include "calibration_writer.h"
-#include "element_ids.h"
-#include "value_codec.h"
+#include "data/element_ids.h"
+#include "data/value_codec.h"
+#include "file/calibration_lines.h"
+#include "file/calibration_tables.h"
+#include "file/calibration_writer.h"
 
 namespace tvx {
 namespace {

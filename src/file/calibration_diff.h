@@ -7,7 +7,7 @@
 #include <tuple>
 #include <vector>
 
-#include "element_head.h"
+#include "data/element_head.h"
 
 namespace tvx {
 

@@ -1,6 +1,6 @@
-#include "calibration_lines.h"
+#include "file/calibration_lines.h"
 
-#include "element.h"
+#include "data/element.h"
 
 namespace tvx {
 

@@ -1,4 +1,4 @@
-#include "calibration_output.h"
+#include "file/calibration_output.h"
 
 namespace tvx {
 

@@ -1,4 +1,4 @@
-#include "calibration_reader.h"
+#include "file/calibration_reader.h"
 
 #include <algorithm>
 #include <array>
@@ -8,11 +8,11 @@
 #include <optional>
 #include <set>
 
-#include "calibration_lines.h"
-#include "calibration_tables.h"
-#include "element_ids.h"
-#include "sensor_generation.h"
-#include "value_codec.h"
+#include "data/element_ids.h"
+#include "data/sensor_generation.h"
+#include "data/value_codec.h"
+#include "file/calibration_lines.h"
+#include "file/calibration_tables.h"
 
 namespace tvx {
 namespace {
@@ -247,7 +247,7 @@ class Reader {
     Element* table_ = nullptr;
     int heldRows_ = kRowsUnknown;  // the rows of the current table the controller holds
     bool refused_ = false;         // the last value set was refused and the element kept
-    std::set<int> tableRows_;  // the rows the current table has given so far
+    std::set<int> tableRows_;      // the rows the current table has given so far
     std::set<std::string, std::less<>> headKeys_;
     TTransmitList records_;
     LoadPlan plan_;

@@ -4,8 +4,8 @@
 #include <string>
 #include <string_view>
 
-#include "element_head.h"
-#include "load_plan.h"
+#include "data/element_head.h"
+#include "data/load_plan.h"
 
 namespace tvx {
 

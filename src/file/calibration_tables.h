@@ -1,6 +1,6 @@
 #pragma once
 
-#include "element_head.h"
+#include "data/element_head.h"
 
 namespace tvx {
 

@@ -1,14 +1,14 @@
-#include "calibration_writer.h"
+#include "file/calibration_writer.h"
 
 #include <algorithm>
 #include <array>
 #include <vector>
 
-#include "calibration_output.h"
-#include "calibration_tables.h"
-#include "element_ids.h"
-#include "sensor_generation.h"
-#include "value_codec.h"
+#include "data/element_ids.h"
+#include "data/sensor_generation.h"
+#include "data/value_codec.h"
+#include "file/calibration_output.h"
+#include "file/calibration_tables.h"
 
 namespace tvx {
 namespace {

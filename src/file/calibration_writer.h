@@ -4,8 +4,8 @@
 #include <string>
 #include <string_view>
 
-#include "element_head.h"
-#include "file_save.h"
+#include "data/element_head.h"
+#include "file/file_save.h"
 
 namespace tvx {
 

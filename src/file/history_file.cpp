@@ -1,6 +1,6 @@
-#include "history_file.h"
+#include "file/history_file.h"
 
-#include "element.h"
+#include "data/element.h"
 
 namespace tvx {
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "file_save.h"
+#include "file/file_save.h"
 
 namespace tvx {
 

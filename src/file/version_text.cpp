@@ -1,4 +1,4 @@
-#include "version_text.h"
+#include "file/version_text.h"
 
 namespace tvx {
 

@@ -1,9 +1,9 @@
-#include "data_manager_thread.h"
+#include "link/data_manager_thread.h"
 
-#include "activation.h"
-#include "catalogue_build.h"
-#include "task_builders.h"
-#include "timing.h"
+#include "data/activation.h"
+#include "data/catalogue_build.h"
+#include "link/task_builders.h"
+#include "link/timing.h"
 
 namespace tvx {
 

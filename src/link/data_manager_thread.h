@@ -8,17 +8,17 @@
 #include <string>
 #include <thread>
 
-#include "block_table.h"
-#include "clock.h"
-#include "dependency_list.h"
-#include "element_head.h"
-#include "element_list.h"
-#include "load_plan.h"
-#include "message_handler.h"
-#include "notifier.h"
-#include "port_map.h"
-#include "serial_backend.h"
-#include "task_list.h"
+#include "data/block_table.h"
+#include "data/dependency_list.h"
+#include "data/element_head.h"
+#include "data/element_list.h"
+#include "data/load_plan.h"
+#include "link/clock.h"
+#include "link/message_handler.h"
+#include "link/notifier.h"
+#include "link/port_map.h"
+#include "link/serial_backend.h"
+#include "link/task_list.h"
 
 namespace tvx {
 

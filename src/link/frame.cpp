@@ -1,8 +1,8 @@
-#include "frame.h"
+#include "link/frame.h"
 
 #include <cstring>
 
-#include "block_table.h"
+#include "data/block_table.h"
 
 namespace tvx {
 

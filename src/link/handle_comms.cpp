@@ -1,4 +1,4 @@
-#include "handle_comms.h"
+#include "link/handle_comms.h"
 
 namespace tvx {
 

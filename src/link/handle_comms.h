@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <memory>
 
-#include "port_map.h"
-#include "serial_backend.h"
+#include "link/port_map.h"
+#include "link/serial_backend.h"
 
 namespace tvx {
 

@@ -1,9 +1,9 @@
 // Communication mode, the link check and the request-answer cycle of the worker thread.
-#include "activation.h"
-#include "data_manager_thread.h"
-#include "element_ids.h"
-#include "timing.h"
-#include "value_codec.h"
+#include "data/activation.h"
+#include "data/element_ids.h"
+#include "data/value_codec.h"
+#include "link/data_manager_thread.h"
+#include "link/timing.h"
 
 namespace tvx {
 

@@ -1,4 +1,4 @@
-#include "load_tasks.h"
+#include "link/load_tasks.h"
 
 namespace tvx {
 

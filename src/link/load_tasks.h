@@ -5,9 +5,9 @@
 #include <optional>
 #include <string>
 
-#include "clock.h"
-#include "data_manager_thread.h"
-#include "notification_queue.h"
+#include "link/clock.h"
+#include "link/data_manager_thread.h"
+#include "link/notification_queue.h"
 
 namespace tvx {
 

@@ -1,4 +1,4 @@
-#include "message.h"
+#include "link/message.h"
 
 namespace tvx {
 

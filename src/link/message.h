@@ -7,7 +7,7 @@
 #include <mutex>
 #include <vector>
 
-#include "frame.h"
+#include "link/frame.h"
 
 namespace tvx {
 

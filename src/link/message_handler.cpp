@@ -1,9 +1,9 @@
-#include "message_handler.h"
+#include "link/message_handler.h"
 
 #include <algorithm>
 #include <cstring>
 
-#include "block_table.h"
+#include "data/block_table.h"
 
 namespace tvx {
 

@@ -6,10 +6,10 @@
 #include <memory>
 #include <vector>
 
-#include "clock.h"
-#include "handle_comms.h"
-#include "message.h"
-#include "notifier.h"
+#include "link/clock.h"
+#include "link/handle_comms.h"
+#include "link/message.h"
+#include "link/notifier.h"
 
 namespace tvx {
 

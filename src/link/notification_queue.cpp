@@ -1,4 +1,4 @@
-#include "notification_queue.h"
+#include "link/notification_queue.h"
 
 namespace tvx {
 

@@ -8,7 +8,7 @@
 #include <optional>
 #include <vector>
 
-#include "notifier.h"
+#include "link/notifier.h"
 
 namespace tvx {
 

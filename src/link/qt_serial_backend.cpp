@@ -1,4 +1,4 @@
-#include "qt_serial_backend.h"
+#include "link/qt_serial_backend.h"
 
 #include <QEventLoop>
 #include <QFileInfo>

@@ -3,7 +3,7 @@
 #include <memory>
 #include <string>
 
-#include "serial_backend.h"
+#include "link/serial_backend.h"
 
 class QSerialPort;
 

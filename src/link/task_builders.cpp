@@ -1,9 +1,9 @@
-#include "task_builders.h"
+#include "link/task_builders.h"
 
 #include <cstdio>
 
-#include "element_ids.h"
-#include "value_codec.h"
+#include "data/element_ids.h"
+#include "data/value_codec.h"
 
 namespace tvx {
 

@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "element_head.h"
-#include "task_list.h"
+#include "data/element_head.h"
+#include "link/task_list.h"
 
 // The tasks that the window and the command line hand to the worker thread, built in one place
 // so both drive exactly the same transfers. Call them with the catalogue lock held.

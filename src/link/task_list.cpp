@@ -1,4 +1,4 @@
-#include "task_list.h"
+#include "link/task_list.h"
 
 namespace tvx {
 

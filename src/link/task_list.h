@@ -9,7 +9,7 @@
 #include <optional>
 #include <vector>
 
-#include "element_list.h"
+#include "data/element_list.h"
 
 namespace tvx {
 

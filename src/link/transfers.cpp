@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <vector>
 
-#include "catalogue_build.h"
-#include "data_manager_thread.h"
-#include "element_ids.h"
-#include "task_builders.h"
-#include "timing.h"
-#include "value_codec.h"
+#include "data/catalogue_build.h"
+#include "data/element_ids.h"
+#include "data/value_codec.h"
+#include "link/data_manager_thread.h"
+#include "link/task_builders.h"
+#include "link/timing.h"
 
 namespace tvx {
 
@@ -100,8 +100,8 @@ void DataManagerThread::StoreAnswer(const Message& answer) {
         if (answer.LengthByte() == 0) {
             // The controller holds no rows: the header says so, or a table emptied by a reset
             // would go on being shown and saved with the rows it had before.
-            const std::uint8_t noRows[] = {0xFF, 0xFF, 0xFF, frame::kAnswer, answer.Block(),
-                                           compartment, 2, 0, 0, 0};
+            const std::uint8_t noRows[] = {
+                0xFF, 0xFF, 0xFF, frame::kAnswer, answer.Block(), compartment, 2, 0, 0, 0};
             head_->StoreBlock(blockNumber, compartment, 0, 0, noRows, sizeof noRows);
             return;
         }

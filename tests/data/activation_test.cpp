@@ -1,13 +1,14 @@
+#include "data/activation.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "activation.h"
-#include "catalogue_build.h"
-#include "element_ids.h"
-#include "sensor_generation.h"
-#include "value_codec.h"
+#include "data/catalogue_build.h"
+#include "data/element_ids.h"
+#include "data/sensor_generation.h"
+#include "data/value_codec.h"
 
 namespace tvx {
 namespace {
@@ -39,9 +40,9 @@ TEST(SoftwareVersion, ReadsFamilyReleaseAndRevision) {
         const char* text;
         int family, release, revision;
     } cases[] = {
-        {"13.01.02", 13, 1, 2}, {"01.00.12", 1, 0, 12}, {"11.02.05", 11, 2, 5},
-        {"02.xx.00", 2, -1, 0},  {"AB.01.02", -1, 1, 10}, {"07.03.01", -1, 3, 10},
-        {"", -1, -1, 10},        {"13.01", 13, 1, -1},
+        {"13.01.02", 13, 1, 2}, {"01.00.12", 1, 0, 12},  {"11.02.05", 11, 2, 5},
+        {"02.xx.00", 2, -1, 0}, {"AB.01.02", -1, 1, 10}, {"07.03.01", -1, 3, 10},
+        {"", -1, -1, 10},       {"13.01", 13, 1, -1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -141,14 +142,18 @@ TEST(Relabelling, LabelsFollowTheUnits) {
     RelabelByUnits(*head);
     EXPECT_EQ(head->Find(0, '3')->Label(), "Level (mm)");
     EXPECT_EQ(head->Find(38, '3')->Label(), "L2(MAX+) [mm]");
-    EXPECT_EQ(head->Find(74, '9')->Label(), "Corrected Level (mm @ 15\xB0" "C)");
+    EXPECT_EQ(head->Find(74, '9')->Label(),
+              "Corrected Level (mm @ 15\xB0"
+              "C)");
     EXPECT_EQ(head->Find(38, '3')->FileKey(), "L2(MAX+) [L]");
 
     units->Data()[0] = 'L';
     RelabelByUnits(*head);
     EXPECT_EQ(head->Find(0, '3')->Label(), "Volume (L)");
     EXPECT_EQ(head->Find(75, '2')->Label(), "Uncorrected Volume (L)");
-    EXPECT_EQ(head->Find(74, '2')->Label(), "Corrected Volume (L @ 15\xB0" "C)");
+    EXPECT_EQ(head->Find(74, '2')->Label(),
+              "Corrected Volume (L @ 15\xB0"
+              "C)");
 }
 
 TEST(SensorGeneration, FollowsTheSerialNumbersFirstCharacter) {
@@ -156,8 +161,14 @@ TEST(SensorGeneration, FollowsTheSerialNumbersFirstCharacter) {
     struct Case {
         std::string serial;
         bool old;
-    } cases[] = {{"123456789", true}, {"C23456789", true}, {"D23456789", false},
-                 {"Z23456789", false}, {"         ", true}, {"\xC4" "2345678", true}};
+    } cases[] = {{"123456789", true},
+                 {"C23456789", true},
+                 {"D23456789", false},
+                 {"Z23456789", false},
+                 {"         ", true},
+                 {"\xC4"
+                  "2345678",
+                  true}};
     for (const Case& c : cases) {
         StoreText(*head->Find(id::kSerialNumber, '2'), c.serial);
         EXPECT_EQ(IsOldSensorGeneration(*head, '2'), c.old) << c.serial;

@@ -3,16 +3,16 @@
 #include <map>
 #include <vector>
 
-#include "block_table.h"
-#include "catalogue_build.h"
-#include "element_ids.h"
-#include "value_codec.h"
+#include "data/block_table.h"
+#include "data/catalogue_build.h"
+#include "data/element_ids.h"
+#include "data/value_codec.h"
 
 namespace tvx {
 namespace {
 
 class Catalogue : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         head_ = BuildCatalogue();
         FillBlockTable(blocks_);
@@ -87,10 +87,14 @@ TEST_F(Catalogue, SampleRowsCarryEveryField) {
         {95, 0, 0, 0, 37, 0, 1, 5, 0, 18, 0, 255, "T4 Connection", "T4 CONNECT"},
         {18, '3', 0, 0, 6, 0, 4, 0, 4, 10, 0, 255, "Compartment Height (mm)", "C/HEIGHT [mm]"},
         {99, '9', 0, 0, 40, 4, 2, 11, 4, 17, 0, 255, "Scale Offset", "E-SCALE OFFSET"},
-        {33, '1', 0, 0, 10, 4, 4, 1, 5, 0, 0, 255, "Sensor Temperature (\xB0" "C)",
+        {33, '1', 0, 0, 10, 4, 4, 1, 5, 0, 0, 255,
+         "Sensor Temperature (\xB0"
+         "C)",
          "SENS. TEMP."},
         {23, '2', 0, 0, 7, 1, 1, 4, 4, 30, 1, 255, "Temperature Drift Data",
-         "TEMP. DATA -->\tTEMP[\xB0" "C]\tERROR[\xB1" "mm]"},
+         "TEMP. DATA -->\tTEMP[\xB0"
+         "C]\tERROR[\xB1"
+         "mm]"},
         {23, '2', 2, 12, 7, 6, 4, 1, 4, 0, 0, 255, "Temperature Element 12", "12"},
         {35, '1', 2, 200, 11, 6, 4, 1, 4, 0, 0, 255, "Level Element 200", "200"},
         {35, '5', 0, 17, 11, 0, 1, 4, 4, 0, 0, 255, "Level Element 17", "17"},
@@ -151,8 +155,8 @@ TEST_F(Catalogue, EveryValueLiesInsideItsBlocksAnswer) {
 
 std::vector<std::uint8_t> Answer(std::uint8_t block, std::uint8_t comp,
                                  std::vector<std::uint8_t> payload) {
-    std::vector<std::uint8_t> f = {0xFF, 0xFF, 0xFF, 0x52, block, comp,
-                                   static_cast<std::uint8_t>(payload.size())};
+    std::vector<std::uint8_t> f = {
+        0xFF, 0xFF, 0xFF, 0x52, block, comp, static_cast<std::uint8_t>(payload.size())};
     f.insert(f.end(), payload.begin(), payload.end());
     std::uint8_t check = 0;
     for (std::size_t i = 3; i < f.size(); ++i) check ^= f[i];
@@ -172,12 +176,13 @@ TEST_F(Catalogue, AnAnswerOfBlock6FillsOnlyThatCompartmentsHeightRecord) {
 }
 
 TEST_F(Catalogue, ArrayAndHistoryRecordsFillTheirRow) {
-    std::vector<std::uint8_t> product = {5, 7, 'D', 'I', 'E', 'S', 'E', 'L', ' ',
-                                         '0', '.', '8', '4', '0', 'Y'};
+    std::vector<std::uint8_t> product = {5,   7,   'D', 'I', 'E', 'S', 'E', 'L',
+                                         ' ', '0', '.', '8', '4', '0', 'Y'};
     auto f = Answer(19, 0, product);
     const int n = static_cast<int>(f.size());
     int filled = head_->StoreBlock(19, 0, 0, 0, f.data(), n);
-    for (int column = 0; column <= 3; ++column) filled += head_->StoreBlock(19, 0, column, 5, f.data(), n);
+    for (int column = 0; column <= 3; ++column)
+        filled += head_->StoreBlock(19, 0, column, 5, f.data(), n);
     EXPECT_EQ(filled, 5);
     EXPECT_EQ(head_->RowCount(id::kProductList, 0), 7);
     EXPECT_EQ(DisplayText(*head_->Find(id::kProductList, 0, 1, 5)), "DIESEL ");

@@ -2,9 +2,9 @@
 
 #include <vector>
 
-#include "element_head.h"
-#include "element_list.h"
-#include "value_codec.h"
+#include "data/element_head.h"
+#include "data/element_list.h"
+#include "data/value_codec.h"
 
 namespace tvx {
 namespace {
@@ -30,8 +30,8 @@ ElementDefinition Values(std::uint8_t id, std::uint8_t block, std::uint8_t comp,
 // length, payload, check byte (not checked here).
 std::vector<std::uint8_t> Frame(std::uint8_t block, std::uint8_t comp,
                                 std::vector<std::uint8_t> payload) {
-    std::vector<std::uint8_t> f = {0xFF, 0xFF, 0xFF, 0x52, block, comp,
-                                   static_cast<std::uint8_t>(payload.size())};
+    std::vector<std::uint8_t> f = {
+        0xFF, 0xFF, 0xFF, 0x52, block, comp, static_cast<std::uint8_t>(payload.size())};
     f.insert(f.end(), payload.begin(), payload.end());
     f.push_back(0);
     return f;
@@ -75,7 +75,7 @@ TEST(ElementHead, StoreBlockFillsMatchingElementsButNotHeldOnesOrOnesPastThePayl
     ElementHead head;
     Element* a = head.Add(Values(1, 4, 0, 0, 1));
     Element* b = head.Add(Values(2, 4, 0, 1, 1));
-    Element* c = head.Add(Values(3, 4, 0, 2, 2));   // reaches past a 3-byte payload
+    Element* c = head.Add(Values(3, 4, 0, 2, 2));  // reaches past a 3-byte payload
     Element* other = head.Add(Values(4, 5, 0, 0, 1));
     b->SetHeld(true);
     const auto f = Frame(4, 0, {'x', 'y', 'z'});
@@ -186,7 +186,7 @@ TEST(Element, ChoicesAreLookedUpByCodeAndByTrimmedText) {
     s.choices->Append("3-10", 7);
     Element* e = head.Add(std::move(s));
     EXPECT_EQ(e->ChoiceCodeForText("1.7 - 3"), 0);
-    EXPECT_EQ(e->ChoiceCodeForText("3-10"), 1);     // the first of two
+    EXPECT_EQ(e->ChoiceCodeForText("3-10"), 1);  // the first of two
     EXPECT_EQ(e->ChoiceCodeForText("3-1"), std::nullopt);
     EXPECT_EQ(e->ChoiceTextForCode(7), "3-10");
     EXPECT_EQ(e->ChoiceTextForCode(9), std::nullopt);

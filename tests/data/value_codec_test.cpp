@@ -1,4 +1,4 @@
-#include "value_codec.h"
+#include "data/value_codec.h"
 
 #include <gtest/gtest.h>
 
@@ -10,8 +10,8 @@
 #include <utility>
 #include <vector>
 
-#include "element.h"
-#include "element_ids.h"
+#include "data/element.h"
+#include "data/element_ids.h"
 
 namespace tvx {
 namespace {

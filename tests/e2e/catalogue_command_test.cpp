@@ -25,7 +25,9 @@ TEST(CatalogueCommand, PrintsEveryElementAsBuiltWithAHeaderLine) {
               "18\t6\t1\t0\t4\t0\t0\t4\t0\t10\t0\t255\t0\tCompartment Height (mm)\tC/HEIGHT "
               "[mm]\t\trange:99999.00000/500.00000/1600.00000/15.00000");
     // The thermal drift header: a TAB in a file key is written as \t, the degree sign in UTF-8.
-    EXPECT_NE(r.out.find("TEMP. DATA -->\\tTEMP[\xC2\xB0" "C]\\tERROR[\xC2\xB1" "mm]"),
+    EXPECT_NE(r.out.find("TEMP. DATA -->\\tTEMP[\xC2\xB0"
+                         "C]\\tERROR[\xC2\xB1"
+                         "mm]"),
               std::string::npos);
 }
 

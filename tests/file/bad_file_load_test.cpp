@@ -115,42 +115,67 @@ class BadFileLoadTest : public test::SimLoadTest {
 std::string Same(const std::string& good) { return good; }
 
 TEST_F(BadFileLoadTest, IsRefusedBeforeAnythingIsWritten) {
-    static constexpr char kElf[] = "\x7F" "ELF\x02\x01\x01\0\0\0\0\0\0\0\0\0\x03\0\x3E\0\xFF\xFE\r\n";
+    static constexpr char kElf[] =
+        "\x7F"
+        "ELF\x02\x01\x01\0\0\0\0\0\0\0\0\0\x03\0\x3E\0\xFF\xFE\r\n";
     const std::string binary(kElf, sizeof kElf - 1);
     const BadFile cases[] = {
-        {"truncated", [](const std::string& g) { return g.substr(0, g.size() / 2); },
-         Outcome::kRefused, "incomplete", {}},
+        {"truncated",
+         [](const std::string& g) { return g.substr(0, g.size() / 2); },
+         Outcome::kRefused,
+         "incomplete",
+         {}},
         {"cut inside a table row",
          [](const std::string& g) { return g.substr(0, FindLine(g, kLevel, "3 ").first + 5); },
-         Outcome::kRefused, "incomplete", {}},
-        {"binary", [&](const std::string&) { return binary; }, Outcome::kRefused,
-         "not a calibration file", {}},
+         Outcome::kRefused,
+         "incomplete",
+         {}},
+        {"binary",
+         [&](const std::string&) { return binary; },
+         Outcome::kRefused,
+         "not a calibration file",
+         {}},
         {"binary with the header and closing line",
          [&](const std::string& g) {
              const std::string header = g.substr(0, g.find("\r\n") + 2);
              return header + binary + "\r\n" + header;
          },
-         Outcome::kRefused, "binary data", {}},
+         Outcome::kRefused,
+         "binary data",
+         {}},
         {"no settings at all",
          [](const std::string& g) {
              const std::string header = g.substr(0, g.find("\r\n") + 2);
              return header + "\r\nJUNK\r\n" + header;
          },
-         Outcome::kRefused, "gives no settings", {}},
-        {"empty", [](const std::string&) { return std::string(); }, Outcome::kRefused,
-         "not a calibration file", {}},
+         Outcome::kRefused,
+         "gives no settings",
+         {}},
+        {"empty",
+         [](const std::string&) { return std::string(); },
+         Outcome::kRefused,
+         "not a calibration file",
+         {}},
         {"a row number that is no number",
          [](const std::string& g) { return InsertAfter(g, kLevel, "3 ", "4x\t1\t2"); },
-         Outcome::kRefused, "row number '4x' is not a whole number", {}},
+         Outcome::kRefused,
+         "row number '4x' is not a whole number",
+         {}},
         {"a gap in a table",
-         [](const std::string& g) { return WithoutLine(g, kLevel, "3 "); }, Outcome::kRefused,
-         "has no row 3", {}},
+         [](const std::string& g) { return WithoutLine(g, kLevel, "3 "); },
+         Outcome::kRefused,
+         "has no row 3",
+         {}},
         {"a row the table cannot hold",
          [](const std::string& g) { return InsertAfter(g, kLevel, "6 ", "300\t1.0\t2.0"); },
-         Outcome::kRefused, "row 300 does not exist", {}},
+         Outcome::kRefused,
+         "row 300 does not exist",
+         {}},
         {"a refused cell in a row beyond the controller's table",
          [](const std::string& g) { return InsertAfter(g, kLevel, "6 ", "7\t########\t2.0"); },
-         Outcome::kRefused, "holds no value in that row", {}},
+         Outcome::kRefused,
+         "holds no value in that row",
+         {}},
     };
     for (const BadFile& c : cases) Check(c);
 }

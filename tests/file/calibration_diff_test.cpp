@@ -1,4 +1,4 @@
-#include "calibration_diff.h"
+#include "file/calibration_diff.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "calibration_reader.h"
+#include "file/calibration_reader.h"
 
 #include <gtest/gtest.h>
 
@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "element_ids.h"
+#include "data/element_ids.h"
+#include "data/value_codec.h"
 #include "test_catalogue.h"
-#include "value_codec.h"
 
 namespace tvx {
 namespace {

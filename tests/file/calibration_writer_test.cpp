@@ -1,15 +1,15 @@
-#include "calibration_writer.h"
+#include "file/calibration_writer.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "calibration_output.h"
-#include "element_ids.h"
+#include "data/element_ids.h"
+#include "data/value_codec.h"
+#include "file/calibration_output.h"
+#include "file/version_text.h"
 #include "test_catalogue.h"
-#include "value_codec.h"
-#include "version_text.h"
 
 namespace tvx {
 namespace {

@@ -1,4 +1,4 @@
-#include "file_save.h"
+#include "file/file_save.h"
 
 #include <gtest/gtest.h>
 

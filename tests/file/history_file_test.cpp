@@ -1,13 +1,12 @@
-#include "history_file.h"
+#include "file/history_file.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
-
-#include <unistd.h>
 
 namespace tvx {
 namespace {
@@ -16,14 +15,15 @@ namespace fs = std::filesystem;
 
 TEST(HistoryFile, OneTrimmedLinePerEventEachEndingInCrLf) {
     EXPECT_EQ(BuildHistoryText({"POWER ON 14/03/26 08:00        ", "", "   ",
-                                "  SEAL BROKEN C2 \xB1" "1        "}),
-              "POWER ON 14/03/26 08:00\r\nSEAL BROKEN C2 \xB1" "1\r\n");
+                                "  SEAL BROKEN C2 \xB1"
+                                "1        "}),
+              "POWER ON 14/03/26 08:00\r\nSEAL BROKEN C2 \xB1"
+              "1\r\n");
     EXPECT_EQ(BuildHistoryText({}), "");
 }
 
 TEST(HistoryFile, SavingOverAFileReplacesItCompletelyAndKeepsNoBackup) {
-    const fs::path dir = fs::temp_directory_path() /
-                         ("tvx-history-" + std::to_string(::getpid()));
+    const fs::path dir = fs::temp_directory_path() / ("tvx-history-" + std::to_string(::getpid()));
     fs::remove_all(dir);
     fs::create_directories(dir);
     const fs::path file = dir / "log.his";

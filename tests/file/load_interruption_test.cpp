@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "line_faults.h"
+#include "sim/line_faults.h"
 #include "sim_load_fixture.h"
 
 namespace tvx {
@@ -122,9 +122,10 @@ class InterruptedLoadTest : public test::SimLoadTest {
     }
 
     static void Report(const char* kind, const Tally& t) {
-        std::printf("%s: %d loads, %d reported done, %d done but different, last failure at "
-                    "request %ld, first done at request %ld;",
-                    kind, t.runs, t.done, t.doneButDifferent, t.lastFailure, t.firstDone);
+        std::printf(
+            "%s: %d loads, %d reported done, %d done but different, last failure at "
+            "request %ld, first done at request %ld;",
+            kind, t.runs, t.done, t.doneButDifferent, t.lastFailure, t.firstDone);
         for (const auto& [why, count] : t.failures) std::printf(" %s %d,", why.c_str(), count);
         std::printf("\n");
     }

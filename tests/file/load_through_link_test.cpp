@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "calibration_diff.h"
-#include "calibration_reader.h"
-#include "calibration_writer.h"
-#include "element_ids.h"
+#include "data/element_ids.h"
+#include "file/calibration_diff.h"
+#include "file/calibration_reader.h"
+#include "file/calibration_writer.h"
+#include "link/task_builders.h"
 #include "sim_link_fixture.h"
-#include "task_builders.h"
 
 namespace tvx {
 namespace {

@@ -3,11 +3,11 @@
 #include <atomic>
 #include <string>
 
-#include "calibration_reader.h"
-#include "calibration_writer.h"
-#include "element_ids.h"
+#include "data/element_ids.h"
+#include "data/value_codec.h"
+#include "file/calibration_reader.h"
+#include "file/calibration_writer.h"
 #include "test_catalogue.h"
-#include "value_codec.h"
 
 namespace tvx {
 namespace {

@@ -4,11 +4,11 @@
 
 #include <fstream>
 
-#include "calibration_diff.h"
-#include "calibration_reader.h"
-#include "calibration_writer.h"
-#include "element_ids.h"
-#include "task_builders.h"
+#include "data/element_ids.h"
+#include "file/calibration_diff.h"
+#include "file/calibration_reader.h"
+#include "file/calibration_writer.h"
+#include "link/task_builders.h"
 
 namespace tvx::test {
 
@@ -62,12 +62,12 @@ void SimLoadTest::SetUp() {
     controller_->SetElementBytes(id::kLevelTable, '1', 0, 0, {6});
     controller_->SetElementBytes(id::kThermalDrift, '1', 0, 0, {3});
     controller_->SetElementBytes(id::kProductList, 0, 0, 0, {2});
-    Start(0, [this](const std::string& path, ElementHead& head,
-                    const std::atomic<bool>& terminate) {
-        LoadPlan plan = ReadCalibrationFile(path, head, terminate);
-        readerError_ = plan.error;
-        return plan;
-    });
+    Start(0,
+          [this](const std::string& path, ElementHead& head, const std::atomic<bool>& terminate) {
+              LoadPlan plan = ReadCalibrationFile(path, head, terminate);
+              readerError_ = plan.error;
+              return plan;
+          });
     ASSERT_TRUE(Await(IsMessage(MSG_CONTROLLER_FOUND)));
     ASSERT_TRUE(Await(IsLinkState(2)));
     dir_ = fs::temp_directory_path() /

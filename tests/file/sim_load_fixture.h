@@ -7,7 +7,7 @@
 #include <tuple>
 #include <vector>
 
-#include "load_tasks.h"
+#include "link/load_tasks.h"
 #include "sim_link_fixture.h"
 
 namespace tvx::test {
@@ -15,8 +15,7 @@ namespace tvx::test {
 // The controller's settings as it holds them, by element (identifier, compartment, column,
 // row): every writable value and table cell of the compartments in use. A cell of a row not in
 // use holds nothing.
-using ControllerSettings =
-    std::map<std::tuple<int, int, int, int>, std::vector<std::uint8_t>>;
+using ControllerSettings = std::map<std::tuple<int, int, int, int>, std::vector<std::uint8_t>>;
 
 ControllerSettings SettingsOf(const sim::SimController& controller);
 
@@ -55,9 +54,9 @@ class SimLoadTest : public SimLinkTest {
 
     sim::SimController* controller_ = nullptr;
     std::filesystem::path dir_;
-    std::string saved_;              // the controller as read, as a calibration file
-    ControllerSettings original_;    // the controller's settings at the start
-    std::string readerError_;        // written by the thread before it posts the reader's verdict
+    std::string saved_;            // the controller as read, as a calibration file
+    ControllerSettings original_;  // the controller's settings at the start
+    std::string readerError_;      // written by the thread before it posts the reader's verdict
 };
 
 }  // namespace tvx::test

@@ -1,10 +1,10 @@
 #include "test_catalogue.h"
 
-#include "activation.h"
-#include "calibration_writer.h"
-#include "catalogue_build.h"
-#include "element_ids.h"
-#include "value_codec.h"
+#include "data/activation.h"
+#include "data/catalogue_build.h"
+#include "data/element_ids.h"
+#include "data/value_codec.h"
+#include "file/calibration_writer.h"
 
 namespace tvx::test {
 

@@ -6,8 +6,8 @@
 #include <tuple>
 #include <vector>
 
-#include "element_head.h"
-#include "element_list.h"
+#include "data/element_head.h"
+#include "data/element_list.h"
 
 namespace tvx::test {
 

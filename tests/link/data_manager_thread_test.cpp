@@ -1,12 +1,12 @@
-#include "data_manager_thread.h"
+#include "link/data_manager_thread.h"
 
 #include <gtest/gtest.h>
 
-#include "element_ids.h"
+#include "data/element_ids.h"
+#include "data/value_codec.h"
+#include "link/task_builders.h"
+#include "link/timing.h"
 #include "sim_link_fixture.h"
-#include "task_builders.h"
-#include "timing.h"
-#include "value_codec.h"
 
 namespace tvx {
 namespace {

@@ -1,8 +1,8 @@
-#include "frame.h"
+#include "link/frame.h"
 
 #include <gtest/gtest.h>
 
-#include "block_table.h"
+#include "data/block_table.h"
 #include "scripted_backend.h"
 
 namespace tvx {

@@ -2,12 +2,12 @@
 
 #include <chrono>
 
-#include "block_table.h"
-#include "data_manager_thread.h"
-#include "element_ids.h"
-#include "notification_queue.h"
+#include "data/block_table.h"
+#include "data/element_ids.h"
+#include "link/data_manager_thread.h"
+#include "link/notification_queue.h"
+#include "link/task_builders.h"
 #include "scripted_backend.h"
-#include "task_builders.h"
 
 namespace tvx {
 namespace {

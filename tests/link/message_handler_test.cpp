@@ -1,11 +1,11 @@
-#include "message_handler.h"
+#include "link/message_handler.h"
 
 #include <gtest/gtest.h>
 
-#include "block_table.h"
+#include "data/block_table.h"
+#include "link/timing.h"
 #include "recording_notifier.h"
 #include "scripted_backend.h"
-#include "timing.h"
 
 namespace tvx {
 namespace {

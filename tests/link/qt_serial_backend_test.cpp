@@ -1,5 +1,5 @@
 // The real serial backend on a pseudo-terminal pair: we hold the far end.
-#include "qt_serial_backend.h"
+#include "link/qt_serial_backend.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>

@@ -4,7 +4,7 @@
 #include <mutex>
 #include <vector>
 
-#include "notifier.h"
+#include "link/notifier.h"
 
 namespace tvx::test {
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "serial_backend.h"
+#include "link/serial_backend.h"
 
 namespace tvx::test {
 

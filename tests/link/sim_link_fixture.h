@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "clock.h"
-#include "data_manager_thread.h"
-#include "notification_queue.h"
-#include "sim_controller.h"
-#include "sim_serial_backend.h"
+#include "link/clock.h"
+#include "link/data_manager_thread.h"
+#include "link/notification_queue.h"
+#include "sim/sim_controller.h"
+#include "sim/sim_serial_backend.h"
 
 namespace tvx::test {
 

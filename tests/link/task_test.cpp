@@ -2,13 +2,13 @@
 
 #include <set>
 
-#include "activation.h"
-#include "block_table.h"
-#include "catalogue_build.h"
-#include "element_ids.h"
-#include "task_builders.h"
-#include "task_list.h"
-#include "value_codec.h"
+#include "data/activation.h"
+#include "data/block_table.h"
+#include "data/catalogue_build.h"
+#include "data/element_ids.h"
+#include "data/value_codec.h"
+#include "link/task_builders.h"
+#include "link/task_list.h"
 
 namespace tvx {
 namespace {

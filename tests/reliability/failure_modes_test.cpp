@@ -4,14 +4,14 @@
 // reported done with values the controller does not hold.
 #include <gtest/gtest.h>
 
-#include "block_table.h"
-#include "element_ids.h"
-#include "line_faults.h"
+#include "data/block_table.h"
+#include "data/element_ids.h"
+#include "data/value_codec.h"
+#include "link/task_builders.h"
+#include "link/timing.h"
 #include "link_outcome.h"
+#include "sim/line_faults.h"
 #include "sim_link_fixture.h"
-#include "task_builders.h"
-#include "timing.h"
-#include "value_codec.h"
 
 namespace tvx {
 namespace {
@@ -220,8 +220,7 @@ INSTANTIATE_TEST_SUITE_P(Modes, ReadUnderFault,
                                           c.AddFaultMode(std::make_unique<sim::CutPower>(
                                               Once(Q, block::kLevelTable, '1')));
                                       },
-                                      Told::kDone,
-                                      false},
+                                      Told::kDone, false},
                              ReadCase{"SilenceFromABlockOn",
                                       [](sim::SimController& c, sim::SimPorts&) {
                                           c.AddFaultMode(std::make_unique<sim::SilentFromBlock>(

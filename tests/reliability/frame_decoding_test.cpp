@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "block_table.h"
-#include "clock.h"
-#include "message_handler.h"
-#include "notifier.h"
-#include "serial_backend.h"
+#include "data/block_table.h"
+#include "link/clock.h"
+#include "link/message_handler.h"
+#include "link/notifier.h"
+#include "link/serial_backend.h"
 
 namespace tvx {
 namespace {
@@ -20,7 +20,7 @@ namespace {
 using Bytes = std::vector<std::uint8_t>;
 
 class FeedBackend final : public SerialBackend {
-public:
+  public:
     explicit FeedBackend(std::deque<std::uint8_t>& bytes) : bytes_(bytes) {}
     int Open(const std::string&) override { return 0; }
     void Close() override {}
@@ -34,12 +34,12 @@ public:
     }
     int BytesWaiting() override { return static_cast<int>(bytes_.size()); }
 
-private:
+  private:
     std::deque<std::uint8_t>& bytes_;
 };
 
 class SilentNotifier final : public Notifier {
-public:
+  public:
     void Post(std::uint32_t, std::uintptr_t, std::intptr_t) override {}
 };
 
@@ -149,7 +149,8 @@ std::vector<DecodeCase> Cases() {
         {"WrongCompartmentForASystemBlock", Join({wrongCompartment, kUnits}), {kUnits}},
         {"HundredAndTwentyEightBytesWithoutAFrame", Join({garbage, kHeight}), {kHeight}},
         {"LongRunOfPreambleBytes", Join({preambles, kMode}), {kMode}},
-        {"EmptyArrayAnswerBetweenFrames", Join({kUnits, kEmptyArray, kHeight}),
+        {"EmptyArrayAnswerBetweenFrames",
+         Join({kUnits, kEmptyArray, kHeight}),
          {kUnits, kEmptyArray, kHeight}},
         {"BackToBackGoodFrames", Join({kMode, kUnits, kHeight}), {kMode, kUnits, kHeight}},
     };

@@ -4,9 +4,9 @@
 #include <set>
 #include <utility>
 
-#include "block_table.h"
-#include "element_ids.h"
-#include "live_readings.h"
+#include "data/block_table.h"
+#include "data/element_ids.h"
+#include "sim/live_readings.h"
 
 namespace tvx::test {
 

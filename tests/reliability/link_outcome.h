@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
-#include "element_head.h"
-#include "notification_queue.h"
-#include "sim_controller.h"
+#include "data/element_head.h"
+#include "link/notification_queue.h"
+#include "sim/sim_controller.h"
 
 // What a task against the simulated controller left behind, as the user would meet it.
 namespace tvx::test {

@@ -12,15 +12,15 @@
 #include <filesystem>
 #include <fstream>
 
-#include "calibration_diff.h"
-#include "calibration_reader.h"
-#include "calibration_writer.h"
-#include "element_ids.h"
-#include "line_faults.h"
+#include "data/element_ids.h"
+#include "data/value_codec.h"
+#include "file/calibration_diff.h"
+#include "file/calibration_reader.h"
+#include "file/calibration_writer.h"
+#include "link/task_builders.h"
 #include "link_outcome.h"
+#include "sim/line_faults.h"
 #include "sim_link_fixture.h"
-#include "task_builders.h"
-#include "value_codec.h"
 
 namespace tvx {
 namespace {

@@ -16,10 +16,10 @@
 #include <filesystem>
 #include <string>
 
-#include "data_manager_thread.h"
-#include "notification_queue.h"
-#include "qt_serial_backend.h"
-#include "task_builders.h"
+#include "link/data_manager_thread.h"
+#include "link/notification_queue.h"
+#include "link/qt_serial_backend.h"
+#include "link/task_builders.h"
 
 namespace tvx {
 namespace {

@@ -3,14 +3,14 @@
 // for the acknowledgement of a write that was lost.
 #include <gtest/gtest.h>
 
-#include "block_table.h"
-#include "element_ids.h"
-#include "line_faults.h"
+#include "data/block_table.h"
+#include "data/element_ids.h"
+#include "data/value_codec.h"
+#include "link/task_builders.h"
+#include "link/timing.h"
 #include "link_outcome.h"
+#include "sim/line_faults.h"
 #include "sim_link_fixture.h"
-#include "task_builders.h"
-#include "timing.h"
-#include "value_codec.h"
 
 namespace tvx {
 namespace {

@@ -2,9 +2,9 @@
 
 #include <set>
 
-#include "activation.h"
-#include "catalogue_build.h"
-#include "element_ids.h"
+#include "data/activation.h"
+#include "data/catalogue_build.h"
+#include "data/element_ids.h"
 #include "pc_end.h"
 
 namespace tvx::sim::test {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "sim_options.h"
+#include "sim/sim_options.h"
 
 namespace tvx::sim {
 namespace {

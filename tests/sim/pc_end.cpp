@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "value_codec.h"
+#include "data/value_codec.h"
 
 namespace tvx::sim::test {
 

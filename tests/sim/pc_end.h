@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "sim_controller.h"
-#include "wire.h"
+#include "sim/sim_controller.h"
+#include "sim/wire.h"
 
 namespace tvx::sim::test {
 

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "clock.h"
+#include "link/clock.h"
 #include "pc_end.h"
-#include "sim_serial_backend.h"
+#include "sim/sim_serial_backend.h"
 
 namespace tvx::sim::test {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <cctype>
 
-#include "block_table.h"
+#include "data/block_table.h"
 #include "pc_end.h"
 
 namespace tvx::sim::test {

@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
-#include "activation.h"
-#include "catalogue_build.h"
-#include "element_ids.h"
+#include "data/activation.h"
+#include "data/catalogue_build.h"
+#include "data/element_ids.h"
+#include "data/value_codec.h"
 #include "pc_end.h"
-#include "value_codec.h"
 
 namespace tvx::sim::test {
 namespace {

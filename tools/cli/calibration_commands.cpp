@@ -10,18 +10,18 @@
 #include <optional>
 #include <vector>
 
-#include "activation.h"
 #include "arguments.h"
-#include "calibration_diff.h"
-#include "calibration_reader.h"
-#include "calibration_writer.h"
-#include "catalogue_build.h"
-#include "element_ids.h"
-#include "file_save.h"
-#include "load_tasks.h"
-#include "text_encoding.h"
-#include "value_codec.h"
-#include "version_text.h"
+#include "data/activation.h"
+#include "data/catalogue_build.h"
+#include "data/element_ids.h"
+#include "data/text_encoding.h"
+#include "data/value_codec.h"
+#include "file/calibration_diff.h"
+#include "file/calibration_reader.h"
+#include "file/calibration_writer.h"
+#include "file/file_save.h"
+#include "file/version_text.h"
+#include "link/load_tasks.h"
 
 namespace tvx::cli {
 

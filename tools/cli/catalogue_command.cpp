@@ -1,12 +1,12 @@
 #include <cstdio>
 #include <string>
 
-#include "activation.h"
-#include "catalogue_build.h"
 #include "commands.h"
-#include "element_ids.h"
-#include "text_encoding.h"
-#include "value_codec.h"
+#include "data/activation.h"
+#include "data/catalogue_build.h"
+#include "data/element_ids.h"
+#include "data/text_encoding.h"
+#include "data/value_codec.h"
 
 namespace tvx::cli {
 namespace {
@@ -45,8 +45,8 @@ std::string RuleColumn(const Element& e) {
     const TBoundaryControl* rule = e.Rule();
     if (rule == nullptr) return "";
     if (rule->IsCharacters()) return "characters:" + rule->AllowedCharacters();
-    return "range:" + rule->UpperText() + "/" + rule->LowerText() + "/" + rule->ExtraText() +
-           "/" + rule->ReceiveOffsetText();
+    return "range:" + rule->UpperText() + "/" + rule->LowerText() + "/" + rule->ExtraText() + "/" +
+           rule->ReceiveOffsetText();
 }
 
 std::string CompartmentColumn(const Element& e) {

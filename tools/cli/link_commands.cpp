@@ -3,14 +3,14 @@
 #include <ctime>
 #include <string>
 
+#include "app/settings.h"
 #include "arguments.h"
-#include "element_ids.h"
-#include "history_file.h"
+#include "data/element_ids.h"
+#include "data/text_encoding.h"
+#include "data/value_codec.h"
+#include "file/history_file.h"
+#include "link/task_builders.h"
 #include "link_session.h"
-#include "settings.h"
-#include "task_builders.h"
-#include "text_encoding.h"
-#include "value_codec.h"
 
 namespace tvx::cli {
 

@@ -6,9 +6,9 @@
 #include <chrono>
 #include <cstdio>
 
-#include "qt_serial_backend.h"
-#include "settings.h"
-#include "task_builders.h"
+#include "app/settings.h"
+#include "link/qt_serial_backend.h"
+#include "link/task_builders.h"
 
 namespace tvx::cli {
 
@@ -113,12 +113,8 @@ int LinkSession::Connect() {
     notes_.SetObserver([this](const Notification& n) { ShowProgress(n); });
     std::fprintf(stderr, "looking for the controller on %s...\n", choice_.describe.c_str());
     thread_ = std::make_unique<DataManagerThread>(
-        DataManagerThread::Setup{notes_,
-                                 clock_,
-                                 [] { return std::make_unique<QtSerialBackend>(); },
-                                 choice_.ports,
-                                 choice_.savedPort,
-                                 loadFile_});
+        DataManagerThread::Setup{notes_, clock_, [] { return std::make_unique<QtSerialBackend>(); },
+                                 choice_.ports, choice_.savedPort, loadFile_});
     const auto report = notes_.WaitFor(IsDetectionReport(), kDetectionPatience);
     if (!report || report->message != MSG_CONTROLLER_FOUND) {
         std::fprintf(stderr, "tarnovexa-cli: no controller found on %s\n",

@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "clock.h"
 #include "commands.h"
-#include "data_manager_thread.h"
-#include "notification_queue.h"
-#include "port_map.h"
+#include "link/clock.h"
+#include "link/data_manager_thread.h"
+#include "link/notification_queue.h"
+#include "link/port_map.h"
 
 class QCoreApplication;
 

@@ -1,10 +1,10 @@
-#include "block_server.h"
+#include "sim/block_server.h"
 
 #include <algorithm>
 #include <cstring>
 
-#include "element_ids.h"
-#include "value_codec.h"
+#include "data/element_ids.h"
+#include "data/value_codec.h"
 
 namespace tvx::sim {
 

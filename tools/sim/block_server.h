@@ -2,10 +2,10 @@
 
 #include <vector>
 
-#include "live_readings.h"
-#include "request_reader.h"
-#include "sim_memory.h"
-#include "wire.h"
+#include "sim/live_readings.h"
+#include "sim/request_reader.h"
+#include "sim/sim_memory.h"
+#include "sim/wire.h"
 
 namespace tvx::sim {
 

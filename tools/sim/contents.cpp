@@ -1,4 +1,4 @@
-#include "contents.h"
+#include "sim/contents.h"
 
 #include <algorithm>
 #include <cmath>
@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "activation.h"
-#include "element_ids.h"
+#include "data/activation.h"
+#include "data/element_ids.h"
 
 namespace tvx::sim {
 

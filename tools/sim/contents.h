@@ -3,9 +3,9 @@
 #include <cstdint>
 #include <string>
 
-#include "live_readings.h"
-#include "sim_memory.h"
-#include "sim_random.h"
+#include "sim/live_readings.h"
+#include "sim/sim_memory.h"
+#include "sim/sim_random.h"
 
 namespace tvx::sim {
 

@@ -1,4 +1,4 @@
-#include "fault_modes.h"
+#include "sim/fault_modes.h"
 
 #include <algorithm>
 

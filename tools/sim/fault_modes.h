@@ -5,8 +5,8 @@
 #include <string_view>
 #include <vector>
 
-#include "request_reader.h"
-#include "sim_random.h"
+#include "sim/request_reader.h"
+#include "sim/sim_random.h"
 
 namespace tvx::sim {
 

@@ -1,6 +1,6 @@
-#include "line_faults.h"
+#include "sim/line_faults.h"
 
-#include "wire.h"
+#include "sim/wire.h"
 
 namespace tvx::sim {
 

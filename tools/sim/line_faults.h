@@ -6,7 +6,7 @@
 #include <tuple>
 #include <vector>
 
-#include "fault_modes.h"
+#include "sim/fault_modes.h"
 
 // Named ways a line or a controller goes wrong, aimed at chosen requests: the cases a technician
 // meets in the field (a controller too busy to answer in time, a loose connector, a pulled cable).

@@ -1,4 +1,4 @@
-#include "live_readings.h"
+#include "sim/live_readings.h"
 
 #include <algorithm>
 #include <cmath>
@@ -6,7 +6,7 @@
 #include <cstring>
 #include <string>
 
-#include "value_codec.h"
+#include "data/value_codec.h"
 
 namespace tvx::sim {
 

@@ -4,7 +4,7 @@
 #include <map>
 #include <vector>
 
-#include "sim_memory.h"
+#include "sim/sim_memory.h"
 
 namespace tvx::sim {
 

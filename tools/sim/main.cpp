@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "pty_server.h"
-#include "sim_options.h"
+#include "sim/pty_server.h"
+#include "sim/sim_options.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "sim_controller.h"
+#include "sim/sim_controller.h"
 
 namespace tvx::sim {
 

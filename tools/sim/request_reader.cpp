@@ -1,6 +1,6 @@
-#include "request_reader.h"
+#include "sim/request_reader.h"
 
-#include "wire.h"
+#include "sim/wire.h"
 
 namespace tvx::sim {
 

@@ -1,13 +1,13 @@
-#include "sim_controller.h"
+#include "sim/sim_controller.h"
 
 #include <cstdio>
 #include <cstring>
 
-#include "activation.h"
-#include "catalogue_build.h"
-#include "contents.h"
-#include "element_ids.h"
-#include "value_codec.h"
+#include "data/activation.h"
+#include "data/catalogue_build.h"
+#include "data/element_ids.h"
+#include "data/value_codec.h"
+#include "sim/contents.h"
 
 namespace tvx::sim {
 

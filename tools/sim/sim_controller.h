@@ -7,15 +7,15 @@
 #include <string>
 #include <vector>
 
-#include "block_server.h"
-#include "block_table.h"
-#include "element_head.h"
-#include "fault_modes.h"
-#include "live_readings.h"
-#include "paced_line.h"
-#include "request_reader.h"
-#include "sim_memory.h"
-#include "sim_random.h"
+#include "data/block_table.h"
+#include "data/element_head.h"
+#include "sim/block_server.h"
+#include "sim/fault_modes.h"
+#include "sim/live_readings.h"
+#include "sim/paced_line.h"
+#include "sim/request_reader.h"
+#include "sim/sim_memory.h"
+#include "sim/sim_random.h"
 
 namespace tvx::sim {
 

@@ -1,4 +1,4 @@
-#include "sim_memory.h"
+#include "sim/sim_memory.h"
 
 #include <algorithm>
 

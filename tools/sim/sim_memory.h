@@ -6,8 +6,8 @@
 #include <utility>
 #include <vector>
 
-#include "block_table.h"
-#include "element_head.h"
+#include "data/block_table.h"
+#include "data/element_head.h"
 
 namespace tvx::sim {
 

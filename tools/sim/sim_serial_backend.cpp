@@ -1,4 +1,4 @@
-#include "sim_serial_backend.h"
+#include "sim/sim_serial_backend.h"
 
 namespace tvx::sim {
 

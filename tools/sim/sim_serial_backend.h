@@ -5,9 +5,9 @@
 #include <mutex>
 #include <string>
 
-#include "clock.h"
-#include "serial_backend.h"
-#include "sim_controller.h"
+#include "link/clock.h"
+#include "link/serial_backend.h"
+#include "sim/sim_controller.h"
 
 namespace tvx::sim {
 

@@ -1,6 +1,6 @@
-#include "wire.h"
+#include "sim/wire.h"
 
-#include "block_table.h"
+#include "data/block_table.h"
 
 namespace tvx::sim {
 
