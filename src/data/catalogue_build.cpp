@@ -302,4 +302,11 @@ int PackWritePayload(const ElementHead& head, const Element& element, std::uint8
     return end;
 }
 
+const Element* UnknownInRecord(const ElementHead& head, const Element& element) {
+    for (const Element* e : head.InRecord(element.Block(), element.Compartment(), element.Row())) {
+        if (e->ReadOnly() != readonly::kReadOnly && e->Length() > 0 && !e->Received()) return e;
+    }
+    return nullptr;
+}
+
 }  // namespace tvx

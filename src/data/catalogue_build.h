@@ -24,4 +24,10 @@ DependancyList BuildDependencies(const ElementHead& head);
 int PackWritePayload(const ElementHead& head, const Element& element, std::uint8_t* buffer,
                      int capacity);
 
+// The first element of the element's block record whose bytes a write would carry without
+// anybody having given them: writable, with bytes, and neither received from the controller nor
+// set since (by the user, a file or a command). Null when every byte of the record is known. A
+// record with such an element must not be sent: its blanks would replace the controller's value.
+const Element* UnknownInRecord(const ElementHead& head, const Element& element);
+
 }  // namespace tvx

@@ -181,24 +181,50 @@ void DataManagerThread::RunTransferTask(std::uint8_t kind) {
             ok = ReadList(*current_);
             break;
     }
+    // A write that left a record out because nobody gave one of its values names that value.
+    const std::intptr_t reason = !ok && (kind == task::kWrite || kind == task::kWriteAndReread)
+                                     ? reinterpret_cast<std::intptr_t>(unknownValue_)
+                                     : 0;
     if (kind == task::kWrite || kind == task::kRead) {
         if (ok) {
             Post(MSG_TRANSFER_DONE, 0, 0);
         } else {
-            Post(MSG_TRANSFER_FAILED, kind, 0);
+            Post(MSG_TRANSFER_FAILED, kind, reason);
         }
     } else if (!ok) {
         // A file's values that did not reach the controller, or a table it did not clear or
         // sort, must not pass unnoticed.
-        Post(MSG_TRANSFER_FAILED, kind, 0);
+        Post(MSG_TRANSFER_FAILED, kind, reason);
     }
     Post(MSG_PROGRESS, 1, 0);
+}
+
+bool DataManagerThread::ReadWhatIsUnread() {
+    ElementList unread;
+    {
+        std::lock_guard lock(catalogueMutex_);
+        const Task all = FullReadTask(*head_);
+        if (all.elements) {
+            for (Element* e : all.elements->Items()) {
+                if (!e->Received() && e->Compartment() <= compartments_) unread.Add(e);
+            }
+        }
+    }
+    if (unread.Empty()) return true;
+    Post(MSG_PROGRESS, 0, static_cast<std::intptr_t>(unread.Size()));
+    const bool ok = ReadList(unread);
+    Post(MSG_PROGRESS, 1, 0);
+    if (!ok) Post(MSG_TRANSFER_FAILED, task::kRead, 0);
+    return ok;
 }
 
 void DataManagerThread::LoadFile() {
     Post(MSG_FILE_TASK, task::kLoadFile, 0);
     bool ok = false;
-    if (loadFile_) {
+    // A file sets values record by record, and a record is written whole: what the file leaves
+    // out of it, or gives a value the record refuses, goes out as the controller's own value,
+    // which must therefore be known before the file is read in.
+    if (loadFile_ && ReadWhatIsUnread()) {
         std::string path;
         {
             std::lock_guard lock(textMutex_);

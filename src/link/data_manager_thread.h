@@ -99,6 +99,8 @@ class DataManagerThread {
     void RunState();
     void RunTransferTask(std::uint8_t kind);
     void LoadFile();
+    // Reads every block of the full read that has not been received; false when that failed.
+    bool ReadWhatIsUnread();
     void CleanUp();
 
     // Link and communication mode.
@@ -159,6 +161,8 @@ class DataManagerThread {
     std::string loadFileName_;
     std::string softwareVersion_;
     bool linkFailed_ = false;
+    // The first value the last write could not send its record for (nobody gave it), or null.
+    const Element* unknownValue_ = nullptr;
     std::atomic<bool> ready_{false};
 
     std::thread thread_;  // last: starts once everything above exists

@@ -18,6 +18,7 @@ bool LoadMonitor::Take(const Notification& n) {
     }
     if (n.message != MSG_TRANSFER_FAILED) return false;
     failedKind_ = static_cast<std::uint8_t>(n.wParam);
+    failedReason_ = n.lParam;
     return true;
 }
 
@@ -58,12 +59,12 @@ TasksOutcome LoadMonitor::AwaitTasks() {
         // before it is counted as ended, and the failure must be seen before it passes for done.
         const bool ended = thread_.AllTasksEnded();
         while (const auto n = notes_.WaitFor(Any, std::chrono::milliseconds(0))) {
-            if (Take(*n)) return {TasksEnd::kTaskFailed, failedKind_};
+            if (Take(*n)) return {TasksEnd::kTaskFailed, failedKind_, failedReason_};
         }
         if (ended) return {TasksEnd::kDone, 0};
         if (LinkLostTooLong()) return {TasksEnd::kLinkLost, 0};
         if (const auto n = notes_.WaitFor(Any, limits_.poll); n && Take(*n))
-            return {TasksEnd::kTaskFailed, failedKind_};
+            return {TasksEnd::kTaskFailed, failedKind_, failedReason_};
     }
     return {TasksEnd::kTimedOut, 0};
 }

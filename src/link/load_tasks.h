@@ -39,6 +39,7 @@ enum class TasksEnd {
 struct TasksOutcome {
     TasksEnd end = TasksEnd::kTimedOut;
     std::uint8_t failedKind = 0;
+    std::intptr_t failedReason = 0;  // the failure's lParam (see MSG_TRANSFER_FAILED)
 };
 
 // Follows a calibration load through the worker thread's notifications, for a caller without a
@@ -72,6 +73,7 @@ class LoadMonitor {
     bool down_ = false;
     std::optional<std::int64_t> downSince_;
     std::uint8_t failedKind_ = 0;
+    std::intptr_t failedReason_ = 0;
     bool loaded_ = false;
     bool refused_ = false;
 };

@@ -13,6 +13,8 @@ inline constexpr std::uint32_t MSG_CHOICES_CHANGED = 0x819C;
 inline constexpr std::uint32_t MSG_PROGRESS = 0x819E;
 inline constexpr std::uint32_t MSG_FILE_LOADED = 0x81A6;
 inline constexpr std::uint32_t MSG_FILE_TASK = 0x81A8;
+// wParam the task kind; lParam 0, or for a write the element (an Element*) whose block record
+// was not sent because nobody gave its value (neither received from the controller nor set).
 inline constexpr std::uint32_t MSG_TRANSFER_FAILED = 0x81AC;
 inline constexpr std::uint32_t MSG_HISTORY_REFRESH = 0x81B6;
 inline constexpr std::uint32_t MSG_HISTORY_SAVE = 0x81B8;

@@ -58,6 +58,12 @@ ClockTexts ClockTextsFor(int year, int month, int day, int hour, int minute) {
                       TwoDigits(hour) + TwoDigits(minute) + "00"};
 }
 
+Task ClockReadTask(const ElementHead& head) {
+    Task t(task::kRead);
+    if (Element* date = head.Find(id::kDate, 0)) t.AddElement(date);
+    return t;
+}
+
 Task ClockWriteTask(ElementHead& head, const ClockTexts& texts) {
     Task t(task::kWrite);
     TTransmitList seen;

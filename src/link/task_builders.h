@@ -26,8 +26,12 @@ struct ClockTexts {
 };
 // A date and time of day as the controller takes them: seconds always go out as 00.
 ClockTexts ClockTextsFor(int year, int month, int day, int hour, int minute);
+// Reads the controller's clock record (block 2: date, time and the date format).
+Task ClockReadTask(const ElementHead& head);
 // Sets date and time into their elements, holds them against polled answers and writes block 2.
-// Returns a task without elements (nothing to queue) when the time element is missing.
+// The record's other values go out as they are held, so ClockReadTask runs first: a record
+// whose date format was never read is not written (the task fails, naming it). Returns a task
+// without elements (nothing to queue) when the time element is missing.
 Task ClockWriteTask(ElementHead& head, const ClockTexts& texts);
 
 // The history entries in log order, trimmed, empty ones left out.

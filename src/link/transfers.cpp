@@ -180,6 +180,7 @@ bool DataManagerThread::ReadList(const ElementList& list) {
 }
 
 bool DataManagerThread::WriteList(const ElementList& list) {
+    unknownValue_ = nullptr;
     std::uint8_t lastCompartment = 0;
     bool allWritten = true;
     for (Element* e : list.Items()) {
@@ -201,7 +202,13 @@ bool DataManagerThread::WriteList(const ElementList& list) {
             int length = -1;
             if (capacity >= 0 && capacity <= frame::kMaxRequestPayload) {
                 std::lock_guard lock(catalogueMutex_);
-                length = PackWritePayload(*head_, *e, payload, capacity);
+                // A record goes out whole: a value of it that nobody gave would reach the
+                // controller as blanks. Such a record is not sent, and the task names the value.
+                if (const Element* unknown = UnknownInRecord(*head_, *e)) {
+                    if (unknownValue_ == nullptr) unknownValue_ = unknown;
+                } else {
+                    length = PackWritePayload(*head_, *e, payload, capacity);
+                }
             }
             Post(MSG_PROGRESS, kProgressItem, Reference(e));
             bool written = false;

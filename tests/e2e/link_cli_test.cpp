@@ -66,6 +66,15 @@ TEST_F(CliAgainstSimTest, ClockIsSetAndReadBack) {
     ASSERT_EQ(Lines(set.out).size(), 1u);
     EXPECT_EQ(Lines(set.out)[0].substr(0, 14), "01/02/25 03:04");
     EXPECT_EQ(Cli({"clock", "--port", link_, "--set", "31/04/25 03:04"}).exitCode, 1);
+    // The date format shares the clock's record: it is written back as the controller had it.
+    const ProgramResult read = Cli({"read", "--port", link_});
+    ASSERT_EQ(read.exitCode, 0) << read.err;
+    std::string format;
+    for (const std::string& line : Lines(read.out)) {
+        const std::vector<std::string> f = Fields(line);
+        if (f.size() == 5 && f[0] == "0" && f[1] == "DATE FORM") format = f[4];
+    }
+    EXPECT_EQ(format, "Undefined(0x30)");
 }
 
 TEST_F(CliAgainstSimTest, MissingDeviceOrSilentControllerExitsWith2) {

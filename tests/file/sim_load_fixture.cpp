@@ -62,14 +62,8 @@ void SimLoadTest::SetUp() {
     controller_->SetElementBytes(id::kLevelTable, '1', 0, 0, {6});
     controller_->SetElementBytes(id::kThermalDrift, '1', 0, 0, {3});
     controller_->SetElementBytes(id::kProductList, 0, 0, 0, {2});
-    Start(0,
-          [this](const std::string& path, ElementHead& head, const std::atomic<bool>& terminate) {
-              LoadPlan plan = ReadCalibrationFile(path, head, terminate);
-              readerError_ = plan.error;
-              return plan;
-          });
-    ASSERT_TRUE(Await(IsMessage(MSG_CONTROLLER_FOUND)));
-    ASSERT_TRUE(Await(IsLinkState(2)));
+    StartLoadingThread();
+    if (HasFatalFailure()) return;
     dir_ = fs::temp_directory_path() /
            // Tests run in parallel processes: the process id keeps their folders apart.
            ("tvx-load-" + std::to_string(::getpid()) + "-" +
@@ -82,6 +76,25 @@ void SimLoadTest::SetUp() {
 }
 
 void SimLoadTest::TearDown() { fs::remove_all(dir_); }
+
+void SimLoadTest::StartLoadingThread() {
+    Start(0,
+          [this](const std::string& path, ElementHead& head, const std::atomic<bool>& terminate) {
+              LoadPlan plan = ReadCalibrationFile(path, head, terminate);
+              readerError_ = plan.error;
+              return plan;
+          });
+    ASSERT_TRUE(Await(IsMessage(MSG_CONTROLLER_FOUND)));
+    ASSERT_TRUE(Await(IsLinkState(2)));
+}
+
+void SimLoadTest::Reconnect() {
+    Settle();
+    thread_.reset();
+    while (notes_.WaitFor([](const Notification&) { return true; }, std::chrono::milliseconds(0))) {
+    }
+    StartLoadingThread();
+}
 
 void SimLoadTest::Settle() {
     const auto deadline = std::chrono::steady_clock::now() + kPatience;

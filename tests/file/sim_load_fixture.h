@@ -42,6 +42,10 @@ class SimLoadTest : public SimLinkTest {
     void SetUp() override;
     void TearDown() override;
 
+    // A worker thread whose load hook is the calibration reader, connected.
+    void StartLoadingThread();
+    // A new worker thread, as at a program start: its catalogue has not been read.
+    void Reconnect();
     // Lets the thread finish what is queued and get the link back, and forgets what it posted.
     void Settle();
     // The controller as it was at the start, read by the thread as a technician's load begins.

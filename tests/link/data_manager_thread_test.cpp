@@ -372,6 +372,40 @@ TEST_F(WriteTest, EachNewCompartmentIsProbedBeforeItsFirstWrite) {
     EXPECT_EQ(sequence, "p1s1s1p2s2");
 }
 
+// A record is written whole, so a value of it that nobody gave would reach the controller as
+// blanks: the clock's record also holds the date format.
+TEST_F(SimLinkTest, ClockSetReadsItsRecordFirstAndNeverWritesAnUnknownDateFormat) {
+    auto& c = AddController(0);
+    StartAndConnect(0);
+    const Bytes format = c.ElementBytes(id::kDateFormat, 0);
+    ASSERT_EQ(format, Bytes{'0'});
+    const ClockTexts texts = ClockTextsFor(2007, 3, 3, 9, 5);
+
+    // Nothing read yet: the record is not sent, and the failure names the value it lacks.
+    const std::size_t before = Writes().size();
+    auto end = Run([&](ElementHead& h) { return ClockWriteTask(h, texts); });
+    ASSERT_TRUE(end);
+    EXPECT_EQ(end->message, MSG_TRANSFER_FAILED);
+    EXPECT_EQ(end->wParam, task::kWrite);
+    WithCatalogue([&](ElementHead& h) {
+        EXPECT_EQ(end->lParam, reinterpret_cast<std::intptr_t>(h.Find(id::kDateFormat, 0)));
+    });
+    const auto writes = Writes();
+    EXPECT_EQ(
+        CountWrites(std::vector<Bytes>(writes.begin() + static_cast<long>(before), writes.end()),
+                    [](const Bytes& w) { return w[3] == 0x53; }),
+        0);
+
+    // Read first, as the clock command does: date and time change, the format stays.
+    ASSERT_EQ(Run([](ElementHead& h) { return ClockReadTask(h); })->message, MSG_TRANSFER_DONE);
+    end = Run([&](ElementHead& h) { return ClockWriteTask(h, texts); });
+    ASSERT_TRUE(end);
+    EXPECT_EQ(end->message, MSG_TRANSFER_DONE);
+    EXPECT_EQ(c.ElementBytes(id::kDateFormat, 0), format);
+    ASSERT_EQ(Run([](ElementHead& h) { return ClockReadTask(h); })->message, MSG_TRANSFER_DONE);
+    EXPECT_EQ(WithCatalogue([](ElementHead& h) { return h.RawText(id::kDate, 0); }), "030307");
+}
+
 TEST_F(SimLinkTest, SortCommandsCarryTheLetterOfTheirTable) {
     AddController(0);
     StartAndConnect(0);

@@ -171,13 +171,14 @@ int RunLoad(const Args& args) {
     }
     std::fprintf(stderr, "writing %d records, %d tables cleared and sorted, then reading back\n",
                  outcome->records, outcome->tables);
-    switch (monitor.AwaitTasks().end) {
+    const TasksOutcome tasks = monitor.AwaitTasks();
+    switch (tasks.end) {
         case TasksEnd::kDone:
             break;
         case TasksEnd::kTaskFailed:
-            std::fprintf(stderr,
-                         "\ntarnovexa-cli: the load did not complete: the controller stopped "
-                         "answering\n");
+            std::fprintf(stderr, "\ntarnovexa-cli: the load did not complete: %s\n",
+                         tasks.failedReason != 0 ? session.FailureReason(tasks.failedReason).c_str()
+                                                 : "the controller stopped answering");
             return kExitLink;
         case TasksEnd::kLinkLost:
             std::fprintf(stderr, "\ntarnovexa-cli: the load did not complete: the link is lost\n");

@@ -222,17 +222,15 @@ int RunClock(const Args& given) {
     }
     LinkSession session(std::move(*choice));
     if (const int rc = session.Connect(); rc != kExitOk) return rc;
+    auto readClock = [](ElementHead& h) { return ClockReadTask(h); };
     if (setting) {
+        // The clock's record also holds the date format, written back as the controller has it.
+        if (const int rc = session.Run(readClock, "reading the clock"); rc != kExitOk) return rc;
         if (const int rc = session.Run([&](ElementHead& h) { return ClockWriteTask(h, *setting); },
                                        "setting the clock");
             rc != kExitOk)
             return rc;
     }
-    auto readClock = [](ElementHead& h) {
-        Task t(task::kRead);
-        if (Element* date = h.Find(id::kDate, 0)) t.AddElement(date);
-        return t;
-    };
     if (const int rc = session.Run(readClock, "reading the clock"); rc != kExitOk) return rc;
     const std::string line = session.WithCatalogue(
         [](ElementHead& h) { return ClockLine(h.RawText(id::kDate, 0), h.RawText(id::kTime, 0)); });

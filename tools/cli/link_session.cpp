@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "app/settings.h"
+#include "data/text_encoding.h"
 #include "link/qt_serial_backend.h"
 #include "link/task_builders.h"
 
@@ -148,11 +149,24 @@ int LinkSession::Run(const std::function<Task(ElementHead&)>& build, const char*
     }
     const auto end = notes_.WaitFor(IsTransferEnd(), kTaskPatience);
     if (!end || end->message != MSG_TRANSFER_DONE) {
-        std::fprintf(stderr, "%starnovexa-cli: %s failed: the controller did not answer\n",
-                     terminal_ ? "\n" : "", what);
+        std::fprintf(stderr, "%starnovexa-cli: %s failed: %s\n", terminal_ ? "\n" : "", what,
+                     FailureReason(end ? end->lParam : 0).c_str());
         return kExitLink;
     }
     return kExitOk;
+}
+
+std::string LinkSession::FailureReason(std::intptr_t reason) {
+    const std::string unknown = WithCatalogue([reason](ElementHead& h) -> std::string {
+        const auto* e = reinterpret_cast<const Element*>(reason);
+        if (reason == 0 || !h.Contains(e)) return {};
+        const std::string where = e->Compartment() == 0 ? ""
+                                                        : std::string(" of compartment ") +
+                                                              CompartmentText(e->Compartment());
+        return "'" + Windows1252ToUtf8(e->Label()) + "'" + where +
+               " was never read from the controller nor given, so its record was not written";
+    });
+    return unknown.empty() ? "the controller did not answer" : unknown;
 }
 
 void LinkSession::ShowProgress(const Notification& n) {

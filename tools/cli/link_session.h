@@ -58,6 +58,9 @@ class LinkSession {
         return f(*thread_->Catalogue());
     }
     std::uint32_t FoundPort() const { return foundPort_; }
+    // Why a transfer failed, from its MSG_TRANSFER_FAILED lParam: a value nobody gave, which
+    // kept its record from being written, or a controller that did not answer.
+    std::string FailureReason(std::intptr_t reason);
     // The next notification that matches (see NotificationQueue::WaitFor), and all so far.
     std::optional<Notification> WaitFor(const NotificationQueue::Match& match,
                                         std::chrono::milliseconds timeout) {
