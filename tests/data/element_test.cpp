@@ -90,6 +90,15 @@ TEST(ElementHead, StoreBlockFillsMatchingElementsButNotHeldOnesOrOnesPastThePayl
     EXPECT_EQ(head.StoreBlock(4, '1', 0, 0, f.data(), static_cast<int>(f.size())), 0);
 }
 
+TEST(ElementHead, StoreBlockCountsAndMarksCommandsWithoutBytes) {
+    // A reset or erase command has no bytes; its answer, with an empty payload, is its receipt.
+    ElementHead head;
+    Element* reset = head.Add(Values(59, 17, '1', 0, 0));
+    const auto f = Frame(17, '1', {});
+    EXPECT_EQ(head.StoreBlock(17, '1', 0, 0, f.data(), static_cast<int>(f.size())), 1);
+    EXPECT_TRUE(reset->Received());
+}
+
 TEST(ElementHead, RowCountIsTheFirstReceivedElementsByteWhenItIsOneByteLong) {
     ElementHead head;
     Element* header = head.Add(Values(35, 11, '1', 1, 1, 0, 0, 4));
