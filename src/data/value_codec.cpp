@@ -323,11 +323,12 @@ std::string DisplayText(const Element& element) {
 
 namespace {
 
-// A text shorter than its field is shown and saved with the blanks that pad it; they are not
-// characters the user gave, so a character rule does not judge them.
-std::string_view WithoutPadding(std::string_view text) {
+// What a character rule judges. A text shorter than its field is shown and saved with the
+// blanks that pad it; they are not characters the user gave, so the rule does not judge them. A
+// text of blanks only is judged as it is: the rule says whether the field may be blank.
+std::string_view RuledPart(std::string_view text) {
     const std::size_t end = text.find_last_not_of(' ');
-    return text.substr(0, end == std::string_view::npos ? 0 : end + 1);
+    return end == std::string_view::npos ? text : text.substr(0, end + 1);
 }
 
 }  // namespace
@@ -369,8 +370,8 @@ std::string SetFromText(Element& element, std::string_view given) {
             return DisplayText(element);
         case vtype::kText: {
             const TBoundaryControl* rule = CharacterRule(element);
-            const std::string_view checked = WithoutPadding(text);
-            if (rule != nullptr && !checked.empty() && !CharacterCheck(*rule, checked)) {
+            // The empty text is the one that blanks the field whatever the rule.
+            if (rule != nullptr && !text.empty() && !CharacterCheck(*rule, RuledPart(text))) {
                 return InvalidCharactersMessage(text, rule->AllowedCharacters());
             }
             StoreText(element, text);
@@ -415,7 +416,7 @@ Validation Validate(const Element& element, std::string_view text) {
         }
         case vtype::kText: {
             const TBoundaryControl* rule = CharacterRule(element);
-            if (rule == nullptr || CharacterCheck(*rule, WithoutPadding(text))) return {};
+            if (rule == nullptr || CharacterCheck(*rule, RuledPart(text))) return {};
             return {false, InvalidCharactersMessage(text, rule->AllowedCharacters())};
         }
         case vtype::kDecimalText: {

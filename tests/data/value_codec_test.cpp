@@ -716,6 +716,34 @@ TEST(Validate, DensityThatIsNotANumberReachesTheCaller) {
     EXPECT_THROW(Validate(*density, ""), NumberConversionError);
 }
 
+// What the window lets through and what the file reader stores are the same texts, but for the
+// empty one (which blanks a field and which validate refuses).
+TEST(Validate, AgreesWithSetFromTextOnEveryTextButTheEmptyOne) {
+    const ElementDef blankAllowed = CompanyName();
+    const ElementDef digitsOnly = With(vtype::kText, 4, CharRule("0123456789"));
+    const struct {
+        const ElementDef& element;
+        std::string text;
+        bool accepted;
+    } cases[] = {
+        {blankAllowed, std::string(15, ' '), true},
+        {blankAllowed, " ", true},
+        {blankAllowed, "ACME  ", true},
+        {blankAllowed, "acme  ", false},
+        {digitsOnly, "    ", false},
+        {digitsOnly, " ", false},
+        {digitsOnly, "12  ", true},
+        {digitsOnly, " 12", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE("'" + c.text + "'");
+        auto element = Build(c.element);
+        EXPECT_EQ(Validate(*element, c.text).accepted, c.accepted);
+        SetFromText(*element, c.text);
+        EXPECT_EQ(element->Received(), c.accepted) << "set from text stored it";
+    }
+}
+
 TEST(SetFromText, ChoiceTextPassesARuleThatValidateRefuses) {
     auto element = Build(With(vtype::kText, 1, CharRule("YN"), {{"Yes", 'Y'}}));
     EXPECT_EQ(SetFromText(*element, "Yes"), "Yes");
