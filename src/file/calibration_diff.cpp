@@ -46,18 +46,27 @@ CalibrationEntries ParseCalibrationEntries(std::string_view bytes, const Element
             if (table == nullptr) continue;
             const std::optional<std::int32_t> row = ParseWhole(f.first);
             if (!row) continue;
-            std::string text = Trim(f.second);
+            // Compared as the reader takes them: a number's decimal mark made the regional one.
+            auto cell = [&](int column, std::string_view given) {
+                const Element* e = head.Find(table->Identifier(), compartment, column, *row);
+                return Trim(e != nullptr ? InRegionalNumberFormat(*e, given) : std::string(given));
+            };
+            std::string text = cell(1, f.second);
+            int column = 2;
             for (std::string_view more : {f.third, f.fourth}) {
-                if (more.empty()) continue;
-                text += '\t';
-                text += Trim(more);
+                if (!more.empty()) {
+                    text += '\t';
+                    text += cell(column, more);
+                }
+                ++column;
             }
             entries.rows[{compartment, table->FileKey(), *row}] = text;
             int& rows = entries.tables[{compartment, table->FileKey()}];
             rows = std::max(rows, *row);  // a row given twice does not shorten the table
         } else if (!f.first.empty() && !f.second.empty() && f.third.empty()) {
-            if (head.FindByFileKey(f.first, compartment) == nullptr) continue;
-            entries.values[{compartment, f.first}] = Trim(f.second);
+            const Element* e = head.FindByFileKey(f.first, compartment);
+            if (e == nullptr) continue;
+            entries.values[{compartment, f.first}] = Trim(InRegionalNumberFormat(*e, f.second));
         }
     }
     return entries;

@@ -1,6 +1,10 @@
 #include "file/calibration_lines.h"
 
+#include <algorithm>
+
 #include "data/element.h"
+#include "data/element_ids.h"
+#include "data/value_codec.h"
 
 namespace tvx {
 
@@ -34,6 +38,24 @@ LineFields SplitFields(std::string_view line) {
         rest = rest.substr(tab + 1);
     }
     return fields;
+}
+
+std::string InRegionalNumberFormat(const Element& element, std::string_view text) {
+    std::string out(text);
+    switch (element.ValueType()) {
+        case vtype::kReal0:
+        case vtype::kReal1:
+        case vtype::kReal6:
+        case vtype::kDecimalText:
+            break;
+        default:
+            return out;
+    }
+    if (element.Choices() != nullptr && !element.Choices()->Empty()) return out;
+    const char regional = DecimalSeparator();
+    const char other = regional == ',' ? '.' : ',';
+    std::replace(out.begin(), out.end(), other, regional);
+    return out;
 }
 
 }  // namespace tvx

@@ -7,6 +7,8 @@
 
 namespace tvx {
 
+class Element;
+
 // Cuts a calibration file into lines. CR LF ends a line, and so does a CR or an LF alone: files
 // that passed through an editor or a version-control checkout with other line ends read the
 // same as the ones this program writes.
@@ -38,5 +40,10 @@ struct LineFields {
     std::string_view fourth;
 };
 LineFields SplitFields(std::string_view line);
+
+// A value as the file gives it, a number's decimal mark made the regional one. Files move between
+// PCs whose regional settings differ, and the writer never writes thousands separators, so in a
+// number either mark ('.' or ',') can only be its decimal point. Other texts stay as they are.
+std::string InRegionalNumberFormat(const Element& element, std::string_view text);
 
 }  // namespace tvx

@@ -199,7 +199,7 @@ class Reader {
     bool Set(Element& e, std::string_view text) {
         try {
             // A stored value comes back as its display text; a refusal as a message or the text.
-            const std::string shown = SetFromText(e, text);
+            const std::string shown = SetFromText(e, InRegionalNumberFormat(e, text));
             refused_ = shown != DisplayText(e);
             return true;
         } catch (const NumberConversionError&) {

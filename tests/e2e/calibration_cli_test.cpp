@@ -77,6 +77,41 @@ TEST_F(CalibrationCliTest, AValueTheControllerDidNotTakeFailsTheLoad) {
     EXPECT_NE(load.err.find("1\tC/HEIGHT [mm]\t"), std::string::npos) << load.err;
 }
 
+// Each host writes numbers with its regional decimal separator, or the one chosen for the run;
+// a file from a host with the other setting compares and loads as it is.
+TEST_F(CalibrationCliTest, FilesWithEitherDecimalSeparatorLoadOnAHostWithEither) {
+    StartSim({"--compartments", "1", "--no-pacing"});
+    auto on = [this](const char* locale, std::vector<std::string> args) {
+        return RunProgram(
+            TARNOVEXA_CLI_PATH, args,
+            {"TARNOVEXA_CONFIG_DIR=" + folder_.Path(), std::string("LC_ALL=") + locale});
+    };
+    const char* commaHost = "de_DE.UTF-8";
+    const char* pointHost = "C";
+    ASSERT_EQ(on(commaHost, {"read", "--port", link_, "-o", In("comma.tvx")}).exitCode, 0);
+    ASSERT_EQ(
+        on(pointHost, {"read", "--port", link_, "-o", In("chosen.tvx"), "--decimal-separator", ","})
+            .exitCode,
+        0);
+    ASSERT_EQ(
+        on(commaHost, {"--decimal-separator", ".", "read", "--port", link_, "-o", In("point.tvx")})
+            .exitCode,
+        0);
+    const std::string comma = Contents(In("comma.tvx"));
+    EXPECT_NE(comma.find("\t-0,110000\r\n"), std::string::npos);
+    EXPECT_NE(Contents(In("point.tvx")).find("\t-0.110000\r\n"), std::string::npos);
+    EXPECT_EQ(Contents(In("chosen.tvx")), comma);
+
+    for (const auto& [host, file] : {std::pair{pointHost, "comma.tvx"}, {commaHost, "point.tvx"}}) {
+        SCOPED_TRACE(std::string(file) + " on " + host);
+        const ProgramResult diff = on(host, {"diff", "--port", link_, In(file)});
+        EXPECT_EQ(diff.exitCode, 0) << diff.out << diff.err;
+    }
+    const ProgramResult load = on(pointHost, {"load", "--port", link_, In("comma.tvx")});
+    EXPECT_EQ(load.exitCode, 0) << load.err;
+    EXPECT_EQ(on(pointHost, {"read", "--port", link_, "--decimal-separator", ";"}).exitCode, 1);
+}
+
 TEST_F(CalibrationCliTest, AFileTheReaderRefusesNeverReachesTheController) {
     // No controller at all: the file is refused before any port is opened.
     const std::string good = "-------- TARNOVEXA 1.00 Calibration File --\r\n\r\n" + kCompartment1 +

@@ -5,6 +5,7 @@
 
 #include "data/element_ids.h"
 #include "data/value_codec.h"
+#include "file/calibration_diff.h"
 #include "file/calibration_reader.h"
 #include "file/calibration_writer.h"
 #include "test_catalogue.h"
@@ -61,6 +62,34 @@ TEST_P(RoundTripTest, AFileWrittenAndReadBackGivesTheSameFile) {
 }
 
 INSTANTIATE_TEST_SUITE_P(DecimalSeparators, RoundTripTest, testing::Values('.', ','));
+
+// Files move between PCs whose regional settings differ: every number of a file written with one
+// decimal separator loads on a host with the other, and compares equal to what it was.
+TEST(RoundTripBetweenHosts, AFileWithTheOtherDecimalSeparatorLoadsTheSameValues) {
+    for (const auto& [writer, reader] : {std::pair{'.', ','}, std::pair{',', '.'}}) {
+        SCOPED_TRACE(std::string("written with '") + writer + "', read with '" + reader + "'");
+        SetDecimalSeparator(writer);
+        auto source = test::ActivatedCatalogue();
+        test::FillAsRead(*source);
+        const std::string written = WithoutRecoveries(BuildCalibrationText(*source, "1.00"));
+        ASSERT_NE(written.find(std::string("0") + writer + "5"), std::string::npos);
+
+        SetDecimalSeparator(reader);
+        auto target = test::ActivatedCatalogue();
+        std::atomic<bool> stop{false};
+        const LoadPlan plan = ReadCalibrationBytes(written, *target, stop);
+        SetDecimalSeparator('.');
+        ASSERT_TRUE(plan.ok) << plan.error;
+        SetDecimalSeparator(reader);
+        const std::string loaded = WithoutRecoveries(BuildCalibrationText(*target, "1.00"));
+        EXPECT_NE(loaded, written) << "the numbers now carry the reader's separator";
+        const std::vector<CalibrationDifference> differences = CompareCalibrations(
+            ParseCalibrationEntries(loaded, *target), ParseCalibrationEntries(written, *target));
+        SetDecimalSeparator('.');
+        for (const CalibrationDifference& d : differences)
+            ADD_FAILURE() << d.key << ": " << d.controllerText << " | " << d.fileText;
+    }
+}
 
 }  // namespace
 }  // namespace tvx

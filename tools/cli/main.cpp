@@ -1,7 +1,10 @@
+#include <algorithm>
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <string_view>
 
+#include "app/regional_format.h"
 #include "commands.h"
 
 namespace {
@@ -32,26 +35,50 @@ const Command kCommands[] = {
 };
 
 void PrintUsage(std::FILE* out) {
-    std::fprintf(out, "usage: tarnovexa-cli COMMAND [OPTIONS]\n\ncommands:\n");
+    std::fprintf(out,
+                 "usage: tarnovexa-cli COMMAND [OPTIONS] [--decimal-separator C]\n\n"
+                 "commands:\n");
     for (const Command& c : kCommands) std::fprintf(out, "  %s\n", c.synopsis);
+    std::fprintf(out,
+                 "\nReal numbers are written and read with the decimal separator of this host's\n"
+                 "regional settings; --decimal-separator . or , chooses it for one run.\n");
+}
+
+// Takes "--decimal-separator C" out of the arguments, wherever it stands. False when C is not
+// one of the two separators a calibration file can hold.
+bool TakeDecimalSeparator(tvx::cli::Args& args, std::optional<char>& chosen) {
+    const auto option = std::find(args.begin(), args.end(), "--decimal-separator");
+    if (option == args.end()) return true;
+    if (option + 1 == args.end() || (option[1] != "." && option[1] != ",")) return false;
+    chosen = option[1][0];
+    args.erase(option, option + 2);
+    return true;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 2) {
+    tvx::cli::Args args(argv + 1, argv + argc);
+    std::optional<char> separator;
+    if (!TakeDecimalSeparator(args, separator)) {
+        std::fprintf(stderr, "tarnovexa-cli: --decimal-separator takes . or ,\n");
         PrintUsage(stderr);
         return tvx::cli::kExitUsage;
     }
-    const std::string_view name = argv[1];
+    tvx::UseDecimalSeparator(separator);
+    if (args.empty()) {
+        PrintUsage(stderr);
+        return tvx::cli::kExitUsage;
+    }
+    const std::string_view name = args.front();
     if (name == "--help" || name == "-h" || name == "help") {
         PrintUsage(stdout);
         return tvx::cli::kExitOk;
     }
     for (const Command& c : kCommands) {
-        if (name == c.name) return c.run(tvx::cli::Args(argv + 2, argv + argc));
+        if (name == c.name) return c.run(tvx::cli::Args(args.begin() + 1, args.end()));
     }
-    std::fprintf(stderr, "tarnovexa-cli: unknown command '%s'\n", argv[1]);
+    std::fprintf(stderr, "tarnovexa-cli: unknown command '%s'\n", args.front().c_str());
     PrintUsage(stderr);
     return tvx::cli::kExitUsage;
 }
