@@ -255,9 +255,15 @@ void DataManagerThread::LoadFile() {
 }
 
 void DataManagerThread::CleanUp() {
-    // Only a controller known to be in communication mode is asked to leave it; one that has
-    // gone silent would only hold up the close for the whole budget.
-    if (modeEntered_) LeaveMode(timing::kLeaveBudget);
+    // A controller whose answer to the last probe was lost may still be in communication mode,
+    // so it is asked to leave whenever the port opens, whatever the thread believes. A short
+    // wait, repeated once, without the turns of a budget: a controller that has gone silent
+    // holds the close up by about two seconds only.
+    HandleComms& comms = handler_->Comms();
+    if (comms.IsOpen() || OpenPort(comms.PortNumber()) == open_result::kOpened) {
+        ModeAttempt(frame::kLeaveMode, timing::kClosingLeaveTimeoutMs,
+                    timing::kClosingLeaveRetries);
+    }
     handler_.reset();
     std::optional<Task> t;
     while ((t = tasks_.Take())) {

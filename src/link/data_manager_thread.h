@@ -19,6 +19,7 @@
 #include "link/port_map.h"
 #include "link/serial_backend.h"
 #include "link/task_list.h"
+#include "link/timing.h"
 
 namespace tvx {
 
@@ -107,7 +108,8 @@ class DataManagerThread {
     std::unique_ptr<HandleComms> MakeAdapter(std::uint32_t port);
     void InstallAdapter(std::uint32_t port);
     int OpenPort(std::uint32_t port);
-    bool ModeAttempt(std::uint8_t mode);
+    bool ModeAttempt(std::uint8_t mode, std::int32_t timeoutMs = timing::kModeTimeoutMs,
+                     std::int32_t retries = timing::kModeRetries);
     bool EnterMode(int budget);
     bool LeaveMode(int budget);
     bool ModeWithBudget(std::uint8_t wanted, int budget);

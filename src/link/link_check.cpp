@@ -53,13 +53,13 @@ DataManagerThread::Awaited DataManagerThread::AwaitAnswer(bool stopOnTerminate) 
     }
 }
 
-bool DataManagerThread::ModeAttempt(std::uint8_t mode) {
+bool DataManagerThread::ModeAttempt(std::uint8_t mode, std::int32_t timeoutMs,
+                                    std::int32_t retries) {
     handler_->DiscardPending();
     const bool entering = mode == frame::kEnterMode;
     if (terminate_ && entering) return false;
     handler_->DropStaleInput();
-    handler_->SendRequest(block::kMode, mode, timing::kModeTimeoutMs, timing::kModeRetries, nullptr,
-                          0, frame::kQuery);
+    handler_->SendRequest(block::kMode, mode, timeoutMs, retries, nullptr, 0, frame::kQuery);
     // Leaving is waited out even while stopping: it is how the controller is left tidy.
     if (AwaitAnswer(entering) != Awaited::kCompleted) return false;
     Post(MSG_FRAME_EVENT, static_cast<std::uintptr_t>(clock_.NowMs()), kRequestEnded);

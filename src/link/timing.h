@@ -23,6 +23,11 @@ inline constexpr std::int64_t kAfterExchangeMs = 100;
 inline constexpr std::int64_t kMainLoopPassMs = 100;
 inline constexpr std::int64_t kFailedLinkCheckMs = 1000;
 
+// Leaving communication mode when the thread stops: sent whenever the port opens, so it must not
+// hold the close up for a controller that has gone silent (at most about 2 s in all).
+inline constexpr std::int32_t kClosingLeaveTimeoutMs = 1000;
+inline constexpr std::int32_t kClosingLeaveRetries = 1;
+
 // Mode command budgets: how many times a failed enter (leave) is answered by the opposite
 // command before giving up.
 inline constexpr int kDetectionBudget = 2;

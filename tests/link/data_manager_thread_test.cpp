@@ -579,6 +579,44 @@ TEST_F(SimLinkTest, TerminationDuringAReadStopsItAndLeavesCommunicationMode) {
     EXPECT_FALSE(c.InCommunicationMode());
 }
 
+TEST_F(SimLinkTest, ClosingLeavesCommunicationModeAlsoAfterALostProbeAnswer) {
+    auto& c = AddController(0);
+    std::atomic<bool> loseProbes{false};
+    c.AddFaultMode(std::make_unique<LoseRequests>([&loseProbes](const sim::Request& r) {
+        return loseProbes && r.command == 0x51 && r.block == 1;
+    }));
+    StartAndConnect(0);
+    // The program is closed just as a routine link check has lost its probe's answer: the
+    // thread no longer counts on communication mode, but the controller is still in it.
+    notes_.SetObserver([this](const Notification& n) {
+        if (n.message == MSG_LINK_STATE && n.lParam == 3) thread_->Terminate();
+    });
+    loseProbes = true;
+    thread_->Wait();
+    ASSERT_FALSE(thread_->ModeEntered());
+    EXPECT_FALSE(c.InCommunicationMode());
+}
+
+TEST_F(SimLinkTest, ClosingIsHeldUpOnlyBrieflyByASilentController) {
+    auto& c = AddController(0);
+    auto gate = std::make_unique<AnswerGate>();
+    AnswerGate& silence = *gate;
+    c.AddFaultMode(std::move(gate));
+    StartAndConnect(0);
+    silence.Allow(0);
+    const std::size_t before = Writes().size();
+    const std::int64_t start = clock_.NowMs();
+    thread_->Terminate();
+    thread_->Wait();
+    // One leave command, repeated once after a second without answer.
+    EXPECT_LE(clock_.NowMs() - start, 3000);
+    const auto writes = Writes();
+    EXPECT_EQ(
+        CountWrites(std::vector<Bytes>(writes.begin() + static_cast<long>(before), writes.end()),
+                    [](const Bytes& w) { return IsModeFrame(w, '0'); }),
+        2);
+}
+
 TEST_F(SimLinkTest, LoadedFileQueuesItsTasksAndWritesThem) {
     auto& c = AddController(0);
     Start(0, [](const std::string& path, ElementHead& h, const std::atomic<bool>&) {
