@@ -1,9 +1,8 @@
 #include "file/file_save.h"
 
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
 #include <system_error>
+
+#include "file/disk_write.h"
 
 namespace tvx {
 namespace {
@@ -11,22 +10,6 @@ namespace {
 std::string Describe(const std::filesystem::path& path, const std::string& what,
                      const std::string& reason) {
     return what + " '" + path.string() + "': " + reason;
-}
-
-// Every byte written and flushed, or false.
-bool WriteWhole(const std::filesystem::path& path, std::string_view bytes, std::string& reason) {
-    std::FILE* f = std::fopen(path.c_str(), "wb");
-    if (f == nullptr) {
-        reason = std::strerror(errno);
-        return false;
-    }
-    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-    if (!written) reason = std::strerror(errno);
-    const bool flushed = std::fflush(f) == 0;
-    if (written && !flushed) reason = std::strerror(errno);
-    const bool closed = std::fclose(f) == 0;
-    if (written && flushed && !closed) reason = std::strerror(errno);
-    return written && flushed && closed;
 }
 
 }  // namespace
@@ -45,7 +28,9 @@ SaveOutcome Save(const std::filesystem::path& path, std::string_view bytes, bool
     namespace fs = std::filesystem;
     const fs::path temporary = fs::path(path).concat(".part");
     std::string reason;
-    if (!WriteWhole(temporary, bytes, reason)) {
+    // On the disk before the rename: after a power cut the name holds the old file or the whole
+    // new one, never a new file the system had not written out yet.
+    if (!WriteFileToDisk(temporary, bytes, reason)) {
         std::error_code ignored;
         fs::remove(temporary, ignored);
         return {false, Describe(path, "Cannot write", reason)};

@@ -42,6 +42,18 @@ TEST_F(FileSaveTest, AnExistingFileBecomesTheBackup) {
     EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 2);
 }
 
+TEST_F(FileSaveTest, AFolderNamedOutsideAsciiSavesAndKeepsItsBackup) {
+    // Opened through the path itself: on Windows a narrowed name would miss such a folder.
+    const fs::path folder = dir / fs::path(u8"Kalibrierung M\u00fcller \u00c5s");
+    fs::create_directories(folder);
+    const fs::path file = folder / u8"tr\u00e4ger.tvx";
+    ASSERT_TRUE(SaveFileWithBackup(file, "first\r\n").ok);
+    ASSERT_TRUE(SaveFileWithBackup(file, "second\r\n").ok);
+    EXPECT_EQ(Contents(file), "second\r\n");
+    EXPECT_EQ(Contents(folder / u8"tr\u00e4ger.BAK"), "first\r\n");
+    EXPECT_FALSE(fs::exists(fs::path(file).concat(".part")));
+}
+
 TEST_F(FileSaveTest, BackupNameReplacesTheExtension) {
     EXPECT_EQ(BackupPathFor("/a/b/truck.tvx"), fs::path("/a/b/truck.BAK"));
     EXPECT_EQ(BackupPathFor("/a/b/truck"), fs::path("/a/b/truck.BAK"));
