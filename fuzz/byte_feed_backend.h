@@ -16,9 +16,9 @@ class ByteFeedBackend final : public SerialBackend {
     void Feed(const std::uint8_t* data, std::size_t size) {
         bytes_.insert(bytes_.end(), data, data + size);
     }
-    int Open(const std::string&) override {
+    OpenResult Open(const std::string&) override {
         open_ = true;
-        return 0;
+        return OpenResult::kOpened;
     }
     void Close() override { open_ = false; }
     bool IsOpen() const override { return open_; }

@@ -41,12 +41,12 @@ void DataManagerThread::Run() {
     handler_ = std::make_unique<MessageHandler>(notifier_, table_, clock_, MakeAdapter(portNumber_),
                                                 &counters_);
     if (Detect()) {
-        Post(MSG_CONTROLLER_FOUND, portNumber_, 0);
+        Post(ControllerFoundNote(portNumber_));
         BuildCatalogue();
         MainLoop();
         CleanUp();
     } else {
-        Post(MSG_CONTROLLER_NOT_FOUND, 0, 0);
+        Post(ControllerNotFoundNote());
         handler_.reset();
     }
     finished_ = true;
@@ -54,13 +54,13 @@ void DataManagerThread::Run() {
 
 bool DataManagerThread::Detect() {
     const std::uint32_t saved = portNumber_;
-    bool found = OpenPort(saved) == open_result::kOpened &&
+    bool found = OpenPort(saved) == OpenResult::kOpened &&
                  (terminate_ || EnterMode(timing::kDetectionBudget));
     for (std::uint32_t port = 0; !found && port < PortMap::kPortCount; ++port) {
         if (port == saved) continue;
         handler_->Comms().Close();
         InstallAdapter(port);
-        if (OpenPort(port) == open_result::kOpened && EnterMode(timing::kDetectionBudget)) {
+        if (OpenPort(port) == OpenResult::kOpened && EnterMode(timing::kDetectionBudget)) {
             portNumber_ = port;
             LeaveMode(timing::kLeaveBudget);
             found = true;
@@ -78,7 +78,7 @@ void DataManagerThread::BuildCatalogue() {
     }
     currentCompartment_ = 0;
     compartments_ = '9';
-    state_ = task::kBetweenPasses;
+    state_ = TaskKind::kBetweenPasses;
     {
         std::lock_guard lock(textMutex_);
         softwareVersion_.clear();
@@ -97,7 +97,7 @@ void DataManagerThread::MainLoop() {
         const bool took = TakeTask();
         clock_.SleepMs(timing::kMainLoopPassMs);
         RunState();
-        state_ = task::kBetweenPasses;
+        state_ = TaskKind::kBetweenPasses;
         if (took) ++tasksEnded_;
     }
 }
@@ -115,22 +115,23 @@ std::unique_ptr<ElementList> ListOf(Task& t) {
 bool DataManagerThread::TakeTask() {
     std::optional<Task> t = tasks_.Take();
     if (!t) {
-        state_ = pollList_             ? task::kPollList
-                 : closedModePollList_ ? task::kClosedModePollList
-                                       : task::kIdle;
+        state_ = pollList_             ? TaskKind::kPollList
+                 : closedModePollList_ ? TaskKind::kClosedModePollList
+                                       : TaskKind::kIdle;
         return false;
     }
     switch (t->kind) {
-        case task::kPollList:
-            state_ = task::kPollList;
+        case TaskKind::kPollList:
+            state_ = TaskKind::kPollList;
             pollList_ = ListOf(*t);
             break;
-        case task::kClosedModePollList:
-            state_ = task::kClosedModePollList;
+        case TaskKind::kClosedModePollList:
+            state_ = TaskKind::kClosedModePollList;
             closedModePollList_ = ListOf(*t);
             break;
         default:
-            state_ = t->kind >= task::kWrite && t->kind <= task::kRead ? t->kind : task::kIdle;
+            state_ = t->kind >= TaskKind::kWrite && t->kind <= TaskKind::kRead ? t->kind
+                                                                               : TaskKind::kIdle;
             if (auto list = ListOf(*t)) current_ = std::move(list);
             break;
     }
@@ -139,19 +140,19 @@ bool DataManagerThread::TakeTask() {
 
 void DataManagerThread::RunState() {
     switch (state_) {
-        case task::kLoadFile:
+        case TaskKind::kLoadFile:
             LoadFile();
             break;
-        case task::kPollList:
+        case TaskKind::kPollList:
             if (pollList_) PollLoop(*pollList_);
             break;
-        case task::kClosedModePollList:
+        case TaskKind::kClosedModePollList:
             if (closedModePollList_) PollClosedMode(*closedModePollList_);
             break;
-        case task::kWrite:
-        case task::kWriteAndReread:
-        case task::kCommandList:
-        case task::kRead:
+        case TaskKind::kWrite:
+        case TaskKind::kWriteAndReread:
+        case TaskKind::kCommandList:
+        case TaskKind::kRead:
             RunTransferTask(state_);
             break;
         default:
@@ -159,44 +160,46 @@ void DataManagerThread::RunState() {
     }
 }
 
-void DataManagerThread::RunTransferTask(std::uint8_t kind) {
+void DataManagerThread::RunTransferTask(TaskKind kind) {
     if (!LinkCheck(false)) {
         // The thread stays at work: the task is reported and dropped, and the next pass goes
         // on checking the link until the controller is back.
-        Post(MSG_TRANSFER_FAILED, kind, 0);
+        Post(TransferFailedNote(kind));
         return;
     }
     if (!current_) return;
-    Post(MSG_PROGRESS, 0, static_cast<std::intptr_t>(current_->Size()));
+    Post(ProgressNote(ProgressKind::kBegin, static_cast<std::intptr_t>(current_->Size())));
     bool ok = true;
     switch (kind) {
-        case task::kWrite:
-        case task::kWriteAndReread:
+        case TaskKind::kWrite:
+        case TaskKind::kWriteAndReread:
             ok = WriteList(*current_);
             break;
-        case task::kCommandList:
+        case TaskKind::kCommandList:
             ok = CommandList(*current_);
             break;
-        case task::kRead:
+        case TaskKind::kRead:
             ok = ReadList(*current_);
+            break;
+        default:
             break;
     }
     // A write that left a record out because nobody gave one of its values names that value.
-    const std::intptr_t reason = !ok && (kind == task::kWrite || kind == task::kWriteAndReread)
-                                     ? reinterpret_cast<std::intptr_t>(unknownValue_)
-                                     : 0;
-    if (kind == task::kWrite || kind == task::kRead) {
+    const Element* unknown = !ok && (kind == TaskKind::kWrite || kind == TaskKind::kWriteAndReread)
+                                 ? unknownValue_
+                                 : nullptr;
+    if (kind == TaskKind::kWrite || kind == TaskKind::kRead) {
         if (ok) {
-            Post(MSG_TRANSFER_DONE, 0, 0);
+            Post(TransferDoneNote());
         } else {
-            Post(MSG_TRANSFER_FAILED, kind, reason);
+            Post(TransferFailedNote(kind, unknown));
         }
     } else if (!ok) {
         // A file's values that did not reach the controller, or a table it did not clear or
         // sort, must not pass unnoticed.
-        Post(MSG_TRANSFER_FAILED, kind, reason);
+        Post(TransferFailedNote(kind, unknown));
     }
-    Post(MSG_PROGRESS, 1, 0);
+    Post(ProgressNote(ProgressKind::kEnd));
 }
 
 bool DataManagerThread::ReadWhatIsUnread() {
@@ -211,15 +214,15 @@ bool DataManagerThread::ReadWhatIsUnread() {
         }
     }
     if (unread.Empty()) return true;
-    Post(MSG_PROGRESS, 0, static_cast<std::intptr_t>(unread.Size()));
+    Post(ProgressNote(ProgressKind::kBegin, static_cast<std::intptr_t>(unread.Size())));
     const bool ok = ReadList(unread);
-    Post(MSG_PROGRESS, 1, 0);
-    if (!ok) Post(MSG_TRANSFER_FAILED, task::kRead, 0);
+    Post(ProgressNote(ProgressKind::kEnd));
+    if (!ok) Post(TransferFailedNote(TaskKind::kRead));
     return ok;
 }
 
 void DataManagerThread::LoadFile() {
-    Post(MSG_FILE_TASK, task::kLoadFile, 0);
+    Post(FileTaskNote());
     bool ok = false;
     // A file sets values record by record, and a record is written whole: what the file leaves
     // out of it, or gives a value the record refuses, goes out as the controller's own value,
@@ -237,21 +240,21 @@ void DataManagerThread::LoadFile() {
         }
         if (plan.ok) {
             std::vector<Task> follow;
-            auto add = [&follow](std::uint8_t kind, ElementList& list) {
+            auto add = [&follow](TaskKind kind, ElementList& list) {
                 if (list.Empty()) return;
                 Task t(kind);
                 t.elements = std::make_unique<ElementList>(std::move(list));
                 follow.push_back(std::move(t));
             };
-            add(task::kCommandList, plan.resets);
-            add(task::kWriteAndReread, plan.mainWrite);
-            add(task::kCommandList, plan.sorts);
-            add(task::kWriteAndReread, plan.warningLevels);
+            add(TaskKind::kCommandList, plan.resets);
+            add(TaskKind::kWriteAndReread, plan.mainWrite);
+            add(TaskKind::kCommandList, plan.sorts);
+            add(TaskKind::kWriteAndReread, plan.warningLevels);
             ok = tasks_.AppendAll(std::move(follow));
         }
     }
-    Post(MSG_FILE_LOADED, ok ? 1 : 0, 0);
-    Post(MSG_FILE_TASK, task::kLoadFile, 0);
+    Post(FileLoadedNote(ok));
+    Post(FileTaskNote());
 }
 
 void DataManagerThread::CleanUp() {
@@ -260,7 +263,7 @@ void DataManagerThread::CleanUp() {
     // wait, repeated once, without the turns of a budget: a controller that has gone silent
     // holds the close up by about two seconds only.
     HandleComms& comms = handler_->Comms();
-    if (comms.IsOpen() || OpenPort(comms.PortNumber()) == open_result::kOpened) {
+    if (comms.IsOpen() || OpenPort(comms.PortNumber()) == OpenResult::kOpened) {
         ModeAttempt(frame::kLeaveMode, timing::kClosingLeaveTimeoutMs,
                     timing::kClosingLeaveRetries);
     }

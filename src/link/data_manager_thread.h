@@ -81,8 +81,8 @@ class DataManagerThread {
     std::string SoftwareVersionText() const;
     // Bytes, frames, check-byte rejections, time-outs and retries since the thread started.
     const LinkCounters& Counters() const { return counters_; }
-    // The kind of task being run (task::k...).
-    std::uint8_t State() const { return state_; }
+    // The kind of task being run.
+    TaskKind State() const { return state_; }
 
     // Guards the catalogue and every element in it. The catalogue exists once Ready() is true
     // and lives as long as this object, so element pointers stay valid meanwhile.
@@ -98,7 +98,7 @@ class DataManagerThread {
     void MainLoop();
     bool TakeTask();  // false when the queue was empty
     void RunState();
-    void RunTransferTask(std::uint8_t kind);
+    void RunTransferTask(TaskKind kind);
     void LoadFile();
     // Reads every block of the full read that has not been received; false when that failed.
     bool ReadWhatIsUnread();
@@ -107,7 +107,7 @@ class DataManagerThread {
     // Link and communication mode.
     std::unique_ptr<HandleComms> MakeAdapter(std::uint32_t port);
     void InstallAdapter(std::uint32_t port);
-    int OpenPort(std::uint32_t port);
+    OpenResult OpenPort(std::uint32_t port);
     bool ModeAttempt(std::uint8_t mode, std::int32_t timeoutMs = timing::kModeTimeoutMs,
                      std::int32_t retries = timing::kModeRetries);
     bool EnterMode(int budget);
@@ -130,9 +130,7 @@ class DataManagerThread {
     bool PollLoop(const ElementList& list);
     void TakeNumberOfCompartments();
     int CountReadable(const ElementList& list) const;
-    void Post(std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam) {
-        notifier_.Post(message, wParam, lParam);
-    }
+    void Post(const Notification& n) { notifier_.Post(n); }
 
     Notifier& notifier_;
     Clock& clock_;
@@ -142,7 +140,7 @@ class DataManagerThread {
 
     std::atomic<bool> terminate_{false};
     std::atomic<bool> finished_{false};
-    std::atomic<std::uint8_t> state_{task::kIdle};
+    std::atomic<TaskKind> state_{TaskKind::kIdle};
     std::atomic<std::uint64_t> tasksEnded_{0};
     TCommandList table_;
     LinkCounters counters_;

@@ -8,17 +8,17 @@ HandleComms::HandleComms(std::unique_ptr<SerialBackend> backend, PortMap ports,
 
 HandleComms::~HandleComms() { Close(); }
 
-int HandleComms::Open(std::uint32_t portNumber) {
+OpenResult HandleComms::Open(std::uint32_t portNumber) {
     portNumber_ = portNumber;
     if (open_) Close();
     const std::string device = ports_.DevicePath(portNumber);
-    if (device.empty() || !backend_) return open_result::kNotAvailable;
-    const int result = backend_->Open(device);
-    if (result == open_result::kOpened) {
+    if (device.empty() || !backend_) return OpenResult::kNotAvailable;
+    const OpenResult result = backend_->Open(device);
+    if (result == OpenResult::kOpened) {
         open_ = true;
-        return open_result::kOpened;
+        return OpenResult::kOpened;
     }
-    return result == open_result::kInUse ? open_result::kInUse : open_result::kNotAvailable;
+    return result == OpenResult::kInUse ? OpenResult::kInUse : OpenResult::kNotAvailable;
 }
 
 void HandleComms::Close() {

@@ -18,7 +18,7 @@ class HandleComms {
     HandleComms& operator=(const HandleComms&) = delete;
 
     // Re-targets the adapter to `portNumber` first. 0 opened, 2 not available, 5 in use.
-    int Open(std::uint32_t portNumber);
+    OpenResult Open(std::uint32_t portNumber);
     void Close();
     // Bytes handed to the line; 0 without writing while the port is closed.
     int Write(const std::uint8_t* frame, int count);

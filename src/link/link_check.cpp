@@ -7,15 +7,6 @@
 
 namespace tvx {
 
-namespace {
-constexpr std::intptr_t kCheckQuiet = 0;
-constexpr std::intptr_t kCheckReported = 1;  // also: communication mode entered
-constexpr std::intptr_t kLinkEstablished = 2;
-constexpr std::intptr_t kLinkFailed = 3;
-constexpr std::intptr_t kRequestEnded = 2;
-constexpr std::intptr_t kAnswerTaken = 3;
-}  // namespace
-
 std::unique_ptr<HandleComms> DataManagerThread::MakeAdapter(std::uint32_t port) {
     return std::make_unique<HandleComms>(backends_ ? backends_() : nullptr, ports_, port);
 }
@@ -25,8 +16,8 @@ void DataManagerThread::InstallAdapter(std::uint32_t port) {
     adapterPort_ = port;
 }
 
-int DataManagerThread::OpenPort(std::uint32_t port) {
-    const int result = handler_->Comms().Open(port);
+OpenResult DataManagerThread::OpenPort(std::uint32_t port) {
+    const OpenResult result = handler_->Comms().Open(port);
     adapterPort_ = port;
     return result;
 }
@@ -62,13 +53,13 @@ bool DataManagerThread::ModeAttempt(std::uint8_t mode, std::int32_t timeoutMs,
     handler_->SendRequest(block::kMode, mode, timeoutMs, retries, nullptr, 0, frame::kQuery);
     // Leaving is waited out even while stopping: it is how the controller is left tidy.
     if (AwaitAnswer(entering) != Awaited::kCompleted) return false;
-    Post(MSG_FRAME_EVENT, static_cast<std::uintptr_t>(clock_.NowMs()), kRequestEnded);
+    Post(FrameEventNote(clock_.NowMs(), FrameEvent::kRequestEnded));
     bool acknowledged = false;
     while (const Message* head = handler_->AnswerHead()) {
         std::unique_ptr<Message> answer = handler_->TakeAnswer(head);
         if (!acknowledged && answer->Command() == frame::kAnswer &&
             answer->Block() == block::kMode && answer->Compartment() == mode) {
-            Post(MSG_FRAME_EVENT, static_cast<std::uintptr_t>(clock_.NowMs()), kAnswerTaken);
+            Post(FrameEventNote(clock_.NowMs(), FrameEvent::kAnswerTaken));
             acknowledged = true;
         }
     }
@@ -96,14 +87,14 @@ bool DataManagerThread::EnterMode(int budget) { return ModeWithBudget(frame::kEn
 bool DataManagerThread::LeaveMode(int budget) { return ModeWithBudget(frame::kLeaveMode, budget); }
 
 bool DataManagerThread::LinkCheck(bool reported) {
-    Post(MSG_LINK_STATE, 0, reported ? kCheckReported : kCheckQuiet);
+    Post(LinkStateNote(reported ? LinkState::kCheckReported : LinkState::kCheckQuiet));
     handler_->Comms().Close();
     if (handler_->Comms().PortNumber() != portNumber_) InstallAdapter(portNumber_);
-    const int code = OpenPort(portNumber_);
-    if (code == open_result::kOpened) {
+    const OpenResult code = OpenPort(portNumber_);
+    if (code == OpenResult::kOpened) {
         if (!modeEntered_ && !terminate_) {
             modeEntered_ = EnterMode(timing::kLinkCheckBudget);
-            if (modeEntered_) Post(MSG_LINK_STATE, 0, kCheckReported);
+            if (modeEntered_) Post(LinkStateNote(LinkState::kCheckReported));
         }
         if (modeEntered_) {
             Element* probe = nullptr;
@@ -124,16 +115,16 @@ bool DataManagerThread::LinkCheck(bool reported) {
                             std::lock_guard textLock(textMutex_);
                             softwareVersion_ = text;
                         }
-                        Post(MSG_CHOICES_CHANGED, 0, 0);
+                        Post(ChoicesChangedNote());
                     }
                 }
-                Post(MSG_LINK_STATE, 0, kLinkEstablished);
+                Post(LinkStateNote(LinkState::kEstablished));
                 return true;
             }
         }
     }
     handler_->Comms().Close();
-    Post(MSG_LINK_STATE, static_cast<std::uintptr_t>(code), kLinkFailed);
+    Post(LinkStateNote(LinkState::kFailed, code));
     linkFailed_ = true;
     modeEntered_ = false;
     return false;

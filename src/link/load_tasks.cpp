@@ -3,21 +3,18 @@
 namespace tvx {
 
 namespace {
-constexpr std::intptr_t kLinkEstablished = 2;
-constexpr std::intptr_t kLinkFailed = 3;
-
 bool Any(const Notification&) { return true; }
 }  // namespace
 
 bool LoadMonitor::Take(const Notification& n) {
-    if (n.message == MSG_LINK_STATE && n.lParam == kLinkEstablished) down_ = false;
-    if (n.message == MSG_LINK_STATE && n.lParam == kLinkFailed) down_ = true;
+    if (Is(n, LinkState::kEstablished)) down_ = false;
+    if (Is(n, LinkState::kFailed)) down_ = true;
     if (n.message == MSG_FILE_LOADED) {
-        loaded_ = n.wParam == 1;
-        refused_ = n.wParam != 1;
+        loaded_ = FileLoaded(n);
+        refused_ = !loaded_;
     }
     if (n.message != MSG_TRANSFER_FAILED) return false;
-    failedKind_ = static_cast<std::uint8_t>(n.wParam);
+    failedKind_ = FailedTaskOf(n);
     failedReason_ = n.lParam;
     return true;
 }
@@ -36,7 +33,7 @@ LoadStart LoadMonitor::Start(const std::string& path) {
     while (notes_.WaitFor(Any, std::chrono::milliseconds(0))) {
     }
     thread_.SetLoadFileName(path);
-    if (!thread_.QueueTask(Task(task::kLoadFile))) return LoadStart::kRefused;
+    if (!thread_.QueueTask(Task(TaskKind::kLoadFile))) return LoadStart::kRefused;
     // The load task waits in the queue while the link is down: a link that does not come back
     // must not leave the caller waiting for it.
     const auto deadline = std::chrono::steady_clock::now() + limits_.patience;
@@ -61,12 +58,12 @@ TasksOutcome LoadMonitor::AwaitTasks() {
         while (const auto n = notes_.WaitFor(Any, std::chrono::milliseconds(0))) {
             if (Take(*n)) return {TasksEnd::kTaskFailed, failedKind_, failedReason_};
         }
-        if (ended) return {TasksEnd::kDone, 0};
-        if (LinkLostTooLong()) return {TasksEnd::kLinkLost, 0};
+        if (ended) return {TasksEnd::kDone, {}};
+        if (LinkLostTooLong()) return {TasksEnd::kLinkLost, {}};
         if (const auto n = notes_.WaitFor(Any, limits_.poll); n && Take(*n))
             return {TasksEnd::kTaskFailed, failedKind_, failedReason_};
     }
-    return {TasksEnd::kTimedOut, 0};
+    return {TasksEnd::kTimedOut, {}};
 }
 
 }  // namespace tvx

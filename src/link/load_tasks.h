@@ -38,7 +38,7 @@ enum class TasksEnd {
 
 struct TasksOutcome {
     TasksEnd end = TasksEnd::kTimedOut;
-    std::uint8_t failedKind = 0;
+    TaskKind failedKind = TaskKind::kIdle;
     std::intptr_t failedReason = 0;  // the failure's lParam (see MSG_TRANSFER_FAILED)
 };
 
@@ -72,7 +72,7 @@ class LoadMonitor {
     const LoadWaitLimits limits_;
     bool down_ = false;
     std::optional<std::int64_t> downSince_;
-    std::uint8_t failedKind_ = 0;
+    TaskKind failedKind_ = TaskKind::kIdle;
     std::intptr_t failedReason_ = 0;
     bool loaded_ = false;
     bool refused_ = false;

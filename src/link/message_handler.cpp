@@ -9,10 +9,6 @@ namespace tvx {
 
 namespace {
 
-constexpr std::intptr_t kFrameWritten = 0;
-constexpr std::intptr_t kFrameAccepted = 1;
-constexpr std::intptr_t kRequestEnded = 2;
-
 // The bytes that begin every answer: preamble and the answer command.
 constexpr std::uint8_t kAnswerStart[] = {frame::kPreambleByte, frame::kPreambleByte,
                                          frame::kPreambleByte, frame::kAnswer};
@@ -59,7 +55,7 @@ bool MessageHandler::SendRequest(std::uint8_t block, std::uint8_t compartment,
     // The bytes stay valid: the message now lives in the pending queue, used by this thread only.
     comms_->Write(bytes, frameLength);
     counters_.bytesSent += frameLength;
-    notifier_.Post(MSG_FRAME_EVENT, static_cast<std::uintptr_t>(clock_.NowMs()), kFrameWritten);
+    notifier_.Post(FrameEventNote(clock_.NowMs(), FrameEvent::kRequestWritten));
     return true;
 }
 
@@ -129,7 +125,7 @@ bool MessageHandler::CheckTimeouts() {
 bool MessageHandler::PairAnswer() {
     std::unique_ptr<Message> answer = received_.TakeHead();
     if (!answer) return false;
-    const auto now = static_cast<std::uintptr_t>(clock_.NowMs());
+    const std::int64_t now = clock_.NowMs();
     for (Message* request : pending_.Snapshot()) {
         const bool same =
             request->Block() == answer->Block() && request->Compartment() == answer->Compartment();
@@ -155,9 +151,9 @@ bool MessageHandler::PairAnswer() {
             } else if (request->Command() == frame::kQuery && answer->Block() == block::kHistory) {
                 const HistoryEntry entry = HistoryEntryOf(answer->frame.data());
                 if (entry.entry == 1) {
-                    notifier_.Post(MSG_PROGRESS, 0, entry.entries);
+                    notifier_.Post(ProgressNote(ProgressKind::kBegin, entry.entries));
                 } else {
-                    notifier_.Post(MSG_PROGRESS, 4, 0);
+                    notifier_.Post(ProgressNote(ProgressKind::kStep));
                 }
                 completed = entry.entry >= entry.entries;
             }
@@ -169,7 +165,7 @@ bool MessageHandler::PairAnswer() {
                            SameRequest(o, *request);
                 });
                 pending_.Remove(request);
-                notifier_.Post(MSG_FRAME_EVENT, now, kRequestEnded);
+                notifier_.Post(FrameEventNote(now, FrameEvent::kRequestEnded));
             } else {
                 // Rows keep coming: each one restarts the wait for the next.
                 request->sentTime = clock_.NowMs();
@@ -182,7 +178,7 @@ bool MessageHandler::PairAnswer() {
                 // Some controllers answer an array query of a compartment for the system:
                 // the oldest request is taken as answered.
                 pending_.Remove(request);
-                notifier_.Post(MSG_FRAME_EVENT, now, kRequestEnded);
+                notifier_.Post(FrameEventNote(now, FrameEvent::kRequestEnded));
                 return true;
             }
             continue;
@@ -253,7 +249,7 @@ bool MessageHandler::AcceptFrame(const std::uint8_t* bytes, int count) {
     message->length = count;
     received_.Append(std::move(message));
     ++counters_.framesAccepted;
-    notifier_.Post(MSG_FRAME_EVENT, static_cast<std::uintptr_t>(clock_.NowMs()), kFrameAccepted);
+    notifier_.Post(FrameEventNote(clock_.NowMs(), FrameEvent::kFrameAccepted));
     return true;
 }
 

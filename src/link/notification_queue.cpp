@@ -43,9 +43,8 @@ NotificationQueue::Match IsMessage(std::uint32_t message) {
     return [message](const Notification& n) { return n.message == message; };
 }
 
-NotificationQueue::Match IsLinkState(std::intptr_t state) {
-    return
-        [state](const Notification& n) { return n.message == MSG_LINK_STATE && n.lParam == state; };
+NotificationQueue::Match IsLinkState(LinkState state) {
+    return [state](const Notification& n) { return Is(n, state); };
 }
 
 NotificationQueue::Match IsTransferEnd() {

@@ -12,12 +12,6 @@
 
 namespace tvx {
 
-struct Notification {
-    std::uint32_t message = 0;
-    std::uintptr_t wParam = 0;
-    std::intptr_t lParam = 0;
-};
-
 // A window-less receiver of the worker's notifications: keeps them in order and lets one
 // consumer wait for the next that matters (the command line, the in-process tests).
 class NotificationQueue final : public Notifier {
@@ -45,7 +39,7 @@ class NotificationQueue final : public Notifier {
 
 // Matchers for the notifications a caller usually waits for.
 NotificationQueue::Match IsMessage(std::uint32_t message);
-NotificationQueue::Match IsLinkState(std::intptr_t state);
+NotificationQueue::Match IsLinkState(LinkState state);
 // The end of a read or write task: done, or failed.
 NotificationQueue::Match IsTransferEnd();
 NotificationQueue::Match IsDetectionReport();

@@ -21,7 +21,7 @@ QtSerialBackend::QtSerialBackend() {
 
 QtSerialBackend::~QtSerialBackend() { Close(); }
 
-int QtSerialBackend::Open(const std::string& device) {
+OpenResult QtSerialBackend::Open(const std::string& device) {
     Close();
     const QString path = QString::fromStdString(device);
     port_->setPortName(path);
@@ -38,15 +38,15 @@ int QtSerialBackend::Open(const std::string& device) {
         // not open at all is "not available", not "in use".
         if (error == QSerialPort::PermissionError) {
             const QFileInfo info(path.startsWith('/') ? path : "/dev/" + path);
-            if (info.exists() && info.isReadable() && info.isWritable()) return open_result::kInUse;
+            if (info.exists() && info.isReadable() && info.isWritable()) return OpenResult::kInUse;
         }
-        return open_result::kNotAvailable;
+        return OpenResult::kNotAvailable;
     }
     // A pty has no modem lines; the controller's adapters need them raised.
     port_->setDataTerminalReady(true);
     port_->setRequestToSend(true);
     port_->clearError();
-    return open_result::kOpened;
+    return OpenResult::kOpened;
 }
 
 void QtSerialBackend::Close() {

@@ -19,7 +19,7 @@ class QtSerialBackend final : public SerialBackend {
     QtSerialBackend();
     ~QtSerialBackend() override;
 
-    int Open(const std::string& device) override;
+    OpenResult Open(const std::string& device) override;
     void Close() override;
     bool IsOpen() const override;
     int Write(const std::uint8_t* bytes, int count) override;

@@ -5,22 +5,16 @@
 #include <memory>
 #include <string>
 
-namespace tvx {
+#include "link/notifications.h"
 
-// Open results, as the link reports them to the window.
-namespace open_result {
-inline constexpr int kOpened = 0;
-inline constexpr int kNotAvailable = 2;
-inline constexpr int kInUse = 5;
-}  // namespace open_result
+namespace tvx {
 
 // One serial line at 9600 baud 8N1 with DTR and RTS raised while open. Never blocks: reads take
 // what has arrived, writes hand the bytes to the line.
 class SerialBackend {
   public:
     virtual ~SerialBackend() = default;
-    // 0 opened, 2 not available, 5 already in use by another program.
-    virtual int Open(const std::string& device) = 0;
+    virtual OpenResult Open(const std::string& device) = 0;
     virtual void Close() = 0;
     virtual bool IsOpen() const = 0;
     // Bytes accepted for sending; 0 when the line is closed or lost.

@@ -27,7 +27,7 @@ std::string TwoDigits(int value) {
 }  // namespace
 
 Task FullReadTask(const ElementHead& head) {
-    Task t(task::kRead);
+    Task t(TaskKind::kRead);
     TTransmitList seen;
     for (Element* e : head.Elements()) {
         if (!seen.AddKey(e->Block(), e->Compartment())) continue;
@@ -37,14 +37,14 @@ Task FullReadTask(const ElementHead& head) {
 }
 
 Task HistoryReadTask(const ElementHead& head) {
-    Task t(task::kRead);
+    Task t(TaskKind::kRead);
     if (Element* header = head.Find(id::kHistory, 0, 0, 0)) t.AddElement(header);
     return t;
 }
 
 std::vector<Task> HistoryEraseTasks(const ElementHead& head) {
     std::vector<Task> tasks;
-    Task erase(task::kCommandList);
+    Task erase(TaskKind::kCommandList);
     if (Element* e = head.Find(id::kEraseHistory, 0)) erase.AddElement(e);
     tasks.push_back(std::move(erase));
     tasks.push_back(HistoryReadTask(head));
@@ -59,13 +59,13 @@ ClockTexts ClockTextsFor(int year, int month, int day, int hour, int minute) {
 }
 
 Task ClockReadTask(const ElementHead& head) {
-    Task t(task::kRead);
+    Task t(TaskKind::kRead);
     if (Element* date = head.Find(id::kDate, 0)) t.AddElement(date);
     return t;
 }
 
 Task ClockWriteTask(ElementHead& head, const ClockTexts& texts) {
-    Task t(task::kWrite);
+    Task t(TaskKind::kWrite);
     TTransmitList seen;
     Element* date = head.Find(id::kDate, 0);
     if (date != nullptr) {
@@ -74,7 +74,7 @@ Task ClockWriteTask(ElementHead& head, const ClockTexts& texts) {
         if (seen.AddKey(date->Block(), date->Compartment())) t.AddElement(date);
     }
     Element* time = head.Find(id::kTime, 0);
-    if (time == nullptr) return Task(task::kWrite);
+    if (time == nullptr) return Task(TaskKind::kWrite);
     SetFromText(*time, texts.time);
     time->SetHeld(true);
     if (seen.AddKey(time->Block(), time->Compartment())) t.AddElement(time);

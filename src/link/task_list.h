@@ -10,28 +10,16 @@
 #include <vector>
 
 #include "data/element_list.h"
+#include "link/notifications.h"
 
 namespace tvx {
 
-// What a queued task asks of the worker thread; also the thread's state while it runs one.
-namespace task {
-inline constexpr std::uint8_t kBetweenPasses = 0;
-inline constexpr std::uint8_t kIdle = 1;
-inline constexpr std::uint8_t kPollList = 2;
-inline constexpr std::uint8_t kClosedModePollList = 3;
-inline constexpr std::uint8_t kWrite = 5;
-inline constexpr std::uint8_t kWriteAndReread = 6;
-inline constexpr std::uint8_t kLoadFile = 8;
-inline constexpr std::uint8_t kCommandList = 10;
-inline constexpr std::uint8_t kRead = 11;
-}  // namespace task
-
 // One task: its kind and the elements it works on (none: it runs on the thread's current list).
 struct Task {
-    std::uint8_t kind = task::kIdle;
+    TaskKind kind = TaskKind::kIdle;
     std::unique_ptr<ElementList> elements;
 
-    explicit Task(std::uint8_t k) : kind(k) {}
+    explicit Task(TaskKind k) : kind(k) {}
     void AddElement(Element* element);
     bool HasElements() const { return elements && !elements->Empty(); }
 };

@@ -13,21 +13,11 @@
 namespace tvx {
 
 namespace {
-constexpr std::intptr_t kRequestEnded = 2;
-constexpr std::intptr_t kAnswerTaken = 3;
-constexpr std::intptr_t kAnswerStored = 5;
-
-constexpr std::uintptr_t kProgressMaximum = 2;
-constexpr std::uintptr_t kProgressItem = 3;
-constexpr std::uintptr_t kProgressStep = 4;
-
 // How often a table or the log whose answer came with a row missing is asked again.
 constexpr int kIncompleteAnswerRepeats = 2;
 
 // The columns of an array record: each answer row is stored into every one of them.
 constexpr int kArrayColumns = 4;
-
-std::intptr_t Reference(const Element* e) { return reinterpret_cast<std::intptr_t>(e); }
 
 // The rows of a table, or the entries of the log, that one query brought. They come one per
 // frame, and the request ends with the last one: a frame lost before it leaves a hole that
@@ -70,15 +60,15 @@ bool DataManagerThread::ElementExchange(Element* element, std::uint8_t command,
         const Awaited outcome = AwaitAnswer(true);
         if (outcome == Awaited::kTerminated) return true;
         if (outcome == Awaited::kExpired) return false;
-        Post(MSG_FRAME_EVENT, static_cast<std::uintptr_t>(clock_.NowMs()), kRequestEnded);
+        Post(FrameEventNote(clock_.NowMs(), FrameEvent::kRequestEnded));
         RowTally rows;
         while (const Message* head = handler_->AnswerHead()) {
             std::unique_ptr<Message> answer = handler_->TakeAnswer(head);
-            Post(MSG_FRAME_EVENT, static_cast<std::uintptr_t>(clock_.NowMs()), kAnswerTaken);
+            Post(FrameEventNote(clock_.NowMs(), FrameEvent::kAnswerTaken));
             if (answer->Command() == frame::kAnswer) {
                 if (command == frame::kQuery) rows.Add(*answer);
                 StoreAnswer(*answer);
-                Post(MSG_FRAME_EVENT, static_cast<std::uintptr_t>(clock_.NowMs()), kAnswerStored);
+                Post(FrameEventNote(clock_.NowMs(), FrameEvent::kAnswerStored));
             }
             if (terminate_) break;
         }
@@ -164,16 +154,16 @@ bool DataManagerThread::ReadList(const ElementList& list) {
         const std::uint8_t compartment = e->Compartment();
         // Compartment codes compare as characters, so the system (0) always passes.
         if (compartment > compartments_) continue;
-        Post(MSG_PROGRESS, kProgressItem, Reference(e));
+        Post(ProgressItemNote(e));
         bool lost = false;
         if (!ExchangeWithRecovery(e, frame::kQuery, nullptr, 0, lost)) {
             if (lost) return false;
             allRead = false;
         }
-        Post(MSG_PROGRESS, kProgressStep, 0);
+        Post(ProgressNote(ProgressKind::kStep));
         if (compartment == 0 && e->Block() == block::kVehicle) {
             TakeNumberOfCompartments();
-            Post(MSG_PROGRESS, kProgressMaximum, CountReadable(list));
+            Post(ProgressNote(ProgressKind::kMaximum, CountReadable(list)));
         }
     }
     return allRead && !terminate_;
@@ -210,7 +200,7 @@ bool DataManagerThread::WriteList(const ElementList& list) {
                     length = PackWritePayload(*head_, *e, payload, capacity);
                 }
             }
-            Post(MSG_PROGRESS, kProgressItem, Reference(e));
+            Post(ProgressItemNote(e));
             bool written = false;
             // A record that does not fit its block is not sent at all: a cut record would
             // overwrite the controller's neighbouring values.
@@ -225,22 +215,22 @@ bool DataManagerThread::WriteList(const ElementList& list) {
             } else {
                 allWritten = false;
             }
-            Post(MSG_PROGRESS, kProgressStep, 0);
+            Post(ProgressNote(ProgressKind::kStep));
         }
-        if (state_ == task::kWrite) {
+        if (state_ == TaskKind::kWrite) {
             std::vector<Element*> dependents;
             {
                 std::lock_guard lock(catalogueMutex_);
                 dependents = dependencies_.Lookup(e);
             }
             if (!dependents.empty()) {
-                Task reread(task::kRead);
+                Task reread(TaskKind::kRead);
                 for (Element* d : dependents) reread.AddElement(d);
                 tasks_.Append(std::move(reread));
             }
         }
     }
-    if (state_ == task::kWriteAndReread) {
+    if (state_ == TaskKind::kWriteAndReread) {
         std::lock_guard lock(catalogueMutex_);
         tasks_.Append(FullReadTask(*head_));
     }
@@ -252,7 +242,7 @@ bool DataManagerThread::CommandList(const ElementList& list) {
     for (Element* e : list.Items()) {
         if (terminate_) break;
         if (e == nullptr) continue;
-        Post(MSG_PROGRESS, kProgressItem, Reference(e));
+        Post(ProgressItemNote(e));
         std::uint8_t payload[frame::kMaxRequestPayload] = {};
         int length = 0;
         std::uint8_t command = frame::kQuery;
@@ -277,7 +267,7 @@ bool DataManagerThread::CommandList(const ElementList& list) {
             if (lost) return false;
             allAnswered = false;
         }
-        Post(MSG_PROGRESS, kProgressStep, 0);
+        Post(ProgressNote(ProgressKind::kStep));
     }
     return allAnswered && !terminate_;
 }

@@ -50,7 +50,7 @@ class LoadThroughLinkTest : public test::SimLinkTest {
         AddController(0, config);
         Start(0, ReadCalibrationFile);
         ASSERT_TRUE(Await(IsMessage(MSG_CONTROLLER_FOUND)));
-        ASSERT_TRUE(Await(IsLinkState(2)));
+        ASSERT_TRUE(Await(IsLinkState(LinkState::kEstablished)));
         dir_ = fs::temp_directory_path() /
                ("tvx-load-" + std::to_string(reinterpret_cast<std::uintptr_t>(this)));
         fs::create_directories(dir_);
@@ -86,7 +86,7 @@ class LoadThroughLinkTest : public test::SimLinkTest {
         const fs::path path = dir_ / name;
         std::ofstream(path, std::ios::binary) << bytes;
         thread_->SetLoadFileName(path.string());
-        thread_->QueueTask(Task(task::kLoadFile));
+        thread_->QueueTask(Task(TaskKind::kLoadFile));
         return Await(IsMessage(MSG_FILE_LOADED));
     }
 
@@ -115,7 +115,7 @@ TEST_F(LoadThroughLinkTest, ChangedFileReachesTheControllerAndReadsBackAsWritten
     const std::size_t setsBefore = Sets().size();
     const auto loaded = QueueLoad("changed.tvx", file);
     ASSERT_TRUE(loaded);
-    ASSERT_EQ(loaded->wParam, 1u);
+    ASSERT_TRUE(FileLoaded(*loaded));
     // Each write and re-read ends with a read of everything.
     for (int i = 0; i < 2; ++i) {
         const auto end = Await(IsTransferEnd());
@@ -158,10 +158,10 @@ TEST_F(LoadThroughLinkTest, RejectedFileWritesNothing) {
     const std::size_t setsBefore = Sets().size();
     const auto loaded = QueueLoad("bad.tvx", file);
     ASSERT_TRUE(loaded);
-    EXPECT_EQ(loaded->wParam, 0u);
+    EXPECT_FALSE(FileLoaded(*loaded));
     // A task queued behind it runs next: nothing of the file was queued before it.
     Run([](ElementHead& h) {
-        Task t(task::kRead);
+        Task t(TaskKind::kRead);
         t.AddElement(h.Find(id::kNumberOfCompartments, 0));
         return t;
     });

@@ -85,7 +85,7 @@ void SimLoadTest::StartLoadingThread() {
               return plan;
           });
     ASSERT_TRUE(Await(IsMessage(MSG_CONTROLLER_FOUND)));
-    ASSERT_TRUE(Await(IsLinkState(2)));
+    ASSERT_TRUE(Await(IsLinkState(LinkState::kEstablished)));
 }
 
 void SimLoadTest::Reconnect() {
@@ -141,7 +141,8 @@ Told SimLoadTest::Load(const std::string& path, const std::string& fileText) {
         case TasksEnd::kDone:
             break;
         case TasksEnd::kTaskFailed:
-            return {false, "task " + std::to_string(tasks.failedKind) + " failed"};
+            return {false,
+                    "task " + std::to_string(static_cast<int>(tasks.failedKind)) + " failed"};
         case TasksEnd::kLinkLost:
             return {false, "link lost"};
         case TasksEnd::kTimedOut:

@@ -76,7 +76,7 @@ TEST_F(SimLinkTest, DetectionTriesTheSavedPortFirstThenCom1Upwards) {
     opens.resize(5);
     EXPECT_EQ(opens,
               (std::vector<std::string>{Device(2), Device(0), Device(1), Device(3), Device(4)}));
-    ASSERT_TRUE(Await(IsLinkState(2)));
+    ASSERT_TRUE(Await(IsLinkState(LinkState::kEstablished)));
     EXPECT_EQ(thread_->AdapterPortNumber(), 4u);
 }
 
@@ -129,15 +129,16 @@ TEST_F(SimLinkTest, FirstLinkCheckIsReportedAndActivatesTheCatalogue) {
     AddController(0);
     StartAndConnect(0);
     const auto all = notes_.All();
-    std::vector<std::intptr_t> states;
+    std::vector<LinkState> states;
     for (const Notification& n : all)
-        if (n.message == MSG_LINK_STATE) states.push_back(n.lParam);
+        if (n.message == MSG_LINK_STATE) states.push_back(static_cast<LinkState>(n.lParam));
     ASSERT_GE(states.size(), 3u);
-    EXPECT_EQ((std::vector<std::intptr_t>(states.begin(), states.begin() + 3)),
-              (std::vector<std::intptr_t>{1, 1, 2}));
+    EXPECT_EQ((std::vector<LinkState>(states.begin(), states.begin() + 3)),
+              (std::vector<LinkState>{LinkState::kCheckReported, LinkState::kCheckReported,
+                                      LinkState::kEstablished}));
     EXPECT_EQ(thread_->SoftwareVersionText(), "13.01.02");
     EXPECT_TRUE(thread_->ModeEntered());
-    ASSERT_TRUE(Await(IsLinkState(0))) << "later checks are quiet";
+    ASSERT_TRUE(Await(IsLinkState(LinkState::kCheckQuiet))) << "later checks are quiet";
 }
 
 // Spoils the check byte of the first answer to one block.
@@ -161,7 +162,7 @@ TEST_F(SimLinkTest, AnswerWithABadCheckByteIsAskedForAgainAndCounted) {
     c.AddFaultMode(std::make_unique<SpoilFirstAnswer>(block::kVehicle));
     StartAndConnect(0);
     const auto end = Run([](ElementHead& h) {
-        Task t(task::kRead);
+        Task t(TaskKind::kRead);
         t.AddElement(h.Find(id::kCompanyName, 0));
         return t;
     });
@@ -180,7 +181,7 @@ TEST_F(SimLinkTest, ChosenPortTakesEffectAtTheNextLinkCheck) {
     StartAndConnect(0);
     thread_->SetPortNumber(2);
     ASSERT_TRUE(Await([this](const Notification& n) {
-        return n.message == MSG_LINK_STATE && n.lParam == 2 && thread_->AdapterPortNumber() == 2;
+        return Is(n, LinkState::kEstablished) && thread_->AdapterPortNumber() == 2;
     }));
     EXPECT_EQ(Opens().back(), Device(2));
 }
@@ -210,9 +211,8 @@ TEST_F(SimLinkTest, FullReadSkipsCompartmentsAboveTheControllersCount) {
     // The gauge starts with every item and shrinks once the count is known.
     std::intptr_t begin = -1, shrunk = -1;
     for (const Notification& n : notes_.All()) {
-        if (n.message != MSG_PROGRESS) continue;
-        if (n.wParam == 0 && begin < 0) begin = n.lParam;
-        if (n.wParam == 2) shrunk = n.lParam;
+        if (Is(n, ProgressKind::kBegin) && begin < 0) begin = n.lParam;
+        if (Is(n, ProgressKind::kMaximum)) shrunk = n.lParam;
     }
     EXPECT_GT(begin, 0);
     EXPECT_GT(shrunk, 0);
@@ -268,7 +268,7 @@ class WriteTest : public SimLinkTest {
         l2->SetHeld(true);
         l3->SetHeld(true);
         h.Find(id::kWarningLevelFirst, '3')->SetHeld(true);
-        Task t(task::kWrite);
+        Task t(TaskKind::kWrite);
         t.AddElement(l2);
         t.AddElement(l3);
         return t;
@@ -313,7 +313,7 @@ TEST_F(WriteTest, WriteThatNeverLandsIsReportedFailedAndStaysHeld) {
     const auto end = Run([this](ElementHead& h) { return HoldAndWriteWarningLevels(h); });
     ASSERT_TRUE(end);
     EXPECT_EQ(end->message, MSG_TRANSFER_FAILED);
-    EXPECT_EQ(end->wParam, task::kWrite);
+    EXPECT_EQ(FailedTaskOf(*end), TaskKind::kWrite);
     WithCatalogue([](ElementHead& h) {
         EXPECT_TRUE(h.Find(id::kWarningLevelFirst, '2')->Held()) << "the edit is not lost";
     });
@@ -351,7 +351,7 @@ TEST_F(WriteTest, ControllerThatRestartedIsTakenBackIntoCommunicationMode) {
 TEST_F(WriteTest, EachNewCompartmentIsProbedBeforeItsFirstWrite) {
     const std::size_t before = Writes().size();
     const auto end = Run([](ElementHead& h) {
-        Task t(task::kWrite);
+        Task t(TaskKind::kWrite);
         t.AddElement(h.Find(id::kWarningLevelFirst, '1'));
         t.AddElement(h.Find(id::kWarningLevelFirst + 1, '1'));
         t.AddElement(h.Find(id::kWarningLevelFirst, '2'));
@@ -386,9 +386,9 @@ TEST_F(SimLinkTest, ClockSetReadsItsRecordFirstAndNeverWritesAnUnknownDateFormat
     auto end = Run([&](ElementHead& h) { return ClockWriteTask(h, texts); });
     ASSERT_TRUE(end);
     EXPECT_EQ(end->message, MSG_TRANSFER_FAILED);
-    EXPECT_EQ(end->wParam, task::kWrite);
+    EXPECT_EQ(FailedTaskOf(*end), TaskKind::kWrite);
     WithCatalogue([&](ElementHead& h) {
-        EXPECT_EQ(end->lParam, reinterpret_cast<std::intptr_t>(h.Find(id::kDateFormat, 0)));
+        EXPECT_EQ(UnknownValueOf(*end, h), h.Find(id::kDateFormat, 0));
     });
     const auto writes = Writes();
     EXPECT_EQ(
@@ -411,13 +411,12 @@ TEST_F(SimLinkTest, SortCommandsCarryTheLetterOfTheirTable) {
     StartAndConnect(0);
     const std::size_t before = Writes().size();
     WithCatalogue([&](ElementHead& h) {
-        Task t(task::kCommandList);
+        Task t(TaskKind::kCommandList);
         t.AddElement(h.Find(id::kSortProductList, 0));
         t.AddElement(h.Find(id::kSortLevelTable, '1'));
         return thread_->QueueTask(std::move(t));
     });
-    ASSERT_TRUE(
-        Await([](const Notification& n) { return n.message == MSG_PROGRESS && n.wParam == 1; }));
+    ASSERT_TRUE(Await([](const Notification& n) { return Is(n, ProgressKind::kEnd); }));
     std::vector<Bytes> sets;
     const auto writes = Writes();
     for (std::size_t i = before; i < writes.size(); ++i)
@@ -435,12 +434,12 @@ TEST_F(SimLinkTest, TableEmptiedInTheControllerReadsBackWithNoRows) {
     ASSERT_GT(WithCatalogue([](ElementHead& h) { return h.RowCount(id::kLevelTable, '1'); }), 0);
 
     WithCatalogue([&](ElementHead& h) {
-        Task reset(task::kCommandList);
+        Task reset(TaskKind::kCommandList);
         reset.AddElement(h.Find(id::kResetLevelTable, '1'));
         return thread_->QueueTask(std::move(reset));
     });
     const auto end = Run([](ElementHead& h) {
-        Task read(task::kRead);
+        Task read(TaskKind::kRead);
         read.AddElement(h.Find(id::kLevelTable, '1'));
         return read;
     });
@@ -467,21 +466,21 @@ class LostResetTest : public SimLinkTest {
             [](const sim::Request& r) { return r.block == 17 && r.command == 'S'; }, lost));
         EXPECT_GT(c.RowsInUse(11, '1'), 0);
         Start(0);
-        EXPECT_TRUE(Await(IsLinkState(2)));
+        EXPECT_TRUE(Await(IsLinkState(LinkState::kEstablished)));
         const std::size_t before = Writes().size();
         WithCatalogue([&](ElementHead& h) {
-            Task reset(task::kCommandList);
+            Task reset(TaskKind::kCommandList);
             reset.AddElement(h.Find(id::kResetLevelTable, '1'));
             return thread_->QueueTask(std::move(reset));
         });
         Outcome o;
         const auto end = Await([](const Notification& n) {
-            return (n.message == MSG_PROGRESS && n.wParam == 1) || n.message == MSG_TRANSFER_FAILED;
+            return Is(n, ProgressKind::kEnd) || n.message == MSG_TRANSFER_FAILED;
         });
         EXPECT_TRUE(end);
         o.failed = end && end->message == MSG_TRANSFER_FAILED;
         if (o.failed) {
-            EXPECT_EQ(end->wParam, task::kCommandList);
+            EXPECT_EQ(FailedTaskOf(*end), TaskKind::kCommandList);
         }
         const auto writes = Writes();
         for (std::size_t i = before; i < writes.size(); ++i)
@@ -517,9 +516,9 @@ TEST_F(SimLinkTest, TaskWhoseLinkFailsIsReportedAndTheThreadCarriesOn) {
     const auto failed = Run([](ElementHead& h) { return HistoryReadTask(h); });
     ASSERT_TRUE(failed);
     EXPECT_EQ(failed->message, MSG_TRANSFER_FAILED);
-    EXPECT_EQ(failed->wParam, task::kRead);
+    EXPECT_EQ(FailedTaskOf(*failed), TaskKind::kRead);
     g.Open();
-    ASSERT_TRUE(Await(IsLinkState(2)));
+    ASSERT_TRUE(Await(IsLinkState(LinkState::kEstablished)));
     EXPECT_EQ(Run([](ElementHead& h) { return HistoryReadTask(h); })->message, MSG_TRANSFER_DONE);
 }
 
@@ -527,7 +526,7 @@ TEST_F(SimLinkTest, PollListHandsOverToAWaitingTask) {
     AddController(0);
     StartAndConnect(0);
     WithCatalogue([&](ElementHead& h) {
-        Task poll(task::kPollList);
+        Task poll(TaskKind::kPollList);
         poll.AddElement(h.Find(id::kTime, 0));
         return thread_->QueueTask(std::move(poll));
     });
@@ -544,7 +543,7 @@ TEST_F(SimLinkTest, ClosedModePollListLeavesCommunicationModeWhilePolling) {
     AddController(0);
     StartAndConnect(0);
     WithCatalogue([&](ElementHead& h) {
-        Task poll(task::kClosedModePollList);
+        Task poll(TaskKind::kClosedModePollList);
         poll.AddElement(h.Find(id::kVolume, '1'));
         return thread_->QueueTask(std::move(poll));
     });
@@ -570,8 +569,7 @@ TEST_F(SimLinkTest, TerminationDuringAReadStopsItAndLeavesCommunicationMode) {
     auto& c = AddController(0);
     StartAndConnect(0);
     WithCatalogue([&](ElementHead& h) { return thread_->QueueTask(FullReadTask(h)); });
-    ASSERT_TRUE(
-        Await([](const Notification& n) { return n.message == MSG_PROGRESS && n.wParam == 4; }));
+    ASSERT_TRUE(Await([](const Notification& n) { return Is(n, ProgressKind::kStep); }));
     thread_->Terminate();
     thread_->Wait();
     EXPECT_TRUE(thread_->Finished());
@@ -631,18 +629,18 @@ TEST_F(SimLinkTest, LoadedFileQueuesItsTasksAndWritesThem) {
         plan.mainWrite.Add(l2);
         return plan;
     });
-    ASSERT_TRUE(Await(IsLinkState(2)));
+    ASSERT_TRUE(Await(IsLinkState(LinkState::kEstablished)));
     thread_->SetLoadFileName("missing.tvx");
-    thread_->QueueTask(Task(task::kLoadFile));
+    thread_->QueueTask(Task(TaskKind::kLoadFile));
     auto loaded = Await(IsMessage(MSG_FILE_LOADED));
     ASSERT_TRUE(loaded);
-    EXPECT_EQ(loaded->wParam, 0u);
+    EXPECT_FALSE(FileLoaded(*loaded));
 
     thread_->SetLoadFileName("good.tvx");
-    thread_->QueueTask(Task(task::kLoadFile));
+    thread_->QueueTask(Task(TaskKind::kLoadFile));
     loaded = Await(IsMessage(MSG_FILE_LOADED));
     ASSERT_TRUE(loaded);
-    EXPECT_EQ(loaded->wParam, 1u);
+    EXPECT_TRUE(FileLoaded(*loaded));
     // The write and re-read ends with a read of everything.
     ASSERT_TRUE(Await(IsMessage(MSG_TRANSFER_DONE)));
     EXPECT_FLOAT_EQ(*c.ElementReal(id::kWarningLevelFirst, '1'), 777.0f);
@@ -651,10 +649,10 @@ TEST_F(SimLinkTest, LoadedFileQueuesItsTasksAndWritesThem) {
 TEST_F(SimLinkTest, LoadWithoutAReaderFails) {
     AddController(0);
     StartAndConnect(0);
-    thread_->QueueTask(Task(task::kLoadFile));
+    thread_->QueueTask(Task(TaskKind::kLoadFile));
     const auto loaded = Await(IsMessage(MSG_FILE_LOADED));
     ASSERT_TRUE(loaded);
-    EXPECT_EQ(loaded->wParam, 0u);
+    EXPECT_FALSE(FileLoaded(*loaded));
 }
 
 }  // namespace

@@ -14,8 +14,8 @@ class HandleCommsTest : public ::testing::Test {
         ports_.Assign(3, "/dev/ttyUSB3");
         ports_.Assign(4, "/dev/held");
         ports_.Assign(5, "/dev/gone");
-        line_->openResults["/dev/held"] = open_result::kInUse;
-        line_->openResults["/dev/gone"] = open_result::kNotAvailable;
+        line_->openResults["/dev/held"] = OpenResult::kInUse;
+        line_->openResults["/dev/gone"] = OpenResult::kNotAvailable;
     }
     HandleComms Make(std::uint32_t port) {
         return HandleComms(std::make_unique<test::ScriptedBackend>(line_), ports_, port);
@@ -27,25 +27,29 @@ class HandleCommsTest : public ::testing::Test {
 TEST_F(HandleCommsTest, OpenReportsTheThreeResults) {
     struct Case {
         std::uint32_t port;
-        int result;
-    } cases[] = {{0, 0}, {4, 5}, {5, 2}, {7, 2} /* unmapped */, {12, 2} /* outside COM1..9 */};
+        OpenResult result;
+    } cases[] = {{0, OpenResult::kOpened},
+                 {4, OpenResult::kInUse},
+                 {5, OpenResult::kNotAvailable},
+                 {7, OpenResult::kNotAvailable} /* unmapped */,
+                 {12, OpenResult::kNotAvailable} /* outside COM1..9 */};
     for (const Case& c : cases) {
         HandleComms comms = Make(0);
         EXPECT_EQ(comms.Open(c.port), c.result) << "port " << c.port;
-        EXPECT_EQ(comms.IsOpen(), c.result == 0) << "port " << c.port;
+        EXPECT_EQ(comms.IsOpen(), c.result == OpenResult::kOpened) << "port " << c.port;
     }
 }
 
 TEST_F(HandleCommsTest, OpeningAnotherPortRetargetsTheAdapter) {
     HandleComms comms = Make(3);
-    EXPECT_EQ(comms.Open(0), 0);
+    EXPECT_EQ(comms.Open(0), OpenResult::kOpened);
     EXPECT_EQ(comms.PortNumber(), 0u);
     EXPECT_EQ(line_->opens, (std::vector<std::string>{"/dev/ttyUSB0"}));
 }
 
 TEST_F(HandleCommsTest, AfterCloseNothingIsReadOrWritten) {
     HandleComms comms = Make(0);
-    ASSERT_EQ(comms.Open(0), 0);
+    ASSERT_EQ(comms.Open(0), OpenResult::kOpened);
     comms.Close();
     line_->Queue({0xFF});
     const std::uint8_t frame[] = {0xFF, 0xFF, 0xFF, 0x51, 3, 0, 0x52};

@@ -46,10 +46,10 @@ TEST(InstantAnswerTest, AnswerWaitingBeforeTheFirstLookIsStored) {
                                  ports,
                                  0,
                                  {}});
-    ASSERT_TRUE(notes.WaitFor(IsLinkState(2), std::chrono::seconds(60)));
+    ASSERT_TRUE(notes.WaitFor(IsLinkState(LinkState::kEstablished), std::chrono::seconds(60)));
     {
         std::lock_guard lock(thread.CatalogueLock());
-        Task read(task::kRead);
+        Task read(TaskKind::kRead);
         read.AddElement(thread.Catalogue()->Find(id::kCompanyName, 0));
         thread.QueueTask(std::move(read));
     }

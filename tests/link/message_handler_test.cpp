@@ -44,9 +44,9 @@ class MessageHandlerTest : public ::testing::Test {
                std::int32_t timeout = timing::kTransferTimeoutMs, std::int32_t retries = 0) {
         return handler_->SendRequest(block, compartment, timeout, retries, nullptr, 0, 0x51);
     }
-    std::vector<std::intptr_t> FrameEvents() const {
-        std::vector<std::intptr_t> out;
-        for (auto [w, l] : notifier_.Of(MSG_FRAME_EVENT)) out.push_back(l);
+    std::vector<FrameEvent> FrameEvents() const {
+        std::vector<FrameEvent> out;
+        for (auto [w, l] : notifier_.Of(MSG_FRAME_EVENT)) out.push_back(static_cast<FrameEvent>(l));
         return out;
     }
 
@@ -130,7 +130,7 @@ TEST_F(MessageHandlerTest, ModeAnswerIsAcceptedAtItsSeventhByte) {
     line_->Queue(Concat({ModeAnswer('1'), {0xFF}}));
     EXPECT_TRUE(handler_->ReceiveStep(true));
     EXPECT_EQ(line_->incoming.size(), 1u) << "bytes after the frame stay on the line";
-    EXPECT_EQ(FrameEvents(), (std::vector<std::intptr_t>{1}));
+    EXPECT_EQ(FrameEvents(), (std::vector<FrameEvent>{FrameEvent::kFrameAccepted}));
 }
 
 TEST_F(MessageHandlerTest, QueryIsWrittenOnceAndDuplicatesAreNot) {
@@ -221,8 +221,11 @@ TEST_F(MessageHandlerTest, HistoryOfFiveEntriesReportsProgressAndCompletesAtTheF
     std::vector<bool> completions;
     while (handler_->ReceivedCount() > 0) completions.push_back(handler_->PairAnswer());
     EXPECT_EQ(completions, (std::vector<bool>{false, false, false, false, true}));
+    const Notification begin = ProgressNote(ProgressKind::kBegin, 5);
+    const Notification step = ProgressNote(ProgressKind::kStep);
     using P = std::pair<std::uintptr_t, std::intptr_t>;
-    EXPECT_EQ(notifier_.Of(MSG_PROGRESS), (std::vector<P>{{0, 5}, {4, 0}, {4, 0}, {4, 0}, {4, 0}}));
+    const P b{begin.wParam, begin.lParam}, s{step.wParam, step.lParam};
+    EXPECT_EQ(notifier_.Of(MSG_PROGRESS), (std::vector<P>{b, s, s, s, s}));
 }
 
 TEST_F(MessageHandlerTest, SetAnswerCompletesTheWrite) {
@@ -232,7 +235,9 @@ TEST_F(MessageHandlerTest, SetAnswerCompletesTheWrite) {
     line_->Queue(AnswerFrame(13, '2', payload));
     ReceiveAll();
     EXPECT_TRUE(handler_->PairAnswer());
-    EXPECT_EQ(FrameEvents(), (std::vector<std::intptr_t>{0, 1, 2}));
+    EXPECT_EQ(FrameEvents(),
+              (std::vector<FrameEvent>{FrameEvent::kRequestWritten, FrameEvent::kFrameAccepted,
+                                       FrameEvent::kRequestEnded}));
 }
 
 TEST_F(MessageHandlerTest, RetryRepeatsTheSetPayload) {

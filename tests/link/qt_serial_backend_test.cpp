@@ -60,7 +60,7 @@ QCoreApplication* QtSerialBackendTest::application_ = nullptr;
 
 TEST_F(QtSerialBackendTest, CarriesBytesBothWays) {
     QtSerialBackend backend;
-    ASSERT_EQ(backend.Open(device_), open_result::kOpened);
+    ASSERT_EQ(backend.Open(device_), OpenResult::kOpened);
     const std::uint8_t query[] = {0xFF, 0xFF, 0xFF, 0x51, 0x43, 0x31, 0x23};
     EXPECT_EQ(backend.Write(query, 7), 7);
     std::uint8_t got[7] = {};
@@ -78,14 +78,14 @@ TEST_F(QtSerialBackendTest, CarriesBytesBothWays) {
 
 TEST_F(QtSerialBackendTest, MissingDeviceIsNotAvailableAndAHeldOneIsInUse) {
     QtSerialBackend first, second, third;
-    EXPECT_EQ(first.Open("/dev/tarnovexa-no-such-port"), open_result::kNotAvailable);
-    ASSERT_EQ(second.Open(device_), open_result::kOpened);
-    EXPECT_EQ(third.Open(device_), open_result::kInUse);
+    EXPECT_EQ(first.Open("/dev/tarnovexa-no-such-port"), OpenResult::kNotAvailable);
+    ASSERT_EQ(second.Open(device_), OpenResult::kOpened);
+    EXPECT_EQ(third.Open(device_), OpenResult::kInUse);
 }
 
 TEST_F(QtSerialBackendTest, LineLostUnderTheOpenPortClosesItOnce) {
     QtSerialBackend backend;
-    ASSERT_EQ(backend.Open(device_), open_result::kOpened);
+    ASSERT_EQ(backend.Open(device_), OpenResult::kOpened);
     close(slave_);
     slave_ = -1;
     close(master_);

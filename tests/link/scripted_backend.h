@@ -18,7 +18,7 @@ using Bytes = std::vector<std::uint8_t>;
 // The far end of a scripted line: what each device answers to an open, the bytes waiting to be
 // read, every frame written, and an optional responder that queues answers to each write.
 struct ScriptedLine {
-    std::map<std::string, int> openResults;  // devices not listed open fine
+    std::map<std::string, OpenResult> openResults;  // devices not listed open fine
     std::deque<std::uint8_t> incoming;
     std::vector<Bytes> writes;
     std::vector<std::string> opens;
@@ -32,11 +32,11 @@ class ScriptedBackend final : public SerialBackend {
   public:
     explicit ScriptedBackend(std::shared_ptr<ScriptedLine> line) : line_(std::move(line)) {}
 
-    int Open(const std::string& device) override {
+    OpenResult Open(const std::string& device) override {
         line_->opens.push_back(device);
         auto it = line_->openResults.find(device);
-        const int result = it == line_->openResults.end() ? 0 : it->second;
-        line_->open = result == 0;
+        const OpenResult result = it == line_->openResults.end() ? OpenResult::kOpened : it->second;
+        line_->open = result == OpenResult::kOpened;
         return result;
     }
     void Close() override { line_->open = false; }

@@ -29,7 +29,7 @@ class LoggingBackend final : public SerialBackend {
   public:
     LoggingBackend(std::unique_ptr<SerialBackend> inner, LineLog& log)
         : inner_(std::move(inner)), log_(log) {}
-    int Open(const std::string& device) override {
+    OpenResult Open(const std::string& device) override {
         {
             std::lock_guard lock(log_.mutex);
             log_.opens.push_back(device);
@@ -91,7 +91,7 @@ class SimLinkTest : public ::testing::Test {
     void StartAndConnect(std::uint32_t savedPort) {
         Start(savedPort);
         ASSERT_TRUE(Await(IsMessage(MSG_CONTROLLER_FOUND)));
-        ASSERT_TRUE(Await(IsLinkState(2)));
+        ASSERT_TRUE(Await(IsLinkState(LinkState::kEstablished)));
         ASSERT_TRUE(thread_->Ready());
     }
     // Queues the task built under the catalogue lock and waits for the end of its transfer.

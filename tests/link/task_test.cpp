@@ -16,22 +16,22 @@ namespace {
 TEST(TaskListTest, HoldsAtMost201TasksInOrder) {
     TaskList queue;
     for (std::size_t i = 0; i < TaskList::kMaxTasks; ++i)
-        ASSERT_TRUE(queue.Append(Task(static_cast<std::uint8_t>(i % 200))));
-    EXPECT_FALSE(queue.Append(Task(task::kRead)));
+        ASSERT_TRUE(queue.Append(Task(static_cast<TaskKind>(i % 200))));
+    EXPECT_FALSE(queue.Append(Task(TaskKind::kRead)));
     EXPECT_EQ(queue.Size(), TaskList::kMaxTasks);
-    EXPECT_EQ(queue.Take()->kind, 0);
-    EXPECT_EQ(queue.Take()->kind, 1);
+    EXPECT_EQ(queue.Take()->kind, static_cast<TaskKind>(0));
+    EXPECT_EQ(queue.Take()->kind, static_cast<TaskKind>(1));
 }
 
 TEST(TaskListTest, TasksThatBelongTogetherGoInAllOrNone) {
     TaskList queue;
-    for (std::size_t i = 0; i + 2 < TaskList::kMaxTasks; ++i) queue.Append(Task(task::kRead));
+    for (std::size_t i = 0; i + 2 < TaskList::kMaxTasks; ++i) queue.Append(Task(TaskKind::kRead));
     std::vector<Task> three;
-    for (int i = 0; i < 3; ++i) three.emplace_back(task::kWrite);
+    for (int i = 0; i < 3; ++i) three.emplace_back(TaskKind::kWrite);
     EXPECT_FALSE(queue.AppendAll(std::move(three)));
     EXPECT_EQ(queue.Size(), TaskList::kMaxTasks - 2);
     std::vector<Task> two;
-    for (int i = 0; i < 2; ++i) two.emplace_back(task::kWrite);
+    for (int i = 0; i < 2; ++i) two.emplace_back(TaskKind::kWrite);
     EXPECT_TRUE(queue.AppendAll(std::move(two)));
     EXPECT_EQ(queue.Size(), TaskList::kMaxTasks);
 }
@@ -58,7 +58,7 @@ class TaskBuildersTest : public ::testing::Test {
 
 TEST_F(TaskBuildersTest, FullReadTakesSettingsClockAndStatusButNotReadingsOrCommands) {
     const Task t = FullReadTask(*head_);
-    EXPECT_EQ(t.kind, task::kRead);
+    EXPECT_EQ(t.kind, TaskKind::kRead);
     for (const Element* e : t.elements->Items()) {
         EXPECT_TRUE(e->Present());
         EXPECT_TRUE(e->Class() == cls::kSystemSetting || e->Class() == cls::kClock ||
@@ -111,7 +111,7 @@ TEST(ClockTextsTest, DateAndTimeAsTheControllerTakesThem) {
 
 TEST_F(TaskBuildersTest, ClockWriteHoldsDateAndTimeAndWritesTheirBlockOnce) {
     const Task t = ClockWriteTask(*head_, ClockTextsFor(2024, 2, 29, 13, 45));
-    EXPECT_EQ(t.kind, task::kWrite);
+    EXPECT_EQ(t.kind, TaskKind::kWrite);
     ASSERT_TRUE(t.HasElements());
     ASSERT_EQ(t.elements->Size(), 1u);
     EXPECT_EQ(t.elements->First()->Identifier(), id::kDate);

@@ -22,7 +22,7 @@ using Bytes = std::vector<std::uint8_t>;
 class FeedBackend final : public SerialBackend {
   public:
     explicit FeedBackend(std::deque<std::uint8_t>& bytes) : bytes_(bytes) {}
-    int Open(const std::string&) override { return 0; }
+    OpenResult Open(const std::string&) override { return OpenResult::kOpened; }
     void Close() override {}
     bool IsOpen() const override { return true; }
     int Write(const std::uint8_t*, int count) override { return count; }

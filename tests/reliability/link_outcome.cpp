@@ -53,7 +53,7 @@ int NotReceived(const ElementHead& head, const sim::SimController& controller,
 int LinkFailures(const std::vector<Notification>& all, std::size_t from) {
     int n = 0;
     for (std::size_t i = from; i < all.size(); ++i) {
-        if (all[i].message == MSG_LINK_STATE && all[i].lParam == 3) ++n;
+        if (Is(all[i], LinkState::kFailed)) ++n;
     }
     return n;
 }

@@ -85,7 +85,7 @@ class LossyLoad : public test::SimLinkTest {
             for (std::size_t i = from; i < all.size(); ++i) {
                 if (all[i].message == MSG_TRANSFER_FAILED) failed = true;
             }
-            if (failed || (thread_->QueuedTasks() == 0 && thread_->State() == task::kIdle))
+            if (failed || (thread_->QueuedTasks() == 0 && thread_->State() == TaskKind::kIdle))
                 return true;
             notes_.WaitFor([](const Notification&) { return true; }, std::chrono::milliseconds(20));
         }
@@ -99,7 +99,7 @@ class LossyLoad : public test::SimLinkTest {
         config.seed = seed;
         sim::SimController& c = AddController(0, config);
         Start(0, ReadCalibrationFile);
-        EXPECT_TRUE(Await(IsLinkState(2)));
+        EXPECT_TRUE(Await(IsLinkState(LinkState::kEstablished)));
         const auto read = Run([](ElementHead& h) { return FullReadTask(h); });
         EXPECT_TRUE(read && read->message == MSG_TRANSFER_DONE);
 
@@ -122,9 +122,9 @@ class LossyLoad : public test::SimLinkTest {
         const std::int64_t start = clock_.NowMs();
         const std::size_t from = notes_.All().size();
         thread_->SetLoadFileName(path.string());
-        thread_->QueueTask(Task(task::kLoadFile));
+        thread_->QueueTask(Task(TaskKind::kLoadFile));
         const auto loaded = Await(IsMessage(MSG_FILE_LOADED));
-        EXPECT_TRUE(loaded && loaded->wParam == 1u);
+        EXPECT_TRUE(loaded && FileLoaded(*loaded));
         bool failed = false;
         EXPECT_TRUE(AwaitLoadEnd(from, failed)) << "seed " << seed << ": the load never ended";
 

@@ -14,6 +14,7 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include "link/data_manager_thread.h"
@@ -26,11 +27,6 @@ namespace {
 
 using namespace std::chrono_literals;
 using Steady = std::chrono::steady_clock;
-
-constexpr std::intptr_t kReported = 1;
-constexpr std::intptr_t kEstablished = 2;
-constexpr std::intptr_t kFailed = 3;
-constexpr std::uintptr_t kProgressStep = 4;
 
 double ProcessCpuSeconds() {
     timespec t{};
@@ -81,11 +77,6 @@ class Simulator {
     bool ready_ = false;
 };
 
-NotificationQueue::Match LinkState(std::intptr_t state) {
-    return
-        [state](const Notification& n) { return n.message == MSG_LINK_STATE && n.lParam == state; };
-}
-
 TEST(PtyLoss, KilledSimulatorIsDeclaredLostOnceWithoutSpinningAndTheLinkComesBack) {
     static int argc = 1;
     static char name[] = "tarnovexa-reliability-pty-tests";
@@ -105,25 +96,22 @@ TEST(PtyLoss, KilledSimulatorIsDeclaredLostOnceWithoutSpinningAndTheLinkComesBac
     ports.Assign(0, link);
     DataManagerThread thread(DataManagerThread::Setup{
         notes, clock, [] { return std::make_unique<QtSerialBackend>(); }, ports, 0, {}});
-    ASSERT_TRUE(notes.WaitFor(LinkState(kEstablished), 20s));
+    ASSERT_TRUE(notes.WaitFor(IsLinkState(LinkState::kEstablished), 20s));
 
     {
         std::lock_guard lock(thread.CatalogueLock());
         ASSERT_TRUE(thread.QueueTask(FullReadTask(*thread.Catalogue())));
     }
-    ASSERT_TRUE(notes.WaitFor(
-        [](const Notification& n) {
-            return n.message == MSG_PROGRESS && n.wParam == kProgressStep;
-        },
-        20s));
+    ASSERT_TRUE(
+        notes.WaitFor([](const Notification& n) { return Is(n, ProgressKind::kStep); }, 20s));
     const std::size_t killedAt = notes.All().size();
     simulator->Kill();
     const auto lostAt = Steady::now();
 
-    const auto failure = notes.WaitFor(LinkState(kFailed), 10s);
+    const auto failure = notes.WaitFor(IsLinkState(LinkState::kFailed), 10s);
     ASSERT_TRUE(failure) << "the loss was never declared";
     const double detectSeconds = std::chrono::duration<double>(Steady::now() - lostAt).count();
-    EXPECT_EQ(failure->wParam, static_cast<std::uintptr_t>(open_result::kNotAvailable));
+    EXPECT_EQ(FailureOf(*failure), OpenResult::kNotAvailable);
     const auto end = notes.WaitFor(IsTransferEnd(), 10s);
     ASSERT_TRUE(end);
     EXPECT_EQ(end->message, MSG_TRANSFER_FAILED);
@@ -133,8 +121,8 @@ TEST(PtyLoss, KilledSimulatorIsDeclaredLostOnceWithoutSpinningAndTheLinkComesBac
     // two of them stays small.
     const double cpuBefore = ProcessCpuSeconds();
     const auto quietFrom = Steady::now();
-    ASSERT_TRUE(notes.WaitFor(LinkState(kFailed), 5s));
-    ASSERT_TRUE(notes.WaitFor(LinkState(kFailed), 5s));
+    ASSERT_TRUE(notes.WaitFor(IsLinkState(LinkState::kFailed), 5s));
+    ASSERT_TRUE(notes.WaitFor(IsLinkState(LinkState::kFailed), 5s));
     const double wall = std::chrono::duration<double>(Steady::now() - quietFrom).count();
     const double cpu = ProcessCpuSeconds() - cpuBefore;
     EXPECT_LT(cpu, 0.25 * wall) << cpu << " s of processor time in " << wall << " s";
@@ -143,21 +131,23 @@ TEST(PtyLoss, KilledSimulatorIsDeclaredLostOnceWithoutSpinningAndTheLinkComesBac
     // routine ones after it are quiet (lParam 0).
     const std::vector<Notification> all = notes.All();
     int reportedFailures = 0;
-    std::intptr_t checkStart = -1;  // how the check under way began: 0 quiet, 1 shown
+    std::optional<LinkState> checkStart;  // how the check under way began
     for (std::size_t i = killedAt; i < all.size(); ++i) {
         const Notification& n = all[i];
-        if (n.message != MSG_LINK_STATE) continue;
-        if (n.lParam == 0 || n.lParam == kReported) checkStart = n.lParam;
-        if (n.lParam == kFailed && checkStart == kReported) ++reportedFailures;
+        if (Is(n, LinkState::kCheckQuiet)) checkStart = LinkState::kCheckQuiet;
+        if (Is(n, LinkState::kCheckReported)) checkStart = LinkState::kCheckReported;
+        if (Is(n, LinkState::kFailed) && checkStart == LinkState::kCheckReported)
+            ++reportedFailures;
     }
     EXPECT_EQ(reportedFailures, 1);
 
     simulator = std::make_unique<Simulator>(link);
     ASSERT_TRUE(simulator->Ready());
-    ASSERT_TRUE(notes.WaitFor(LinkState(kEstablished), 10s)) << "the link did not come back";
+    ASSERT_TRUE(notes.WaitFor(IsLinkState(LinkState::kEstablished), 10s))
+        << "the link did not come back";
     {
         std::lock_guard lock(thread.CatalogueLock());
-        Task t(task::kRead);
+        Task t(TaskKind::kRead);
         t.AddElement(thread.Catalogue()->Find(2, 0));  // the software version
         ASSERT_TRUE(thread.QueueTask(std::move(t)));
     }

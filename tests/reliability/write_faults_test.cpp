@@ -66,7 +66,7 @@ class WriteUnderFault : public test::SimLinkTest {
 
     // L2 and L3 of compartment 2 (one record of block 13), set and held as the window's apply
     // does.
-    static Task WarningLevels(ElementHead& h, std::uint8_t kind = task::kWrite) {
+    static Task WarningLevels(ElementHead& h, TaskKind kind = TaskKind::kWrite) {
         Element* l2 = h.Find(id::kWarningLevelFirst, '2');
         Element* l3 = h.Find(id::kWarningLevelFirst + 1, '2');
         SetFromText(*l2, "1234");
@@ -84,7 +84,7 @@ class WriteUnderFault : public test::SimLinkTest {
 
     // Every row of compartment 1's level table with a new volume, one write per row.
     Task LevelTableRows(ElementHead& h) {
-        Task t(task::kWrite);
+        Task t(TaskKind::kWrite);
         rows_ = h.RowCount(id::kLevelTable, '1');
         for (int r = 1; r <= rows_; ++r) {
             Element* volume = h.Find(id::kLevelTable, '1', 2, r);
@@ -126,7 +126,7 @@ TEST_F(WriteUnderFault, StaleAnswerOfATimedOutQueryDoesNotAcknowledgeALostWrite)
     controller_->AddFaultMode(std::make_unique<sim::LateAnswers>(kLate, Matching(kQ, 13, '2', 1)));
     controller_->AddFaultMode(std::make_unique<sim::LoseRequests>(1.0, Matching(kS, 13, '2', 1)));
     const auto read = Run([](ElementHead& h) {
-        Task t(task::kRead);
+        Task t(TaskKind::kRead);
         t.AddElement(h.Find(id::kWarningLevelFirst, '2'));
         return t;
     });
@@ -171,7 +171,7 @@ TEST_F(WriteUnderFault, PulledCableFailsTheWriteAndTheEditStaysHeld) {
     const auto end = Run([](ElementHead& h) { return WarningLevels(h); });
     ASSERT_TRUE(end);
     EXPECT_EQ(end->message, MSG_TRANSFER_FAILED);
-    EXPECT_EQ(end->wParam, task::kWrite);
+    EXPECT_EQ(FailedTaskOf(*end), TaskKind::kWrite);
     EXPECT_GE(test::LinkFailures(notes_.All(), from), 1);
     EXPECT_FALSE(ControllerHoldsTheWarningLevels());
     WithCatalogue([](ElementHead& h) {
@@ -190,7 +190,8 @@ TEST_F(WriteUnderFault, SameBitFlippedInTwoBytesOfAWriteShowsOnlyInTheReadBack) 
     where.first = 1;   // inside L2
     where.second = 5;  // inside L3
     controller_->AddFaultMode(std::make_unique<sim::FlipSameBit>(where, Matching(kS, 13, '2', 1)));
-    const auto end = Run([](ElementHead& h) { return WarningLevels(h, task::kWriteAndReread); });
+    const auto end =
+        Run([](ElementHead& h) { return WarningLevels(h, TaskKind::kWriteAndReread); });
     ASSERT_TRUE(end);
     EXPECT_EQ(end->message, MSG_TRANSFER_DONE) << "the re-read of everything";
     EXPECT_FALSE(ControllerHoldsTheWarningLevels());
@@ -210,7 +211,7 @@ TEST_F(WriteUnderFault, SameBitFlippedInTwoBytesOfAnAnswerIsStoredUnnoticed) {
     where.second = 5;
     controller_->AddFaultMode(std::make_unique<sim::FlipSameBit>(where, Matching(kQ, 13, '2', 1)));
     const auto end = Run([](ElementHead& h) {
-        Task t(task::kRead);
+        Task t(TaskKind::kRead);
         t.AddElement(h.Find(id::kWarningLevelFirst, '2'));
         return t;
     });

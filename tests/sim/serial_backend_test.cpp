@@ -59,20 +59,20 @@ class Backend : public ::testing::Test {
 
 TEST_F(Backend, OpenResultsTellKnownUnknownAndBusyDevices) {
     SimSerialBackend a(ports, clock), b(ports, clock);
-    EXPECT_EQ(a.Open("/dev/ttyUSB7"), 2);
+    EXPECT_EQ(a.Open("/dev/ttyUSB7"), OpenResult::kNotAvailable);
     EXPECT_FALSE(a.IsOpen());
     ports.SetInUse("/dev/ttyS1", true);
-    EXPECT_EQ(a.Open("/dev/ttyS1"), 5);
-    EXPECT_EQ(a.Open("/dev/ttyS0"), 0);
+    EXPECT_EQ(a.Open("/dev/ttyS1"), OpenResult::kInUse);
+    EXPECT_EQ(a.Open("/dev/ttyS0"), OpenResult::kOpened);
     EXPECT_TRUE(a.IsOpen());
-    EXPECT_EQ(b.Open("/dev/ttyS0"), 5) << "one program at a time";
+    EXPECT_EQ(b.Open("/dev/ttyS0"), OpenResult::kInUse) << "one program at a time";
     a.Close();
-    EXPECT_EQ(b.Open("/dev/ttyS0"), 0);
+    EXPECT_EQ(b.Open("/dev/ttyS0"), OpenResult::kOpened);
 }
 
 TEST_F(Backend, BytesAreReadableOnlyOnceTheClockHasReachedThem) {
     SimSerialBackend line(ports, clock);
-    ASSERT_EQ(line.Open("/dev/ttyS0"), 0);
+    ASSERT_EQ(line.Open("/dev/ttyS0"), OpenResult::kOpened);
     const Frame enter = QueryFrame(block::kMode, kEnterMode);
     line.Write(enter.data(), static_cast<int>(enter.size()));
     EXPECT_EQ(line.BytesWaiting(), 0);
@@ -88,19 +88,19 @@ TEST_F(Backend, BytesAreReadableOnlyOnceTheClockHasReachedThem) {
 
 TEST_F(Backend, AnUnpluggedLineClosesAndCarriesNothing) {
     SimSerialBackend line(ports, clock);
-    ASSERT_EQ(line.Open("/dev/ttyS0"), 0);
+    ASSERT_EQ(line.Open("/dev/ttyS0"), OpenResult::kOpened);
     ports.SetPlugged("/dev/ttyS0", false);
     const Frame q = QueryFrame(block::kMode, kEnterMode);
     EXPECT_EQ(line.Write(q.data(), static_cast<int>(q.size())), 0);
     EXPECT_FALSE(line.IsOpen());
-    EXPECT_EQ(line.Open("/dev/ttyS0"), 2);
+    EXPECT_EQ(line.Open("/dev/ttyS0"), OpenResult::kNotAvailable);
     EXPECT_FALSE(sim.InCommunicationMode());
 }
 
 TEST_F(Backend, ControllersOnTwoDevicesAreApart) {
     SimSerialBackend a(ports, clock), b(ports, clock);
-    ASSERT_EQ(a.Open("/dev/ttyS0"), 0);
-    ASSERT_EQ(b.Open("/dev/ttyS1"), 0);
+    ASSERT_EQ(a.Open("/dev/ttyS0"), OpenResult::kOpened);
+    ASSERT_EQ(b.Open("/dev/ttyS1"), OpenResult::kOpened);
     ASSERT_EQ(Exchange(a, QueryFrame(block::kMode, kEnterMode)).size(), 1u);
     EXPECT_TRUE(sim.InCommunicationMode());
     EXPECT_FALSE(other.InCommunicationMode());
@@ -109,7 +109,7 @@ TEST_F(Backend, ControllersOnTwoDevicesAreApart) {
 
 TEST_F(Backend, AFullNineCompartmentReadRunsInVirtualTimeAtLineSpeed) {
     SimSerialBackend line(ports, clock);
-    ASSERT_EQ(line.Open("/dev/ttyS0"), 0);
+    ASSERT_EQ(line.Open("/dev/ttyS0"), OpenResult::kOpened);
     ASSERT_EQ(Exchange(line, QueryFrame(block::kMode, kEnterMode)).size(), 1u);
     const std::int64_t start = clock.NowMs();
     std::vector<std::pair<int, std::uint8_t>> reads;

@@ -107,7 +107,7 @@ int RunDetect(const Args& given) {
     // The count of compartments lives in the vehicle block: read it.
     if (const int rc = session.Run(
             [](ElementHead& h) {
-                Task t(task::kRead);
+                Task t(TaskKind::kRead);
                 if (Element* n = h.Find(id::kNumberOfCompartments, 0)) t.AddElement(n);
                 return t;
             },

@@ -20,20 +20,16 @@ namespace {
 constexpr auto kDetectionPatience = std::chrono::minutes(10);
 constexpr auto kTaskPatience = std::chrono::minutes(30);
 
-constexpr std::intptr_t kLinkEstablished = 2;
-constexpr std::intptr_t kLinkFailed = 3;
-
-std::string FailureText(std::uintptr_t code) {
+std::string FailureText(OpenResult code) {
     switch (code) {
-        case 0:
+        case OpenResult::kOpened:
             return "controller not detected (no answer)";
-        case 2:
+        case OpenResult::kNotAvailable:
             return "port not available";
-        case 5:
+        case OpenResult::kInUse:
             return "port already open";
-        default:
-            return "serial port error " + std::to_string(code);
     }
+    return "serial port error " + std::to_string(static_cast<int>(code));
 }
 
 }  // namespace
@@ -125,13 +121,12 @@ int LinkSession::Connect() {
     foundPort_ = static_cast<std::uint32_t>(report->wParam);
     const auto link = notes_.WaitFor(
         [](const Notification& n) {
-            return n.message == MSG_LINK_STATE &&
-                   (n.lParam == kLinkEstablished || n.lParam == kLinkFailed);
+            return Is(n, LinkState::kEstablished) || Is(n, LinkState::kFailed);
         },
         kDetectionPatience);
-    if (!link || link->lParam != kLinkEstablished) {
+    if (!link || !Is(*link, LinkState::kEstablished)) {
         std::fprintf(stderr, "tarnovexa-cli: link to the controller failed: %s\n",
-                     link ? FailureText(link->wParam).c_str() : "no answer");
+                     link ? FailureText(FailureOf(*link)).c_str() : "no answer");
         return kExitLink;
     }
     return kExitOk;
@@ -158,8 +153,8 @@ int LinkSession::Run(const std::function<Task(ElementHead&)>& build, const char*
 
 std::string LinkSession::FailureReason(std::intptr_t reason) {
     const std::string unknown = WithCatalogue([reason](ElementHead& h) -> std::string {
-        const auto* e = reinterpret_cast<const Element*>(reason);
-        if (reason == 0 || !h.Contains(e)) return {};
+        const Element* e = ElementOf(reason, h);
+        if (e == nullptr) return {};
         const std::string where = e->Compartment() == 0 ? ""
                                                         : std::string(" of compartment ") +
                                                               CompartmentText(e->Compartment());
@@ -170,25 +165,20 @@ std::string LinkSession::FailureReason(std::intptr_t reason) {
 }
 
 void LinkSession::ShowProgress(const Notification& n) {
-    if (n.message != MSG_PROGRESS) return;
-    switch (n.wParam) {
-        case 0:
-            maximum_ = static_cast<int>(n.lParam);
-            done_ = 0;
-            lastShown_ = -1;
-            break;
-        case 2:
-            maximum_ = static_cast<int>(n.lParam);
-            break;
-        case 4:
-            ++done_;
-            break;
-        case 1:
-            if (terminal_ && lastShown_ >= 0) std::fprintf(stderr, "\n");
-            lastShown_ = -1;
-            return;
-        default:
-            return;
+    if (Is(n, ProgressKind::kBegin)) {
+        maximum_ = static_cast<int>(n.lParam);
+        done_ = 0;
+        lastShown_ = -1;
+    } else if (Is(n, ProgressKind::kMaximum)) {
+        maximum_ = static_cast<int>(n.lParam);
+    } else if (Is(n, ProgressKind::kStep)) {
+        ++done_;
+    } else if (Is(n, ProgressKind::kEnd)) {
+        if (terminal_ && lastShown_ >= 0) std::fprintf(stderr, "\n");
+        lastShown_ = -1;
+        return;
+    } else {
+        return;
     }
     if (maximum_ <= 0) return;
     const int percent = std::min(100, done_ * 100 / maximum_);

@@ -19,14 +19,14 @@ void SimPorts::SetPlugged(const std::string& device, bool plugged) {
     if (it != ports_.end()) it->second.plugged = plugged;
 }
 
-int SimPorts::Claim(const std::string& device, SimController*& controller) {
+OpenResult SimPorts::Claim(const std::string& device, SimController*& controller) {
     std::lock_guard lock(mutex_);
     auto it = ports_.find(device);
-    if (it == ports_.end() || !it->second.plugged) return open_result::kNotAvailable;
-    if (it->second.inUse || it->second.open) return open_result::kInUse;
+    if (it == ports_.end() || !it->second.plugged) return OpenResult::kNotAvailable;
+    if (it->second.inUse || it->second.open) return OpenResult::kInUse;
     it->second.open = true;
     controller = it->second.controller;
-    return open_result::kOpened;
+    return OpenResult::kOpened;
 }
 
 void SimPorts::Release(const std::string& device) {
@@ -43,11 +43,11 @@ bool SimPorts::Plugged(const std::string& device) const {
 
 SimSerialBackend::~SimSerialBackend() { Close(); }
 
-int SimSerialBackend::Open(const std::string& device) {
-    if (IsOpen()) return open_result::kInUse;
+OpenResult SimSerialBackend::Open(const std::string& device) {
+    if (IsOpen()) return OpenResult::kInUse;
     SimController* controller = nullptr;
-    const int result = ports_.Claim(device, controller);
-    if (result != open_result::kOpened) return result;
+    const OpenResult result = ports_.Claim(device, controller);
+    if (result != OpenResult::kOpened) return result;
     device_ = device;
     controller_ = controller;
     // A port opened anew starts with an empty receive queue; what the controller sends from now

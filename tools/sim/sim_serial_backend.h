@@ -20,7 +20,7 @@ class SimPorts {
     void SetPlugged(const std::string& device, bool plugged);
 
     // For the backend: 0 and the controller when the device can be opened, else 2 or 5.
-    int Claim(const std::string& device, SimController*& controller);
+    OpenResult Claim(const std::string& device, SimController*& controller);
     void Release(const std::string& device);
     bool Plugged(const std::string& device) const;
 
@@ -44,7 +44,7 @@ class SimSerialBackend final : public SerialBackend {
     SimSerialBackend(SimPorts& ports, Clock& clock) : ports_(ports), clock_(clock) {}
     ~SimSerialBackend() override;
 
-    int Open(const std::string& device) override;
+    OpenResult Open(const std::string& device) override;
     void Close() override;
     bool IsOpen() const override;
     int Write(const std::uint8_t* bytes, int count) override;
