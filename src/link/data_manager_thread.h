@@ -88,6 +88,12 @@ class DataManagerThread {
     // and lives as long as this object, so element pointers stay valid meanwhile.
     std::mutex& CatalogueLock() const { return catalogueMutex_; }
     ElementHead* Catalogue() const { return ready_ ? head_.get() : nullptr; }
+    // Calls `f` with the catalogue, under its lock; only once Ready() is true.
+    template <typename F>
+    auto WithCatalogue(F f) const {
+        std::lock_guard lock(catalogueMutex_);
+        return f(*Catalogue());
+    }
 
   private:
     enum class Awaited { kCompleted, kExpired, kTerminated };

@@ -125,31 +125,25 @@ Told SimLoadTest::Load(const std::string& path, const std::string& fileText) {
     LoadWaitLimits limits;
     limits.patience = kPatience;
     limits.poll = std::chrono::milliseconds(20);
-    LoadMonitor monitor(*thread_, notes_, clock_, limits);
-    switch (monitor.Start(path)) {
-        case LoadStart::kQueued:
-            break;
-        case LoadStart::kRefused:
-            return {false, "refused: " + readerError_};
-        case LoadStart::kLinkLost:
-            return {false, "link lost before the load began"};
-        case LoadStart::kNotStarted:
-            return {false, "timed out"};
+    std::vector<CalibrationDifference> notTaken;
+    LoadMonitor monitor(
+        *thread_, notes_, clock_,
+        [&] {
+            notTaken = WithCatalogue([&](ElementHead& h) { return ValuesNotTaken(h, fileText); });
+            return notTaken.empty();
+        },
+        limits);
+    const std::optional<LoadState> start = monitor.Start(path);
+    if (!start) return {false, "timed out"};
+    if (*start == LoadState::kRefused) return {false, "refused: " + readerError_};
+    if (*start == LoadState::kLinkLost) return {false, "link lost before the load began"};
+    const std::optional<LoadState> end = monitor.AwaitTasks();
+    if (!end) return {false, "timed out"};
+    if (*end == LoadState::kTaskFailed) {
+        return {false, "task " + std::to_string(static_cast<int>(monitor.Tracker().FailedTask())) +
+                           " failed"};
     }
-    const TasksOutcome tasks = monitor.AwaitTasks();
-    switch (tasks.end) {
-        case TasksEnd::kDone:
-            break;
-        case TasksEnd::kTaskFailed:
-            return {false,
-                    "task " + std::to_string(static_cast<int>(tasks.failedKind)) + " failed"};
-        case TasksEnd::kLinkLost:
-            return {false, "link lost"};
-        case TasksEnd::kTimedOut:
-            return {false, "timed out"};
-    }
-    const std::vector<CalibrationDifference> notTaken =
-        WithCatalogue([&](ElementHead& h) { return ValuesNotTaken(h, fileText); });
+    if (*end == LoadState::kLinkLost) return {false, "link lost"};
     if (notTaken.empty()) return {true, "done"};
     std::string why = "values not taken:";
     for (const CalibrationDifference& d : notTaken)

@@ -387,9 +387,8 @@ TEST_F(SimLinkTest, ClockSetReadsItsRecordFirstAndNeverWritesAnUnknownDateFormat
     ASSERT_TRUE(end);
     EXPECT_EQ(end->message, MSG_TRANSFER_FAILED);
     EXPECT_EQ(FailedTaskOf(*end), TaskKind::kWrite);
-    WithCatalogue([&](ElementHead& h) {
-        EXPECT_EQ(UnknownValueOf(*end, h), h.Find(id::kDateFormat, 0));
-    });
+    WithCatalogue(
+        [&](ElementHead& h) { EXPECT_EQ(UnknownValueOf(*end, h), h.Find(id::kDateFormat, 0)); });
     const auto writes = Writes();
     EXPECT_EQ(
         CountWrites(std::vector<Bytes>(writes.begin() + static_cast<long>(before), writes.end()),

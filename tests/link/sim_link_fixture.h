@@ -104,8 +104,7 @@ class SimLinkTest : public ::testing::Test {
     }
     template <typename F>
     auto WithCatalogue(F f) {
-        std::lock_guard lock(thread_->CatalogueLock());
-        return f(*thread_->Catalogue());
+        return thread_->WithCatalogue(std::move(f));
     }
     std::vector<std::vector<std::uint8_t>> Writes() {
         std::lock_guard lock(log_.mutex);

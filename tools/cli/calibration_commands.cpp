@@ -105,7 +105,7 @@ struct LoadOutcome {
 }  // namespace
 
 int SaveReadCalibration(LinkSession& session, const std::string& path) {
-    const SaveOutcome saved = session.WithCatalogue(
+    const SaveOutcome saved = session.Thread().WithCatalogue(
         [&](ElementHead& h) { return SaveCalibrationFile(path, h, ProgramVersionText()); });
     if (!saved.ok) {
         std::fprintf(stderr, "tarnovexa-cli: %s\n", saved.error.c_str());
@@ -153,46 +153,49 @@ int RunLoad(const Args& args) {
     if (const int c = session.ConnectAndRead(); c != kExitOk) return c;
 
     std::fprintf(stderr, "loading %s...\n", command->path.c_str());
-    LoadMonitor monitor(session.Thread(), session.Notes(), session.LinkClock());
-    switch (monitor.Start(std::filesystem::absolute(command->path).string())) {
-        case LoadStart::kQueued:
-            break;
-        case LoadStart::kNotStarted:
-            std::fprintf(stderr, "tarnovexa-cli: the load did not start\n");
-            return kExitLink;
-        case LoadStart::kLinkLost:
-            std::fprintf(stderr, "tarnovexa-cli: the load did not start: the link is lost\n");
-            return kExitLink;
-        case LoadStart::kRefused:
-            std::fprintf(
-                stderr, "tarnovexa-cli: the file was not loaded: %s\n",
-                outcome->error.empty() ? "the controller's queue is full" : outcome->error.c_str());
-            return kExitFile;
+    // The tasks read everything back: what the controller now holds shows whether each value
+    // was taken.
+    std::vector<CalibrationDifference> notTaken;
+    LoadMonitor monitor(session.Thread(), session.Notes(), session.LinkClock(), [&] {
+        notTaken = session.Thread().WithCatalogue(
+            [&](ElementHead& h) { return ValuesNotTaken(h, command->bytes); });
+        return notTaken.empty();
+    });
+    const std::optional<LoadState> start =
+        monitor.Start(std::filesystem::absolute(command->path).string());
+    if (!start) {
+        std::fprintf(stderr, "tarnovexa-cli: the load did not start\n");
+        return kExitLink;
+    }
+    if (*start == LoadState::kLinkLost) {
+        std::fprintf(stderr, "tarnovexa-cli: the load did not start: the link is lost\n");
+        return kExitLink;
+    }
+    if (*start == LoadState::kRefused) {
+        std::fprintf(
+            stderr, "tarnovexa-cli: the file was not loaded: %s\n",
+            outcome->error.empty() ? "the controller's queue is full" : outcome->error.c_str());
+        return kExitFile;
     }
     std::fprintf(stderr, "writing %d records, %d tables cleared and sorted, then reading back\n",
                  outcome->records, outcome->tables);
-    const TasksOutcome tasks = monitor.AwaitTasks();
-    switch (tasks.end) {
-        case TasksEnd::kDone:
-            break;
-        case TasksEnd::kTaskFailed:
-            std::fprintf(stderr, "\ntarnovexa-cli: the load did not complete: %s\n",
-                         tasks.failedReason != 0 ? session.FailureReason(tasks.failedReason).c_str()
-                                                 : "the controller stopped answering");
-            return kExitLink;
-        case TasksEnd::kLinkLost:
-            std::fprintf(stderr, "\ntarnovexa-cli: the load did not complete: the link is lost\n");
-            return kExitLink;
-        case TasksEnd::kTimedOut:
-            std::fprintf(stderr, "tarnovexa-cli: the load did not complete in time\n");
-            return kExitLink;
+    const std::optional<LoadState> end = monitor.AwaitTasks();
+    if (!end) {
+        std::fprintf(stderr, "tarnovexa-cli: the load did not complete in time\n");
+        return kExitLink;
     }
-
-    // The tasks read everything back: what the controller now holds shows whether each value
-    // was taken.
-    const std::vector<CalibrationDifference> notTaken =
-        session.WithCatalogue([&](ElementHead& h) { return ValuesNotTaken(h, command->bytes); });
-    if (!notTaken.empty()) {
+    if (*end == LoadState::kTaskFailed) {
+        const std::intptr_t reason = monitor.Tracker().FailureReason();
+        std::fprintf(stderr, "\ntarnovexa-cli: the load did not complete: %s\n",
+                     reason != 0 ? session.FailureReason(reason).c_str()
+                                 : "the controller stopped answering");
+        return kExitLink;
+    }
+    if (*end == LoadState::kLinkLost) {
+        std::fprintf(stderr, "\ntarnovexa-cli: the load did not complete: the link is lost\n");
+        return kExitLink;
+    }
+    if (*end == LoadState::kNotTaken) {
         std::fprintf(stderr,
                      "tarnovexa-cli: the controller holds %zu of the file's values "
                      "otherwise (compartment, name, controller, file):\n",
@@ -211,8 +214,8 @@ int RunDiff(const Args& args) {
     if (!command) return rc;
     LinkSession session(std::move(command->choice));
     if (const int c = session.ConnectAndRead(); c != kExitOk) return c;
-    const std::vector<CalibrationDifference> differences =
-        session.WithCatalogue([&](ElementHead& h) { return CompareWithFile(h, command->bytes); });
+    const std::vector<CalibrationDifference> differences = session.Thread().WithCatalogue(
+        [&](ElementHead& h) { return CompareWithFile(h, command->bytes); });
     for (const CalibrationDifference& d : differences) PrintDifference(stdout, d);
     std::fprintf(stderr, "%zu difference%s\n", differences.size(),
                  differences.size() == 1 ? "" : "s");

@@ -131,7 +131,7 @@ int RunRead(const Args& given) {
     if (!args.empty()) return UsageError("unexpected '" + args.front() + "'", kReadUsage);
     LinkSession session(std::move(*choice));
     if (const int rc = session.ConnectAndRead(); rc != kExitOk) return rc;
-    session.WithCatalogue([](ElementHead& h) {
+    session.Thread().WithCatalogue([](ElementHead& h) {
         for (const Element* e : h.Elements()) {
             if (!e->Present() || !e->Received()) continue;
             const std::string& name = e->FileKey().empty() ? e->Label() : e->FileKey();
@@ -167,7 +167,7 @@ int RunHistory(const Args& given) {
         rc != kExitOk)
         return rc;
     const std::vector<std::string> lines =
-        session.WithCatalogue([](ElementHead& h) { return HistoryLines(h); });
+        session.Thread().WithCatalogue([](ElementHead& h) { return HistoryLines(h); });
     if (outPath.empty()) {
         for (const std::string& line : lines) std::printf("%s\n", Windows1252ToUtf8(line).c_str());
         return kExitOk;
@@ -232,7 +232,7 @@ int RunClock(const Args& given) {
             return rc;
     }
     if (const int rc = session.Run(readClock, "reading the clock"); rc != kExitOk) return rc;
-    const std::string line = session.WithCatalogue(
+    const std::string line = session.Thread().WithCatalogue(
         [](ElementHead& h) { return ClockLine(h.RawText(id::kDate, 0), h.RawText(id::kTime, 0)); });
     std::printf("%s\n", line.c_str());
     return kExitOk;

@@ -152,7 +152,7 @@ int LinkSession::Run(const std::function<Task(ElementHead&)>& build, const char*
 }
 
 std::string LinkSession::FailureReason(std::intptr_t reason) {
-    const std::string unknown = WithCatalogue([reason](ElementHead& h) -> std::string {
+    const std::string unknown = thread_->WithCatalogue([reason](ElementHead& h) -> std::string {
         const Element* e = ElementOf(reason, h);
         if (e == nullptr) return {};
         const std::string where = e->Compartment() == 0 ? ""

@@ -51,12 +51,6 @@ class LinkSession {
     int ConnectAndRead();
 
     DataManagerThread& Thread() { return *thread_; }
-    // Calls `f` with the catalogue, under its lock.
-    template <typename F>
-    auto WithCatalogue(F f) {
-        std::lock_guard lock(thread_->CatalogueLock());
-        return f(*thread_->Catalogue());
-    }
     std::uint32_t FoundPort() const { return foundPort_; }
     // Why a transfer failed, from its MSG_TRANSFER_FAILED lParam: a value nobody gave, which
     // kept its record from being written, or a controller that did not answer.

@@ -1,0 +1,77 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "link/notifications.h"
+
+namespace tvx {
+
+class DataManagerThread;
+
+// Where a calibration load stands. The comment of each state says what the user is told.
+enum class LoadState {
+    kWaiting,     // "loading FILE...": the load task waits for the link or for the reader
+    kRunning,     // the reader took the file and its tasks run: "writing N records, M tables
+                  // cleared and sorted, then reading back", with the tasks' progress
+    kTaken,       // every task ran and the controller holds the file's values: "loaded FILE"
+    kNotTaken,    // every task ran, but the controller holds some of the file's values
+                  // otherwise: the values are listed (controller and file side by side)
+    kRefused,     // "the file was not loaded": the reader's reason, or a full task queue;
+                  // nothing was sent
+    kTaskFailed,  // "the load did not complete": the value nobody gave that kept a record
+                  // back (FailureReason), else "the controller stopped answering"
+    kLinkLost,    // "the load did not start" or "did not complete" (Started says which):
+                  // "the link is lost"
+};
+
+// Follows a calibration load step by step, without waiting: the window feeds it each
+// notification as its handler gets it, the command line through LoadMonitor. The times given
+// are the link clock's milliseconds.
+class LoadTracker {
+  public:
+    // Says, once every task has run, whether the controller now holds the file's values (the
+    // tasks end by reading everything back). Called once, on the feeding thread.
+    using ValuesTaken = std::function<bool()>;
+
+    // A lost link is ridden through for `linkDownMs` before the load is given up: the tables
+    // may already be cleared, so a brief loss is worth waiting out.
+    explicit LoadTracker(ValuesTaken valuesTaken, std::int64_t linkDownMs = 2 * 60 * 1000);
+
+    // Sets the file and queues its load task: kRefused when the queue had no room.
+    LoadState Start(DataManagerThread& thread, const std::string& path);
+
+    // One notification of the worker thread, in the order posted.
+    LoadState Feed(const Notification& n, std::int64_t nowMs);
+    // Looks on between notifications (from a timer). `tasksEnded` is the thread's
+    // AllTasksEnded(), read before the notifications posted so far were all fed: a task posts
+    // its failure before it counts as ended, and that failure must be seen first.
+    LoadState Update(bool tasksEnded, std::int64_t nowMs);
+
+    LoadState State() const { return state_; }
+    // True once the state will not change again.
+    bool Finished() const { return state_ != LoadState::kWaiting && state_ != LoadState::kRunning; }
+    // The reader took the file: its tasks were queued.
+    bool Started() const { return started_; }
+    // For kTaskFailed: the kind of the task that failed, and its notification's element
+    // reference (0, or the value nobody gave; decode with ElementOf).
+    TaskKind FailedTask() const { return failedTask_; }
+    std::intptr_t FailureReason() const { return failureReason_; }
+
+  private:
+    // True once the link has been down for longer than the limit.
+    bool LinkLostTooLong(std::int64_t nowMs);
+
+    ValuesTaken valuesTaken_;
+    const std::int64_t linkDownMs_;
+    LoadState state_ = LoadState::kWaiting;
+    bool started_ = false;
+    bool down_ = false;
+    bool downSeen_ = false;
+    std::int64_t downSince_ = 0;
+    TaskKind failedTask_ = TaskKind::kIdle;
+    std::intptr_t failureReason_ = 0;
+};
+
+}  // namespace tvx
