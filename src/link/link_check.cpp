@@ -50,7 +50,8 @@ bool DataManagerThread::ModeAttempt(std::uint8_t mode, std::int32_t timeoutMs,
     const bool entering = mode == frame::kEnterMode;
     if (terminate_ && entering) return false;
     handler_->DropStaleInput();
-    handler_->SendRequest(block::kMode, mode, timeoutMs, retries, nullptr, 0, frame::kQuery);
+    if (handler_->SendRequest(block::kMode, mode, timeoutMs, retries, nullptr, 0, frame::kQuery))
+        Post(FrameEventNote(clock_.NowMs(), FrameEvent::kRequestWritten));
     // Leaving is waited out even while stopping: it is how the controller is left tidy.
     if (AwaitAnswer(entering) != Awaited::kCompleted) return false;
     Post(FrameEventNote(clock_.NowMs(), FrameEvent::kRequestEnded));

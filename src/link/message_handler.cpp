@@ -55,7 +55,6 @@ bool MessageHandler::SendRequest(std::uint8_t block, std::uint8_t compartment,
     // The bytes stay valid: the message now lives in the pending queue, used by this thread only.
     comms_->Write(bytes, frameLength);
     counters_.bytesSent += frameLength;
-    notifier_.Post(FrameEventNote(clock_.NowMs(), FrameEvent::kRequestWritten));
     return true;
 }
 
@@ -125,7 +124,6 @@ bool MessageHandler::CheckTimeouts() {
 bool MessageHandler::PairAnswer() {
     std::unique_ptr<Message> answer = received_.TakeHead();
     if (!answer) return false;
-    const std::int64_t now = clock_.NowMs();
     for (Message* request : pending_.Snapshot()) {
         const bool same =
             request->Block() == answer->Block() && request->Compartment() == answer->Compartment();
@@ -165,7 +163,6 @@ bool MessageHandler::PairAnswer() {
                            SameRequest(o, *request);
                 });
                 pending_.Remove(request);
-                notifier_.Post(FrameEventNote(now, FrameEvent::kRequestEnded));
             } else {
                 // Rows keep coming: each one restarts the wait for the next.
                 request->sentTime = clock_.NowMs();
@@ -178,7 +175,6 @@ bool MessageHandler::PairAnswer() {
                 // Some controllers answer an array query of a compartment for the system:
                 // the oldest request is taken as answered.
                 pending_.Remove(request);
-                notifier_.Post(FrameEventNote(now, FrameEvent::kRequestEnded));
                 return true;
             }
             continue;

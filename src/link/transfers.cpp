@@ -55,8 +55,12 @@ bool DataManagerThread::ElementExchange(Element* element, std::uint8_t command,
     if (element == nullptr) return false;
     for (int attempt = 0;; ++attempt) {
         handler_->DropStaleInput();
-        handler_->SendRequest(element->Block(), element->Compartment(), timing::kTransferTimeoutMs,
-                              timing::kTransferRetries, payload, payloadLength, command);
+        // Once per exchange: a repetition of the request on time-out is no new exchange.
+        if (handler_->SendRequest(element->Block(), element->Compartment(),
+                                  timing::kTransferTimeoutMs, timing::kTransferRetries, payload,
+                                  payloadLength, command)) {
+            Post(FrameEventNote(clock_.NowMs(), FrameEvent::kRequestWritten));
+        }
         const Awaited outcome = AwaitAnswer(true);
         if (outcome == Awaited::kTerminated) return true;
         if (outcome == Awaited::kExpired) return false;

@@ -576,6 +576,36 @@ TEST_F(SimLinkTest, TerminationDuringAReadStopsItAndLeavesCommunicationMode) {
     EXPECT_FALSE(c.InCommunicationMode());
 }
 
+// A trace view counts exchanges by their frame events: a request written (0) and ended (2) once
+// per exchange, whether the request had to be repeated, and whatever rows its answer had.
+TEST_F(SimLinkTest, FrameEventsTellEachExchangeOnce) {
+    auto& c = AddController(0);
+    // The first command entering communication mode is lost and repeated after its time-out.
+    c.AddFaultMode(std::make_unique<LoseRequests>(
+        [](const sim::Request& r) {
+            return r.command == 0x51 && r.block == 0x43 && r.compartment == '1';
+        },
+        1));
+    StartAndConnect(0);
+    ASSERT_EQ(Run([](ElementHead& h) { return FullReadTask(h); })->message, MSG_TRANSFER_DONE);
+    ASSERT_EQ(Run([](ElementHead& h) { return HistoryReadTask(h); })->message, MSG_TRANSFER_DONE);
+    const auto writes = Writes();
+    ASSERT_TRUE(IsModeFrame(writes.at(0), '1') && IsModeFrame(writes.at(1), '1'));
+
+    std::string events;  // "w" request written, "e" request ended
+    for (const Notification& n : notes_.All()) {
+        if (Is(n, FrameEvent::kRequestWritten)) events += 'w';
+        if (Is(n, FrameEvent::kRequestEnded)) events += 'e';
+    }
+    // An exchange of a routine link check may still be under way at the end.
+    if (!events.empty() && events.back() == 'w') events.pop_back();
+    ASSERT_GT(events.size(), 100u);
+    std::string alternating;
+    for (std::size_t i = 0; i < events.size() / 2; ++i) alternating += "we";
+    EXPECT_EQ(events.substr(0, 8), "wewewewe");
+    EXPECT_EQ(events, alternating);
+}
+
 TEST_F(SimLinkTest, ClosingLeavesCommunicationModeAlsoAfterALostProbeAnswer) {
     auto& c = AddController(0);
     std::atomic<bool> loseProbes{false};
@@ -586,7 +616,7 @@ TEST_F(SimLinkTest, ClosingLeavesCommunicationModeAlsoAfterALostProbeAnswer) {
     // The program is closed just as a routine link check has lost its probe's answer: the
     // thread no longer counts on communication mode, but the controller is still in it.
     notes_.SetObserver([this](const Notification& n) {
-        if (n.message == MSG_LINK_STATE && n.lParam == 3) thread_->Terminate();
+        if (Is(n, LinkState::kFailed)) thread_->Terminate();
     });
     loseProbes = true;
     thread_->Wait();

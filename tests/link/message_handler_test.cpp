@@ -235,9 +235,8 @@ TEST_F(MessageHandlerTest, SetAnswerCompletesTheWrite) {
     line_->Queue(AnswerFrame(13, '2', payload));
     ReceiveAll();
     EXPECT_TRUE(handler_->PairAnswer());
-    EXPECT_EQ(FrameEvents(),
-              (std::vector<FrameEvent>{FrameEvent::kRequestWritten, FrameEvent::kFrameAccepted,
-                                       FrameEvent::kRequestEnded}));
+    // The exchange, not the handler, tells of the request written and ended: once each.
+    EXPECT_EQ(FrameEvents(), (std::vector<FrameEvent>{FrameEvent::kFrameAccepted}));
 }
 
 TEST_F(MessageHandlerTest, RetryRepeatsTheSetPayload) {
