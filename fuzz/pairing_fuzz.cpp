@@ -5,24 +5,12 @@
 #include <cstdlib>
 #include <memory>
 
-#include "byte_feed_backend.h"
-#include "data/block_table.h"
-#include "link/clock.h"
 #include "link/frame.h"
-#include "link/message_handler.h"
+#include "support/line_handler.h"
 
 using namespace tvx;
 
 namespace {
-
-const TCommandList& Table() {
-    static const TCommandList table = [] {
-        TCommandList t;
-        FillBlockTable(t);
-        return t;
-    }();
-    return table;
-}
 
 // Blocks worth asking for: ordinary, arrays, history.
 const std::uint8_t kBlocks[] = {3, 6, 7, 11, 19, 31, 13, 0};
@@ -31,18 +19,12 @@ const std::uint8_t kBlocks[] = {3, 6, 7, 11, 19, 31, 13, 0};
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size < 2) return 0;
-    FakeClock clock;
-    fuzz::NullNotifier notifier;
-    auto backend = std::make_unique<fuzz::ByteFeedBackend>();
-    fuzz::ByteFeedBackend* line = backend.get();
-    PortMap ports;
-    ports.Assign(0, "fuzz");
-    MessageHandler handler(notifier, Table(), clock,
-                           std::make_unique<HandleComms>(std::move(backend), ports, 0));
-    handler.Comms().Open(0);
+    test::LineHandler line;
+    MessageHandler& handler = line.handler;
 
     const std::uint8_t block = kBlocks[data[0] % sizeof kBlocks];
-    const std::uint8_t comp = Table().CompartmentFlag(block) ? '1' + data[1] % 9 : 0;
+    const std::uint8_t comp =
+        test::FilledBlockTable().CompartmentFlag(block) ? '1' + data[1] % 9 : 0;
     handler.SendRequest(block, comp, 20000, data[1] >> 7, nullptr, 0, frame::kQuery);
 
     // The rest: frames as (block selector, compartment selector, payload bytes...), each given
@@ -53,7 +35,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const std::uint8_t c = data[at + 1] % 3 == 0 ? 0 : (data[at + 1] % 3 == 1 ? comp : '2');
         at += 2;
         const bool empty = IsArrayBlock(b) && (data[at - 1] & 0x40);
-        const int n = empty ? 0 : Table().PayloadLength(b);
+        const int n = empty ? 0 : test::FilledBlockTable().PayloadLength(b);
         std::uint8_t f[frame::kBufferLength] = {0xFF,
                                                 0xFF,
                                                 0xFF,
@@ -63,16 +45,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                                                 static_cast<std::uint8_t>(n)};
         for (int i = 0; i < n; ++i) f[frame::kHeaderLength + i] = at < size ? data[at++] : 0;
         f[frame::kHeaderLength + n] = XorBytes(f, 3, frame::kHeaderLength + n);
-        line->Feed(f, static_cast<std::size_t>(frame::kHeaderLength + n + 1));
-
-        while (handler.ReceiveStep(false)) {
-        }
+        line.Feed(f, static_cast<std::size_t>(frame::kHeaderLength + n + 1));
         while (handler.ReceivedCount() > 0) handler.PairAnswer();
-        clock.Advance(5000);
+        line.clock.Advance(5000);
         handler.CheckTimeouts();
     }
     while (const Message* answer = handler.AnswerHead()) {
-        if (ExamineAnswer(Table(), answer->frame.data(), answer->length) !=
+        if (ExamineAnswer(test::FilledBlockTable(), answer->frame.data(), answer->length) !=
             FrameVerdict::kAccepted) {
             std::abort();
         }

@@ -5,6 +5,7 @@
 #include "data/element_head.h"
 #include "data/element_list.h"
 #include "data/value_codec.h"
+#include "support/element_definitions.h"
 
 namespace tvx {
 namespace {
@@ -12,15 +13,9 @@ namespace {
 ElementDefinition Values(std::uint8_t id, std::uint8_t block, std::uint8_t comp,
                          std::int32_t offset, std::int32_t length, std::int32_t column = 0,
                          std::int32_t row = 0, std::uint8_t type = 5) {
-    ElementDefinition s;
-    s.identifier = id;
-    s.block = block;
-    s.compartment = comp;
-    s.offset = offset;
-    s.length = length;
+    ElementDefinition s = test::PlacedDefinition(id, block, comp, offset, length, type);
     s.column = column;
     s.row = row;
-    s.valueType = type;
     s.label = "label";
     s.fileKey = "KEY" + std::to_string(id);
     return s;

@@ -12,6 +12,7 @@
 
 #include "data/element.h"
 #include "data/element_ids.h"
+#include "support/element_definitions.h"
 
 namespace tvx {
 namespace {
@@ -63,10 +64,8 @@ struct ElementDef {
 };
 
 std::unique_ptr<Element> Build(const ElementDef& def) {
-    ElementDefinition definition;
-    definition.identifier = def.identifier;
-    definition.length = def.length;
-    definition.valueType = def.type;
+    ElementDefinition definition =
+        test::PlacedDefinition(def.identifier, 0, 0, 0, def.length, def.type);
     definition.mask = def.mask;
     definition.rule = def.rule.Make();
     if (!def.choices.empty()) {

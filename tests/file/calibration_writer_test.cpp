@@ -9,6 +9,7 @@
 #include "data/value_codec.h"
 #include "file/calibration_output.h"
 #include "file/version_text.h"
+#include "support/element_definitions.h"
 #include "test_catalogue.h"
 
 namespace tvx {
@@ -79,25 +80,12 @@ class SmallCatalogue {
     ElementHead head;
 
   private:
-    // Where an element lives and what it holds; the rest as built.
-    static ElementDefinition Placed(std::uint8_t identifier, std::uint8_t block,
-                                    std::uint8_t compartment, int offset, int length,
-                                    std::uint8_t type) {
-        ElementDefinition definition;
-        definition.identifier = identifier;
-        definition.block = block;
-        definition.compartment = compartment;
-        definition.offset = offset;
-        definition.length = length;
-        definition.valueType = type;
-        return definition;
-    }
-
     Element* Value(std::uint8_t identifier, std::uint8_t block, std::uint8_t compartment,
                    int offset, int length, std::uint8_t type, std::uint8_t cls, int order,
                    std::string key, const std::string& value,
                    std::unique_ptr<TFlagStringList> choices = nullptr) {
-        ElementDefinition definition = Placed(identifier, block, compartment, offset, length, type);
+        ElementDefinition definition =
+            test::PlacedDefinition(identifier, block, compartment, offset, length, type);
         definition.cls = cls;
         definition.fileKey = std::move(key);
         definition.orderNumber = order;
@@ -118,7 +106,8 @@ class SmallCatalogue {
     void Cell(std::uint8_t identifier, std::uint8_t block, std::uint8_t compartment, int column,
               int row, int offset, int length, std::uint8_t type, const std::string& value,
               std::unique_ptr<TFlagStringList> choices = nullptr) {
-        ElementDefinition definition = Placed(identifier, block, compartment, offset, length, type);
+        ElementDefinition definition =
+            test::PlacedDefinition(identifier, block, compartment, offset, length, type);
         definition.column = column;
         definition.row = row;
         definition.cls = compartment == 0 ? cls::kSystemSetting : cls::kCompartmentSetting;

@@ -11,7 +11,7 @@
 #include "file/calibration_reader.h"
 #include "file/calibration_writer.h"
 #include "link/task_builders.h"
-#include "sim_link_fixture.h"
+#include "support/sim_link_fixture.h"
 
 namespace tvx {
 namespace {

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "link/load_tasks.h"
-#include "sim_link_fixture.h"
+#include "support/sim_link_fixture.h"
 
 namespace tvx::test {
 

@@ -6,7 +6,8 @@
 #include "data/value_codec.h"
 #include "link/task_builders.h"
 #include "link/timing.h"
-#include "sim_link_fixture.h"
+#include "support/sim_link_fixture.h"
+#include "support/warning_levels.h"
 
 namespace tvx {
 namespace {
@@ -261,12 +262,7 @@ class WriteTest : public SimLinkTest {
     // Sets L2 and L3 of compartment 2 and holds them, as the window's apply does, and holds a
     // value of another compartment in the same block.
     Task HoldAndWriteWarningLevels(ElementHead& h) {
-        Element* l2 = h.Find(id::kWarningLevelFirst, '2');
-        Element* l3 = h.Find(id::kWarningLevelFirst + 1, '2');
-        SetFromText(*l2, "1234");
-        SetFromText(*l3, "2345");
-        l2->SetHeld(true);
-        l3->SetHeld(true);
+        const auto [l2, l3] = test::EditWarningLevels(h);
         h.Find(id::kWarningLevelFirst, '3')->SetHeld(true);
         Task t(TaskKind::kWrite);
         t.AddElement(l2);

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "data/block_table.h"
-#include "scripted_backend.h"
+#include "support/scripted_backend.h"
 
 namespace tvx {
 namespace {

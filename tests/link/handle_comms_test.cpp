@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "scripted_backend.h"
+#include "support/scripted_backend.h"
 
 namespace tvx {
 namespace {

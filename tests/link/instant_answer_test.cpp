@@ -7,7 +7,7 @@
 #include "link/data_manager_thread.h"
 #include "link/notification_queue.h"
 #include "link/task_builders.h"
-#include "scripted_backend.h"
+#include "support/scripted_backend.h"
 
 namespace tvx {
 namespace {

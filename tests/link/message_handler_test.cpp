@@ -4,8 +4,8 @@
 
 #include "data/block_table.h"
 #include "link/timing.h"
-#include "recording_notifier.h"
-#include "scripted_backend.h"
+#include "support/notifiers.h"
+#include "support/scripted_backend.h"
 
 namespace tvx {
 namespace {

@@ -11,7 +11,7 @@
 #include "link/timing.h"
 #include "link_outcome.h"
 #include "sim/line_faults.h"
-#include "sim_link_fixture.h"
+#include "support/sim_link_fixture.h"
 
 namespace tvx {
 namespace {

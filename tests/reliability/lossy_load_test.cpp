@@ -20,7 +20,7 @@
 #include "link/task_builders.h"
 #include "link_outcome.h"
 #include "sim/line_faults.h"
-#include "sim_link_fixture.h"
+#include "support/sim_link_fixture.h"
 
 namespace tvx {
 namespace {

@@ -10,7 +10,8 @@
 #include "link/timing.h"
 #include "link_outcome.h"
 #include "sim/line_faults.h"
-#include "sim_link_fixture.h"
+#include "support/sim_link_fixture.h"
+#include "support/warning_levels.h"
 
 namespace tvx {
 namespace {
@@ -67,19 +68,13 @@ class WriteUnderFault : public test::SimLinkTest {
     // L2 and L3 of compartment 2 (one record of block 13), set and held as the window's apply
     // does.
     static Task WarningLevels(ElementHead& h, TaskKind kind = TaskKind::kWrite) {
-        Element* l2 = h.Find(id::kWarningLevelFirst, '2');
-        Element* l3 = h.Find(id::kWarningLevelFirst + 1, '2');
-        SetFromText(*l2, "1234");
-        SetFromText(*l3, "2345");
-        l2->SetHeld(true);
-        l3->SetHeld(true);
         Task t(kind);
-        t.AddElement(l2);
+        t.AddElement(test::EditWarningLevels(h).first);
         return t;
     }
     bool ControllerHoldsTheWarningLevels() const {
-        return controller_->ElementReal(id::kWarningLevelFirst, '2') == 1234.0f &&
-               controller_->ElementReal(id::kWarningLevelFirst + 1, '2') == 2345.0f;
+        return controller_->ElementReal(id::kWarningLevelFirst, '2') == test::kEditedL2 &&
+               controller_->ElementReal(id::kWarningLevelFirst + 1, '2') == test::kEditedL3;
     }
 
     // Every row of compartment 1's level table with a new volume, one write per row.

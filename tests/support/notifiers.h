@@ -44,4 +44,10 @@ class RecordingNotifier final : public Notifier {
     std::vector<Posted> posted_;
 };
 
+// Listens to nothing: for a handler whose notifications the test does not look at.
+class SilentNotifier final : public Notifier {
+  public:
+    void Post(std::uint32_t, std::uintptr_t, std::intptr_t) override {}
+};
+
 }  // namespace tvx::test

@@ -1,4 +1,4 @@
-#include "scripted_backend.h"
+#include "support/scripted_backend.h"
 
 namespace tvx::test {
 
