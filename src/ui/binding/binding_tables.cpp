@@ -1,0 +1,107 @@
+#include "ui/binding/binding_tables.h"
+
+namespace tvx::ui {
+namespace {
+
+// Editable and displayed values. The order matters: the page refresh and the editors walk the
+// list in this order, and lookups return the earliest match.
+constexpr BindingSpec kEdit[] = {
+    {8, "CompanyEdit", nullptr, "CompanyNameLabel"},
+    {9, "VehicleIDEdit", nullptr, "VehicleIDLabel"},
+    {10, "UnitsCombo", nullptr, "UnitsLabel"},
+    {11, "CompartmentCombo", nullptr, "NumberOfCompartmentsLabel"},
+    {12, "PrinterTypeCombo", nullptr, "PrinterTypeLabel"},
+    {13, "PrinterBaudCombo", nullptr, "PrinterBaudLabel"},
+    {14, "PrinterCopiesCombo", nullptr, "PrinterCopiesLabel"},
+    {15, "PrinterAckCombo", nullptr, "PrinterAckLabel"},
+    {18, "CompartmentHeightEdit", nullptr, "CompartmentHeightLabel"},
+    {19, "SLMaxEdit", nullptr, "SLMaxLabel"},
+    {20, "DatumOffsetEdit", nullptr, "DatumOffsetLabel"},
+    {21, "DielectricConstantCombo", nullptr, "DielectricConstantLabel"},
+    {26, "ConversionFactorEdit", nullptr, "ConversionFactorLabel"},
+    {27, "WindowEdit", nullptr, "WindowLabel"},
+    {28, "ThresholdCombo", nullptr, "ThresholdLabel"},
+    {29, "ScaleOffsetEdit", nullptr, "ScaleOffsetLabel"},
+    {30, "RangeEdit", nullptr, "RangeLabel"},
+    {31, "GainEdit", nullptr, "GainLabel"},
+    {36, "OffsetmmEdit", nullptr, "OffsetmmLabel"},
+    {37, "OffsetLEdit", nullptr, "OffsetLLabel"},
+    {38, "L2Edit", nullptr, "L2Label"},
+    {39, "L3Edit", nullptr, "L3Label"},
+    {40, "SFLEdit", nullptr, "SFLLabel"},
+    {41, "L4Edit", nullptr, "L4Label"},
+    {42, "L5Edit", nullptr, "L5Label"},
+    {43, "L6Edit", nullptr, "L6Label"},
+    {2, "FirmwareResult", nullptr, "SoftwareLabel"},
+    {3, "PowerIntResult", nullptr, "PowerIntLabel"},
+    {4, "ResetRegResult", nullptr, "ResetRegLabel"},
+    {44, "VolumeAdjustCombo", nullptr, "VolumeAdjustmentEnableLabel"},
+    {45, "VolumeAdjust", nullptr, "VolumeAdjustmentFactorLabel"},
+    {55, "ProductList", nullptr, nullptr},
+    {64, "SerialNumber", nullptr, "SerialNumberLabel"},
+    {65, "Recoveries", nullptr, "RecoveriesLabel"},
+    {66, "SealingMargin1", nullptr, "SealingMargin1Label"},
+    {67, "SealingMargin2", nullptr, "SealingMargin2Label"},
+    {68, "SealingMargin3", nullptr, "SealingMargin3Label"},
+    {69, "SealingMargin4", nullptr, "SealingMargin4Label"},
+    {70, "SealingMargin5", nullptr, "SealingMargin5Label"},
+    {71, "SealingMargin6", nullptr, "SealingMargin6Label"},
+    {72, "SealingMargin7", nullptr, "SealingMargin7Label"},
+    {73, "SealingMargin8", nullptr, "SealingMargin8Label"},
+    {77, "SelProd1ComboBox", nullptr, "SelProd1Label"},
+    {78, "SelProd2ComboBox", nullptr, "SelProd2Label"},
+    {79, "SelProd3ComboBox", nullptr, "SelProd3Label"},
+    {80, "SelProd4ComboBox", nullptr, "SelProd4Label"},
+    {81, "SelProd5ComboBox", nullptr, "SelProd5Label"},
+    {82, "SelProd6ComboBox", nullptr, "SelProd6Label"},
+    {83, "SelProd7ComboBox", nullptr, "SelProd7Label"},
+    {84, "SelProd8ComboBox", nullptr, "SelProd8Label"},
+    {85, "SelProd9ComboBox", nullptr, "SelProd9Label"},
+    {87, "HistoryMemo", nullptr, nullptr},
+    {88, "SealedParcel", nullptr, "SealedParcelL"},
+    {89, "WetlegSensors", nullptr, "WetlegSensorsL"},
+    {90, "TempConversion", nullptr, "TempConversionL"},
+    {91, "VolumeDisp", nullptr, "VolumeDispL"},
+    {92, "MinFlowRate", nullptr, "MinFlowRateL"},
+    {93, "NoofSamples", nullptr, "NoofSamplesL"},
+    {94, "Samplingperiod", nullptr, "SamplingperiodL"},
+    {95, "T4Connection", nullptr, "T4ConnectionL"},
+    {96, "ConversionFactorEdit_e", nullptr, "ConversionFactorLabel_e"},
+    {97, "WindowEdit_e", nullptr, "WindowLabel_e"},
+    {98, "ThresholdCombo_e", nullptr, "ThresholdLabel_e"},
+    {99, "ScaleOffsetEdit_e", nullptr, "ScaleOffsetLabel_e"},
+    {100, "RangeEdit_e", nullptr, "RangeLabel_e"},
+    {101, "GainEdit_e", nullptr, "GainLabel_e"},
+};
+
+// Live readings; polling of each is switched by its check box.
+constexpr BindingSpec kLive[] = {
+    {0, "LevelResult", "LevelCheckBox", "LevelLabel"},
+    {1, "WaitFlagResult", "LevelCheckBox", nullptr},
+    {24, "FidResult", "FidCheckBox", "FiducialTicksLabel"},
+    {25, "TicksResult", "FidCheckBox", "NumberOfTicksLabel"},
+    {32, "RawResult", "RawCheckBox", "RawLabel"},
+    {33, "SensorTempResult", "RawCheckBox", "SensorTempLabel"},
+    {46, "WetRes1", "WetlegCheckBox", "WetLabel1"},
+    {47, "WetRes2", "WetlegCheckBox", "WetLabel2"},
+    {48, "WetRes3", "WetlegCheckBox", "WetLabel3"},
+    {49, "WetRes4", "WetlegCheckBox", "WetLabel4"},
+    {50, "WetRes5", "WetlegCheckBox", "WetLabel5"},
+    {51, "WetRes6", "WetlegCheckBox", "WetLabel6"},
+    {52, "WetRes7", "WetlegCheckBox", "WetLabel7"},
+    {53, "WetRes8", "WetlegCheckBox", "WetLabel8"},
+    {54, "GantryResult", "WetlegCheckBox", "GantryLabel"},
+    {7, "SondrelixTime", nullptr, nullptr},
+    {5, "SondrelixDate", nullptr, nullptr},
+    {61, "ProdTemp0", "ProdTemp0CheckBox", "ProdTemp0Label"},
+    {62, "ProdTemp546", "ProdTemp546CheckBox", "ProdTemp546Label"},
+    {63, "ProdTempActual", "ProdTempActualCheckBox", "ProdTempActualLabel"},
+    {74, "CompensatedLevel", "CompensatedLevelCheckBox", "CompensatedLevelLabel"},
+};
+
+}  // namespace
+
+std::span<const BindingSpec> EditBindingTable() { return kEdit; }
+std::span<const BindingSpec> LiveBindingTable() { return kLive; }
+
+}  // namespace tvx::ui

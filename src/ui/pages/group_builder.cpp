@@ -1,0 +1,145 @@
+#include "ui/pages/group_builder.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTableView>
+#include <QTimeEdit>
+
+#include "ui/pages/page_font.h"
+#include "ui/pages/tab_control.h"
+
+namespace tvx::ui {
+namespace {
+
+constexpr int kLabelHeight = 13;
+// A result label's text ends this far right of its design position (the width of the "/" it
+// showed there, with the label's margin).
+constexpr int kResultEnd = 9;
+
+QWidget* MakeWidget(QWidget& parent, const ControlSpec& spec) {
+    const QString text = QString::fromUtf8(spec.text);
+    switch (spec.kind) {
+        case ControlKind::Label: {
+            auto* label = new QLabel(text, &parent);
+            label->move(spec.x, spec.y);
+            label->adjustSize();
+            return label;
+        }
+        case ControlKind::Result: {
+            auto* label = new QLabel(text, &parent);
+            label->setAlignment(Qt::AlignRight | Qt::AlignTop);
+            label->setGeometry(spec.x + kResultEnd - spec.width, spec.y, spec.width,
+                               kLabelHeight + 2);
+            return label;
+        }
+        case ControlKind::Edit:
+        case ControlKind::MaskEdit: {
+            auto* edit = new QLineEdit(&parent);
+            if (spec.maxLength > 0) edit->setMaxLength(spec.maxLength);
+            return edit;
+        }
+        case ControlKind::Combo:
+            return new QComboBox(&parent);  // not editable: pick-only
+        case ControlKind::CheckBox:
+            return new QCheckBox(&parent);
+        case ControlKind::Button:
+            return new QPushButton(text, &parent);
+        case ControlKind::Memo: {
+            auto* memo = new QPlainTextEdit(&parent);
+            memo->setReadOnly(true);
+            memo->setLineWrapMode(QPlainTextEdit::NoWrap);
+            memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+            memo->setFont(MemoFont());
+            return memo;
+        }
+        case ControlKind::DatePicker: {
+            auto* date = new QDateEdit(&parent);
+            date->setDisplayFormat(QStringLiteral("dd/MM/yy"));
+            date->setCalendarPopup(true);
+            return date;
+        }
+        case ControlKind::TimePicker: {
+            auto* time = new QTimeEdit(&parent);
+            time->setDisplayFormat(QStringLiteral("HH:mm"));
+            return time;
+        }
+        case ControlKind::Grid: {
+            auto* grid = new QTableView(&parent);
+            grid->verticalHeader()->setDefaultSectionSize(kGridRowHeight);
+            grid->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+            grid->horizontalHeader()->setFixedHeight(kGridRowHeight);
+            grid->horizontalHeader()->setHighlightSections(false);
+            grid->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+            grid->setWordWrap(false);
+            grid->setTabKeyNavigation(true);
+            grid->setSelectionMode(QAbstractItemView::ContiguousSelection);
+            return grid;
+        }
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+QString AccessibleNameOf(const QString& caption) {
+    QString name = caption.trimmed();
+    if (name.endsWith(QLatin1Char(':'))) name.chop(1);
+    return name;
+}
+
+QWidget* BuildControl(QWidget& parent, const ControlSpec& spec) {
+    QWidget* w = MakeWidget(parent, spec);
+    w->setObjectName(QString::fromLatin1(spec.name));
+    if (spec.kind != ControlKind::Label && spec.kind != ControlKind::Result) {
+        w->setGeometry(spec.x, spec.y, spec.width, spec.height);
+    }
+    if (*spec.hint != '\0') w->setToolTip(QString::fromUtf8(spec.hint));
+    if (spec.kind == ControlKind::Button) w->setAccessibleName(QString::fromUtf8(spec.text));
+    w->setEnabled(spec.enabled);
+    return w;
+}
+
+void ConnectCaptions(QWidget& parent, std::span<const ControlSpec> controls) {
+    for (const ControlSpec& spec : controls) {
+        if (spec.buddy == nullptr) continue;
+        auto* caption =
+            parent.findChild<QLabel*>(QString::fromLatin1(spec.name), Qt::FindDirectChildrenOnly);
+        QWidget* field =
+            parent.findChild<QWidget*>(QString::fromLatin1(spec.buddy), Qt::FindDirectChildrenOnly);
+        if (caption == nullptr || field == nullptr) continue;
+        caption->setBuddy(field);
+        field->setProperty(kCaptionedProperty, true);
+        field->setAccessibleName(AccessibleNameOf(caption->text()));
+    }
+}
+
+QWidget* BuildGroup(QWidget& parent, const GroupSpec& spec) {
+    QWidget* group = nullptr;
+    if (spec.kind == GroupKind::GroupBox) {
+        group = new QGroupBox(QString::fromUtf8(spec.caption), &parent);
+    } else {
+        auto* tabs = new TabControl(&parent);
+        for (const QString& tab : QString::fromUtf8(spec.caption).split(QLatin1Char('|'))) {
+            tabs->TabBar()->addTab(tab);
+        }
+        group = tabs;
+    }
+    group->setObjectName(QString::fromLatin1(spec.name));
+    group->setAccessibleName(QString::fromUtf8(spec.caption).trimmed());
+    // Opaque, so that of two groups on the same place only the one in front shows.
+    group->setAutoFillBackground(true);
+    group->setGeometry(spec.x, spec.y, spec.width, spec.height);
+    for (const ControlSpec& control : spec.controls) BuildControl(*group, control);
+    ConnectCaptions(*group, spec.controls);
+    return group;
+}
+
+}  // namespace tvx::ui

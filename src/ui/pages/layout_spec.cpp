@@ -1,0 +1,33 @@
+#include "ui/pages/layout_spec.h"
+
+#include <vector>
+
+#include "ui/pages/layout_helpers.h"
+#include "ui/pages/page_layouts.h"
+
+namespace tvx::ui {
+namespace {
+
+using namespace layout;
+
+constexpr ControlSpec kCommon[] = {
+    Button("PageCancel", 646, 472, 75, "Cancel", "Cancel"),
+    Button("PageApply", 726, 472, 75, "Apply", "Apply"),
+};
+
+}  // namespace
+
+std::span<const GroupSpec> PageGroups() {
+    static const std::vector<GroupSpec> groups = [] {
+        std::vector<GroupSpec> all;
+        for (auto page : {SystemDataGroups(), ProductListGroups(), CompartmentGroups()}) {
+            all.insert(all.end(), page.begin(), page.end());
+        }
+        return all;
+    }();
+    return groups;
+}
+
+std::span<const ControlSpec> CommonControls() { return kCommon; }
+
+}  // namespace tvx::ui

@@ -1,0 +1,66 @@
+#pragma once
+
+#include <span>
+
+// The page area as data: every group, field, label, grid and button with its name (the Qt
+// objectName), kind, place, size, caption and limits. Positions are (left, top) inside the
+// parent, sizes width x height, in pixels of the window's 11-pixel font.
+namespace tvx::ui {
+
+enum class ControlKind {
+    Label,       // a caption or plain text
+    Result,      // a right-aligned label that shows a value; `x` is where its text ends
+    Edit,        // one-line edit field
+    MaskEdit,    // edit field of the warning levels and the datum offset
+    Combo,       // pick-only drop-down list
+    CheckBox,    // 17 x 17, no text of its own
+    Button,      // push button
+    Memo,        // read-only text box
+    DatePicker,  // date with a drop-down calendar
+    TimePicker,  // time with up-down arrows
+    Grid,        // table of cells
+};
+
+struct ControlSpec {
+    const char* name;
+    ControlKind kind;
+    int x;
+    int y;
+    int width = 0;   // labels size themselves to their text; results span `width` left of x
+    int height = 0;  // 0: the kind's usual height
+    const char* text = "";
+    // Caption labels: the field they caption (its buddy). Fields: nothing.
+    const char* buddy = nullptr;
+    int maxLength = 0;  // edit fields: at most this many characters (0: no limit)
+    const char* hint = "";
+    bool enabled = true;
+};
+
+// Which page shows a group; the common controls stay on every page.
+enum class PageKind { SystemData, ProductList, Compartment };
+
+enum class GroupKind { GroupBox, TabControl };
+
+struct GroupSpec {
+    const char* name;
+    GroupKind kind;
+    const char* caption;  // a group box's title; a tab control's tabs, separated by '|'
+    PageKind page;
+    int x;
+    int y;
+    int width;
+    int height;
+    std::span<const ControlSpec> controls;
+};
+
+// The page area's own tab set and the buttons that belong to every page.
+inline constexpr int kPageAreaLeft = 0;
+inline constexpr int kPageAreaTop = 21;
+inline constexpr int kPageAreaWidth = 825;
+inline constexpr int kPageAreaHeight = 530;
+inline constexpr int kGridRowHeight = 18;
+
+std::span<const GroupSpec> PageGroups();
+std::span<const ControlSpec> CommonControls();
+
+}  // namespace tvx::ui

@@ -1,0 +1,230 @@
+#include "ui/pages/page_area.h"
+
+#include <QComboBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QTabBar>
+#include <QTableView>
+#include <QTextEdit>
+
+#include "data/element_head.h"
+#include "data/element_ids.h"
+#include "data/sensor_generation.h"
+#include "data/text_encoding.h"
+#include "ui/arrays/array_table_model.h"
+#include "ui/pages/group_builder.h"
+#include "ui/pages/page_font.h"
+#include "ui/pages/page_images.h"
+#include "ui/pages/tab_control.h"
+#include "ui/pages/tab_order.h"
+
+namespace tvx::ui {
+namespace {
+
+constexpr int kArrayNumberWidth = 22;
+constexpr int kProductColumns = 3;
+constexpr int kLeastNameWidth = 40;
+constexpr int kArrayColumns = 2;
+constexpr int kScrollBarRoom = 18;
+constexpr int kGridLineWidth = 1;
+
+void SetUpGrid(QTableView& grid, ArrayTableModel& model) {
+    grid.setModel(&model);
+    grid.verticalHeader()->setFixedWidth(kArrayNumberWidth);
+}
+
+}  // namespace
+
+PageArea::PageArea(QWidget& client, CatalogueAccess catalogue)
+    : client_(client), catalogue_(std::move(catalogue)) {
+    tabControl1_ = new TabControl(&client);
+    tabControl1_->setObjectName(QStringLiteral("TabControl1"));
+    tabControl1_->setFont(PageFont());
+    tabControl1_->TabBar()->addTab(QString::fromLatin1(kSystemDataTab));
+    // The designed width runs past the client area's right border; the part beyond is never
+    // seen, so the tab set ends at the border.
+    tabControl1_->setGeometry(kPageAreaLeft, kPageAreaTop,
+                              std::min(kPageAreaWidth, client.width() - kPageAreaLeft),
+                              kPageAreaHeight);
+    for (const GroupSpec& group : PageGroups()) BuildGroup(*tabControl1_, group);
+    for (const ControlSpec& control : CommonControls()) BuildControl(*tabControl1_, control);
+
+    littleLogo_ = MakeLittleLogo(client);
+    dataImg_ = MakeDataImg(client);
+    sideImg_ = MakeSideImg(client);
+    richEdit1_ = new QTextEdit(&client);
+    richEdit1_->setObjectName(QStringLiteral("RichEdit1"));
+    richEdit1_->setReadOnly(true);
+    richEdit1_->hide();
+
+    tabControl2_ = &static_cast<TabControl&>(Named("TabControl2"));
+    array_ = &static_cast<QTableView&>(Named("Array"));
+    tvxArray_ = &static_cast<QTableView&>(Named("TvxArray"));
+    arrayModel_ = new ArrayTableModel(kArrayColumns, array_);
+    productModel_ = new ArrayTableModel(kProductColumns, tvxArray_);
+    SetUpGrid(*array_, *arrayModel_);
+    SetUpGrid(*tvxArray_, *productModel_);
+    tvxArray_->setAccessibleName(QStringLiteral("Product List"));
+    array_->setAccessibleName(tabControl2_->TabBar()->tabText(0));
+
+    // `TabControl2Change`: the other table of the compartment; edits in the grid are dropped.
+    QObject::connect(tabControl2_->TabBar(), &QTabBar::currentChanged, tabControl2_,
+                     [this] { catalogue_([this](ElementHead& head) { RefreshGrids(head); }); });
+    ShowGroupsOf(PageKind::SystemData);
+}
+
+PageArea::~PageArea() = default;
+
+QWidget& PageArea::Named(const char* name) const {
+    auto* w = tabControl1_->findChild<QWidget*>(QString::fromLatin1(name));
+    Q_ASSERT(w != nullptr);  // the layout tables name it
+    return *w;
+}
+
+void PageArea::BuildBindings() {
+    binder_ = std::make_unique<ControlBinder>(*tabControl1_);
+    Named("L4Edit").setEnabled(false);
+    Named("L5Edit").setEnabled(false);
+    richEdit1_->hide();
+    ArrangeTabOrder(*tabControl1_);
+    currentCompartment_ = 0;
+}
+
+void PageArea::RebuildTabs(const ElementHead& head) {
+    QTabBar* bar = tabControl1_->TabBar();
+    const QSignalBlocker block(bar);
+    while (bar->count() > 1) bar->removeTab(bar->count() - 1);
+    const std::vector<std::string> captions = PageTabCaptions(head);
+    for (std::size_t i = 1; i < captions.size(); ++i) {
+        bar->addTab(QString::fromStdString(captions[i]));
+    }
+}
+
+std::optional<PageChoice> PageArea::TabChange(ElementHead& head, bool modeEntered) {
+    const auto page = PageOfTab(tabControl1_->Captions(), tabControl1_->TabBar()->currentIndex());
+    if (!page) return std::nullopt;
+    currentCompartment_ = page->compartment;
+    if (page->kind == PageKind::ProductList && modeEntered) {
+        const Element* version = head.Find(id::kSoftwareVersion, 0);
+        if (version != nullptr && !Trim(version->RawText()).empty()) {
+            GateGroupsByVersion(head, version->RawText());
+        }
+    }
+    RefreshPage(head);
+    ShowGroupsOf(page->kind);
+    return page;
+}
+
+void PageArea::RefreshPage(ElementHead& head) {
+    const std::uint8_t c = currentCompartment_;
+    binder_->FillEditControls(head, c);
+    binder_->FillLiveControls(head, c);
+    RefreshGrids(head);
+
+    // The sensor's generation shows in its serial number; only the old one counts recoveries.
+    auto& recoveries = Named("Recoveries");
+    auto& recoveriesLabel = Named("RecoveriesLabel");
+    if (head.Find(id::kSerialNumber, c) != nullptr) {
+        const bool old = IsOldSensorGeneration(head, c);
+        recoveries.setVisible(old);
+        recoveriesLabel.setVisible(old);
+    }
+    const bool oldGeneration = !recoveriesLabel.isHidden();
+
+    if (const Element* dielectric = head.Find(id::kDielectricConstant, c)) {
+        const int raw = SetDielectricChoices(head, oldGeneration, c);
+        auto& combo = static_cast<QComboBox&>(Named("DielectricConstantCombo"));
+        const QSignalBlocker block(&combo);
+        combo.clear();
+        for (const Choice& choice : dielectric->Choices()->Choices()) {
+            if (choice.offered)
+                combo.addItem(QString::fromStdString(Windows1252ToUtf8(choice.text)));
+        }
+        combo.setCurrentIndex(raw >= 0 && raw < combo.count() ? raw : -1);
+    }
+
+    // With the live data collapsed the two digital data groups share a place: the sensor's own
+    // goes in front.
+    if (static_cast<QPushButton&>(Named("Expand")).text().contains(QStringLiteral("Expand"))) {
+        Named(oldGeneration ? "DigitalData" : "DigitalData_e").raise();
+    }
+}
+
+void PageArea::RefreshGrids(const ElementHead& head) {
+    const int tab = tabControl2_->TabBar()->currentIndex();
+    const std::uint8_t table = tab == 0 ? id::kThermalDrift : id::kLevelTable;
+    if (arrayModel_->FillCompartmentTable(head, table, currentCompartment_)) FitArrayColumns();
+    array_->setAccessibleName(tabControl2_->TabBar()->tabText(tab));
+    if (productModel_->FillProductList(head)) FitProductColumns();
+    // The history memo joins this refill with the live data.
+}
+
+void PageArea::FitArrayColumns() {
+    int room = array_->width() - kArrayNumberWidth;
+    if (arrayModel_->rowCount() * kGridRowHeight > array_->height()) room -= kScrollBarRoom;
+    const int width = room / 2 - 3 * kGridLineWidth;
+    for (int c = 0; c < kArrayColumns; ++c) array_->setColumnWidth(c, width);
+}
+
+void PageArea::FitProductColumns() {
+    // Density and preselection flag take the width of their titles, so no title is cut; the
+    // name takes the rest (names are at most seven characters).
+    QHeaderView& header = *tvxArray_->horizontalHeader();
+    const QFontMetrics metrics(header.font());
+    const int margin = 2 * header.style()->pixelMetric(QStyle::PM_HeaderMargin) + 2;
+    int room = tvxArray_->width() - 2 * tvxArray_->frameWidth() - kArrayNumberWidth;
+    if (productModel_->rowCount() * kGridRowHeight > tvxArray_->height()) {
+        room -= tvxArray_->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    }
+    for (int c = 1; c < kProductColumns; ++c) {
+        const QString title = productModel_->headerData(c, Qt::Horizontal).toString();
+        const int width = metrics.horizontalAdvance(title) + margin;
+        tvxArray_->setColumnWidth(c, width);
+        room -= width;
+    }
+    tvxArray_->setColumnWidth(0, std::max(kLeastNameWidth, room));
+}
+
+void PageArea::RefreshChoices(const ElementHead& head) { binder_->RefreshChoiceLists(head); }
+
+void PageArea::GateGroupsByVersion(ElementHead& head, std::string_view versionText) {
+    auto showsNo = [this](const char* list) {
+        return static_cast<QComboBox&>(Named(list)).currentIndex() == 1;
+    };
+    const GroupGates gates = ui::GateGroupsByVersion(
+        versionText, showsNo("WetlegSensors"), showsNo("TempConversion"), showsNo("SealedParcel"));
+    SetGroupEnabled(Named("WetlegStatus"), gates.wetlegStatus, head);
+    SetGroupEnabled(Named("HistoryGroupBox"), gates.history, head);
+    SetGroupEnabled(Named("ProductList"), gates.productList, head);
+    SetGroupEnabled(Named("ProductListGroupBox"), gates.productList, head);
+    SetGroupEnabled(Named("SealingMarginsGroupBox"), gates.sealingMargins, head);
+}
+
+void PageArea::SetGroupEnabled(QWidget& group, bool enabled, ElementHead& head) {
+    for (QObject* o : group.children()) {
+        auto* child = qobject_cast<QWidget*>(o);
+        if (child == nullptr) continue;
+        child->setEnabled(enabled);
+        if (auto* grid = qobject_cast<QTableView*>(child)) {
+            QPalette palette = grid->palette();
+            palette.setColor(QPalette::Base,
+                             enabled ? QColor(Qt::white)
+                                     : grid->style()->standardPalette().color(QPalette::Button));
+            grid->setPalette(palette);
+        }
+    }
+    if (group.objectName() == QLatin1String("SealingMarginsGroupBox")) {
+        for (std::uint8_t i = id::kSealingMarginFirst; i <= id::kSealingMarginLast; ++i) {
+            head.SetPresent(i, enabled);
+        }
+    }
+    group.setEnabled(enabled);
+}
+
+void PageArea::ShowGroupsOf(PageKind page) {
+    for (const GroupSpec& group : PageGroups()) Named(group.name).setVisible(group.page == page);
+}
+
+}  // namespace tvx::ui

@@ -1,0 +1,116 @@
+#include <QComboBox>
+#include <QFontMetrics>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTableView>
+
+#include "data/activation.h"
+#include "data/element_ids.h"
+#include "data/value_codec.h"
+#include "page_fixture.h"
+#include "ui/pages/group_builder.h"
+#include "ui/pages/layout_spec.h"
+
+namespace tvx::test {
+namespace {
+
+int TextWidth(const QWidget* w, const QString& text) {
+    return QFontMetrics(w->font()).horizontalAdvance(text);
+}
+
+// Where a right-aligned label's text starts.
+int ResultTextLeft(const QLabel* result) {
+    return result->geometry().right() - result->margin() - TextWidth(result, result->text());
+}
+
+class PageLayout : public PageAreaTest {
+  protected:
+    // Every caption of the pages whole inside its group and clear of what it captions.
+    void ExpectCaptionsWhole(const std::string& when) {
+        for (QLabel* caption : client_->findChildren<QLabel*>()) {
+            QWidget* field = caption->buddy();
+            if (field == nullptr) continue;
+            const QWidget* group = caption->parentWidget();
+            const int end = caption->x() + TextWidth(caption, caption->text());
+            const std::string where = caption->objectName().toStdString() + " \"" +
+                                      caption->text().toStdString() + "\" " + when;
+            EXPECT_LE(end, caption->geometry().right() + 1) << "cut: " << where;
+            EXPECT_LE(end, group->width() - 4) << "past its group: " << where;
+            auto* result = qobject_cast<QLabel*>(field);
+            const int fieldLeft = result != nullptr && result->alignment() & Qt::AlignRight
+                                      ? ResultTextLeft(result)
+                                      : field->x();
+            if (field->y() < caption->y() + caption->height() &&
+                caption->y() < field->y() + field->height()) {
+                EXPECT_LT(end + 2, fieldLeft)
+                    << "runs into " << field->objectName().toStdString() << ": " << where;
+            }
+            EXPECT_EQ(field->accessibleName(), ui::AccessibleNameOf(caption->text())) << where;
+        }
+        for (QLabel* result : client_->findChildren<QLabel*>()) {
+            if (!(result->alignment() & Qt::AlignRight)) continue;
+            EXPECT_GE(ResultTextLeft(result), result->x())
+                << "value cut: " << result->objectName().toStdString() << " " << when;
+        }
+    }
+};
+
+TEST_F(PageLayout, EveryCaptionStaysWholeAndClearOfItsField) {
+    ExpectCaptionsWhole("as designed");
+    // Values as wide as the controller's real ones.
+    for (std::uint8_t c = '1'; c <= '9'; ++c) StoreReal(*head_->Find(45, c), -2.5);
+    for (const char* units : {"L", "M"}) {
+        StoreText(*head_->Find(id::kUnits, 0), units);
+        RelabelByUnits(*head_);
+        for (const char* page : {"System Data", "K.O.R.T.", "Compartment 1", "Compartment 2"}) {
+            ShowPage(page);
+            ExpectCaptionsWhole(std::string(page) + " in " + units);
+        }
+    }
+}
+
+TEST_F(PageLayout, TitlesAndButtonsFitTheirFrames) {
+    for (QGroupBox* group : client_->findChildren<QGroupBox*>()) {
+        EXPECT_LE(TextWidth(group, group->title()) + 16, group->width())
+            << group->objectName().toStdString();
+    }
+    for (QPushButton* button : client_->findChildren<QPushButton*>()) {
+        EXPECT_LE(TextWidth(button, button->text()) + 8, button->width())
+            << button->objectName().toStdString();
+    }
+    // Nine compartments: every tab shows without scrolling.
+    QTabBar* tabs = pages_->TabControl1()->TabBar();
+    ASSERT_EQ(tabs->count(), 11);
+    EXPECT_LE(tabs->tabRect(tabs->count() - 1).right(), tabs->width());
+}
+
+TEST_F(PageLayout, GridTitlesFitTheirColumns) {
+    for (const char* page : {"K.O.R.T.", "Compartment 3"}) {
+        ShowPage(page);
+        for (const char* name : {"TvxArray", "Array"}) {
+            const QHeaderView* header = Get<QTableView>(name)->horizontalHeader();
+            for (int c = 0; c < header->count(); ++c) {
+                const QString title = header->model()->headerData(c, Qt::Horizontal).toString();
+                EXPECT_LE(TextWidth(header, title), header->sectionSize(c) - 4)
+                    << name << " \"" << title.toStdString() << "\"";
+            }
+        }
+    }
+}
+
+TEST_F(PageLayout, CommonButtonsStayInTheLowerRightCorner) {
+    for (const char* page : {"System Data", "K.O.R.T.", "Compartment 9"}) {
+        ShowPage(page);
+        const QRect apply = Get("PageApply")->geometry();
+        EXPECT_EQ(apply, QRect(726, 472, 75, 25)) << page;
+        EXPECT_EQ(Get("PageCancel")->geometry(), QRect(646, 472, 75, 25)) << page;
+        EXPECT_LE(pages_->TabControl1()->mapTo(client_.get(), apply.bottomRight()).x(),
+                  client_->width());
+    }
+}
+
+}  // namespace
+}  // namespace tvx::test
