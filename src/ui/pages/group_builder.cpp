@@ -102,7 +102,8 @@ QWidget* BuildControl(QWidget& parent, const ControlSpec& spec) {
         w->setGeometry(spec.x, spec.y, spec.width, spec.height);
     }
     if (*spec.hint != '\0') w->setToolTip(QString::fromUtf8(spec.hint));
-    if (spec.kind == ControlKind::Button) w->setAccessibleName(QString::fromUtf8(spec.text));
+    const bool showsText = spec.kind == ControlKind::Label || spec.kind == ControlKind::Result;
+    if (!showsText && *spec.text != '\0') w->setAccessibleName(QString::fromUtf8(spec.text));
     w->setEnabled(spec.enabled);
     return w;
 }

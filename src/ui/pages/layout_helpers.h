@@ -24,8 +24,11 @@ constexpr ControlSpec MaskEdit(const char* name, int x, int y, int width) {
 constexpr ControlSpec Combo(const char* name, int x, int y, int width) {
     return {name, ControlKind::Combo, x, y, width, 21};
 }
-constexpr ControlSpec Check(const char* name, int x, int y, bool enabled = true) {
-    return {name, ControlKind::CheckBox, x, y, 17, 17, "", nullptr, 0, "", enabled};
+// `reading`: what the check box switches the polling of, its name for assistive tools until the
+// page refresh names it after the reading's label.
+constexpr ControlSpec Check(const char* name, int x, int y, const char* reading,
+                            bool enabled = true) {
+    return {name, ControlKind::CheckBox, x, y, 17, 17, reading, nullptr, 0, "", enabled};
 }
 constexpr ControlSpec Button(const char* name, int x, int y, int width, const char* text,
                              const char* hint = "") {

@@ -28,6 +28,7 @@ struct ControlSpec {
     int y;
     int width = 0;   // labels size themselves to their text; results span `width` left of x
     int height = 0;  // 0: the kind's usual height
+    // Labels and buttons: their caption. Fields without a caption label: their accessible name.
     const char* text = "";
     // Caption labels: the field they caption (its buddy). Fields: nothing.
     const char* buddy = nullptr;

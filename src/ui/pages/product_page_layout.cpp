@@ -9,7 +9,7 @@ using namespace layout;
 
 constexpr ControlSpec kWetlegStatus[] = {
     Caption("WetlegLabel", 16, 24, "Wetleg Status:", "WetlegCheckBox"),
-    Check("WetlegCheckBox", 216, 20, false),
+    Check("WetlegCheckBox", 216, 20, "Wetleg Status", false),
     // Never written; kept because the group has always carried it.
     Result("WetlegResult", 192, 24, 70, ""),
     Caption("WetLabel1", 32, 48, "Compartment 1:", "WetRes1"),
@@ -33,7 +33,7 @@ constexpr ControlSpec kWetlegStatus[] = {
 };
 
 constexpr ControlSpec kHistory[] = {
-    {"HistoryMemo", ControlKind::Memo, 8, 16, 233, 193},
+    {"HistoryMemo", ControlKind::Memo, 8, 16, 233, 193, "History"},
     Button("HistoryRefresh", 8, 216, 75, "Refresh"),
     Button("HistorySave", 87, 216, 75, "Save"),
     Button("HistoryReset", 166, 216, 75, "Reset"),

@@ -30,13 +30,13 @@ constexpr ControlSpec kVehicleInfo[] = {
 constexpr ControlSpec kTimeDate[] = {
     Caption("SondrelixTimeLabel", 16, 24, "Sondrelix", "SondrelixTime"),
     Caption("Label4", 16, 48, "Host", "HostTimeString"),
-    Caption("Label5", 16, 72, "Specified", "DateTimePicker2"),
+    Text("Label5", 16, 72, "Specified"),
     Text("SondrelixDate", 75, 24, "/"),
     Text("SondrelixTime", 128, 24, "/"),
     Text("HostDateString", 75, 48, "/"),
     Text("HostTimeString", 128, 48, "/"),
-    {"DateTimePicker2", ControlKind::DatePicker, 16, 88, 89, 21},
-    {"DateTimePicker1", ControlKind::TimePicker, 112, 88, 57, 21},
+    {"DateTimePicker2", ControlKind::DatePicker, 16, 88, 89, 21, "Specified date"},
+    {"DateTimePicker1", ControlKind::TimePicker, 112, 88, 57, 21, "Specified time"},
     Button("TimeButtonControl", 184, 42, 57, "Apply", "Apply Host Date & Time"),
     Button("SetDT", 184, 85, 57, "Apply", "Apply Specified Date & Time"),
 };

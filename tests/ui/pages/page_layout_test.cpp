@@ -1,8 +1,13 @@
+#include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QComboBox>
+#include <QDateTimeEdit>
 #include <QFontMetrics>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabBar>
 #include <QTableView>
@@ -85,6 +90,24 @@ TEST_F(PageLayout, TitlesAndButtonsFitTheirFrames) {
     QTabBar* tabs = pages_->TabControl1()->TabBar();
     ASSERT_EQ(tabs->count(), 11);
     EXPECT_LE(tabs->tabRect(tabs->count() - 1).right(), tabs->width());
+}
+
+TEST_F(PageLayout, EveryControlHasANameForAssistiveTools) {
+    for (const char* page : {"System Data", "K.O.R.T.", "Compartment 1"}) {
+        ShowPage(page);
+        for (QWidget* w : client_->findChildren<QWidget*>()) {
+            const bool operable =
+                qobject_cast<QLineEdit*>(w) || qobject_cast<QComboBox*>(w) ||
+                qobject_cast<QAbstractButton*>(w) || qobject_cast<QAbstractItemView*>(w) ||
+                qobject_cast<QPlainTextEdit*>(w) || qobject_cast<QDateTimeEdit*>(w);
+            // Inner parts of composite controls are named by the control itself.
+            if (!operable || w->objectName().isEmpty() || w->objectName().startsWith("qt_")) {
+                continue;
+            }
+            EXPECT_FALSE(w->accessibleName().isEmpty())
+                << w->objectName().toStdString() << " on " << page;
+        }
+    }
 }
 
 TEST_F(PageLayout, GridTitlesFitTheirColumns) {
