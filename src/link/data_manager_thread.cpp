@@ -1,5 +1,7 @@
 #include "link/data_manager_thread.h"
 
+#include <algorithm>
+
 #include "data/activation.h"
 #include "data/catalogue_build.h"
 #include "link/task_builders.h"
@@ -13,6 +15,7 @@ DataManagerThread::DataManagerThread(Setup setup)
       backends_(std::move(setup.backends)),
       ports_(std::move(setup.ports)),
       loadFile_(std::move(setup.loadFile)),
+      exchangePauseMs_(std::max<std::int64_t>(0, setup.exchangePauseMs)),
       portNumber_(setup.portNumber),
       adapterPort_(setup.portNumber),
       thread_([this] { Run(); }) {}

@@ -41,6 +41,8 @@ class DataManagerThread {
         PortMap ports;
         std::uint32_t portNumber = 0;  // the saved port, tried first
         LoadFileHook loadFile;
+        // Pause after every completed exchange ("ExchangePause").
+        std::int64_t exchangePauseMs = timing::kAfterExchangeMs;
     };
 
     explicit DataManagerThread(Setup setup);
@@ -97,6 +99,9 @@ class DataManagerThread {
 
   private:
     enum class Awaited { kCompleted, kExpired, kTerminated };
+    // How long an exchange waits for its answer: the line's and the controller's usual time,
+    // repeated when lost; or the long time a reset, sort or erase may take, sent once.
+    enum class Patience { kShort, kLong };
 
     void Run();
     bool Detect();
@@ -124,10 +129,10 @@ class DataManagerThread {
     // The request-answer cycle and the transfers built on it.
     Awaited AwaitAnswer(bool dataTransfer);
     bool ElementExchange(Element* element, std::uint8_t command, const std::uint8_t* payload,
-                         int payloadLength);
+                         int payloadLength, Patience patience = Patience::kShort);
     void StoreAnswer(const Message& answer);
     bool ExchangeWithRecovery(Element* element, std::uint8_t command, const std::uint8_t* payload,
-                              int payloadLength, bool& lost);
+                              int payloadLength, bool& lost, Patience patience = Patience::kShort);
     bool ReadList(const ElementList& list);
     bool WriteList(const ElementList& list);
     bool CommandList(const ElementList& list);
@@ -143,6 +148,7 @@ class DataManagerThread {
     SerialBackendFactory backends_;
     PortMap ports_;
     LoadFileHook loadFile_;
+    const std::int64_t exchangePauseMs_;
 
     std::atomic<bool> terminate_{false};
     std::atomic<bool> finished_{false};

@@ -20,6 +20,8 @@ struct Message {
     std::int64_t sentTime = 0;
     std::int32_t timeout = 0;
     std::int32_t retriesLeft = 0;
+    // How many times a request has been written (the first time included).
+    std::int32_t attempts = 1;
 
     std::uint8_t Command() const { return frame[3]; }
     std::uint8_t Block() const { return frame[4]; }

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "data/block_table.h"
+#include "link/timing.h"
 
 namespace tvx {
 
@@ -12,6 +13,19 @@ namespace {
 // The bytes that begin every answer: preamble and the answer command.
 constexpr std::uint8_t kAnswerStart[] = {frame::kPreambleByte, frame::kPreambleByte,
                                          frame::kPreambleByte, frame::kAnswer};
+
+// Bytes of a request frame as written: a query, or a set with its payload.
+int RequestFrameLength(const Message& request) {
+    return request.Command() == frame::kQuery ? frame::kQueryLength
+                                              : request.length + frame::kHeaderLength + 1;
+}
+
+std::int32_t WireMs(int bytes) {
+    return static_cast<std::int32_t>(bytes * timing::kWireMsPerByte + 0.999);
+}
+
+// Answers that come one frame per row or entry.
+bool IsMultiFrame(std::uint8_t block) { return IsArrayBlock(block) || block == block::kHistory; }
 
 }  // namespace
 
@@ -39,6 +53,7 @@ bool MessageHandler::SendRequest(std::uint8_t block, std::uint8_t compartment,
                                  const std::uint8_t* payload, int payloadLength,
                                  std::uint8_t command) {
     if (pending_.Count() >= kMaxPending) return false;
+    lastCompleted_.reset();
     auto message = std::make_unique<Message>();
     const int frameLength = BuildRequestFrame(command, block, compartment, payload, payloadLength,
                                               message->frame.data());
@@ -50,12 +65,35 @@ bool MessageHandler::SendRequest(std::uint8_t block, std::uint8_t compartment,
     for (const Message* waiting : pending_.Snapshot()) {
         if (waiting->Block() == block && waiting->Compartment() == compartment) return false;
     }
-    const std::uint8_t* bytes = message->frame.data();
+    const Message& sent = *message;
     pending_.Append(std::move(message));
-    // The bytes stay valid: the message now lives in the pending queue, used by this thread only.
-    comms_->Write(bytes, frameLength);
-    counters_.bytesSent += frameLength;
+    // The message now lives in the pending queue, used by this thread only.
+    Transmit(sent);
+    ++counters_.requests;
     return true;
+}
+
+void MessageHandler::Transmit(const Message& request) {
+    const int frameLength = RequestFrameLength(request);
+    comms_->Write(request.frame.data(), frameLength);
+    counters_.bytesSent += frameLength;
+}
+
+std::int32_t MessageHandler::AnswerWaitMs(std::uint8_t block, std::uint8_t command,
+                                          int payloadLength) const {
+    const int requestBytes =
+        command == frame::kQuery ? frame::kQueryLength : payloadLength + frame::kHeaderLength + 1;
+    const int payload = block == block::kMode ? -1 : table_.PayloadLength(block);
+    const int answerBytes =
+        payload < 0 ? frame::kQueryLength
+                    : std::min(payload + frame::kHeaderLength + 1, frame::kMaxAnswerLength);
+    std::int32_t latency = 0;
+    for (std::size_t i = 0; i < std::min(latencyCount_, latencies_.size()); ++i)
+        latency = std::max(latency, latencies_[i]);
+    // Twice the longest latency seen: a controller's answer time varies with what it is doing.
+    return WireMs(requestBytes + answerBytes) +
+           std::max(timing::kAnswerLatencyFloorMs, 2 * latency) +
+           static_cast<std::int32_t>(2 * timing::kReceivePollMs);
 }
 
 void MessageHandler::DiscardPending() { pending_.Clear(); }
@@ -85,6 +123,10 @@ bool MessageHandler::SettleOwed(const Message& answer, const Message* pending) {
     for (auto it = owed_.begin(); it != owed_.end(); ++it) {
         if (it->block != answer.Block() || it->compartment != answer.Compartment()) continue;
         if (pending != nullptr && SameRequest(*it, *pending)) continue;
+        // A row's write is answered with that row: it owes no other row's answer.
+        if (IsArrayBlock(answer.Block()) && it->command == frame::kSet && !it->payload.empty() &&
+            answer.LengthByte() > 0 && answer.Payload()[0] != it->payload[0])
+            continue;
         owed_.erase(it);
         ++counters_.lateAnswers;
         return true;
@@ -97,28 +139,93 @@ bool MessageHandler::CheckTimeouts() {
     if (waiting.empty()) return true;
     const std::int64_t now = clock_.NowMs();
     for (Message* m : waiting) {
-        // Whole seconds, as the controller's firmware counts them: 2000 ms expires after more
-        // than 2 s.
-        const double elapsedSeconds = static_cast<double>(now - m->sentTime) * 0.001;
-        if (!(elapsedSeconds > m->timeout / 1000)) continue;
+        // A 2000 ms request expires after more than 2 s.
+        if (!(now - m->sentTime > m->timeout)) continue;
         ++counters_.timeouts;
         std::unique_ptr<Message> expired = pending_.Remove(m);
         if (expired->retriesLeft > 0) {
             ++counters_.retries;
-            SendRequest(expired->Block(), expired->Compartment(), expired->timeout,
-                        expired->retriesLeft - 1, expired->Payload(), expired->length,
-                        expired->Command());
+            --expired->retriesLeft;
+            ++expired->attempts;
+            expired->sentTime = now;
+            const Message& again = *expired;
+            pending_.Append(std::move(expired));
+            Transmit(again);
             return false;
         }
-        // Given up, but a busy controller may still answer: for as long again as it was waited
-        // for, an answer of its block is taken for it rather than for a different request.
+        ++counters_.givenUp;
+        // Given up, but a busy controller may still answer any of the copies written: for the
+        // long time a controller may take, an answer of its block is taken for it rather than
+        // for a different request.
         const std::uint8_t* p = expired->Payload();
         const int n = expired->Command() == frame::kQuery ? 0 : expired->length;
-        owed_.push_back(Owed{expired->Block(), expired->Compartment(), expired->Command(),
-                             std::vector<std::uint8_t>(p, p + n), now + expired->timeout});
+        const std::int64_t until = now + std::max(expired->timeout, timing::kTransferTimeoutMs);
+        for (int i = 0; i < expired->attempts; ++i) {
+            owed_.push_back(Owed{expired->Block(), expired->Compartment(), expired->Command(),
+                                 std::vector<std::uint8_t>(p, p + n), until});
+        }
         return true;
     }
     return false;
+}
+
+void MessageHandler::NoteCompleted(const Message& request, const Message& answer) {
+    const std::uint8_t* p = request.Payload();
+    const int n = request.Command() == frame::kQuery ? 0 : request.length;
+    lastCompleted_ = Completed{request.Block(),   request.Compartment(),
+                               request.Command(), std::vector<std::uint8_t>(p, p + n),
+                               request.attempts,  request.sentTime,
+                               request.timeout};
+    // The latency is learnt from single answers to a first attempt only: a copy's answer may
+    // belong to an earlier copy, and rows restart the clock.
+    if (request.attempts != 1 || IsMultiFrame(answer.Block())) return;
+    const auto elapsed = static_cast<std::int32_t>(clock_.NowMs() - request.sentTime);
+    const std::int32_t latency =
+        std::max(0, elapsed - WireMs(RequestFrameLength(request) + answer.length));
+    latencies_[latencyCount_++ % latencies_.size()] = latency;
+}
+
+void MessageHandler::SettleRepeats() {
+    if (!lastCompleted_ || lastCompleted_->attempts <= 1) return;
+    const Completed done = *lastCompleted_;
+    lastCompleted_.reset();
+    const bool rows = IsMultiFrame(done.block) && done.command == frame::kQuery;
+    int heard = 0;
+    const std::int64_t start = clock_.NowMs();
+    std::int64_t lastHeard = start;
+    std::uint64_t bytes = counters_.bytesReceived;
+    for (;;) {
+        while (ReceiveStep(false)) {
+        }
+        while (std::unique_ptr<Message> answer = received_.TakeHead()) {
+            const bool copy = answer->Block() == done.block &&
+                              answer->Compartment() == done.compartment &&
+                              !(IsArrayBlock(done.block) && done.command == frame::kSet &&
+                                !done.payload.empty() && answer->LengthByte() > 0 &&
+                                answer->Payload()[0] != done.payload[0]);
+            if (copy) {
+                ++heard;
+                ++counters_.lateAnswers;
+            } else if (!SettleOwed(*answer, nullptr)) {
+                ++counters_.unmatchedAnswers;
+            }
+        }
+        const std::int64_t now = clock_.NowMs();
+        if (counters_.bytesReceived != bytes) {
+            bytes = counters_.bytesReceived;
+            lastHeard = now;
+        }
+        if (now - std::max(lastHeard, done.lastSentMs) > done.waitMs) break;
+        // A line that never falls quiet is not waited on for ever.
+        if (now - start > timing::kTransferTimeoutMs || comms_->Lost()) break;
+        clock_.SleepMs(timing::kReceivePollMs);
+    }
+    // A table's or the log's copies answer with many frames each: what was not heard of them
+    // by now is left to the start of the next exchange.
+    if (rows) return;
+    const std::int64_t until = clock_.NowMs() + timing::kTransferTimeoutMs;
+    for (int i = heard; i < done.attempts - 1; ++i)
+        owed_.push_back(Owed{done.block, done.compartment, done.command, done.payload, until});
 }
 
 bool MessageHandler::PairAnswer() {
@@ -162,6 +269,7 @@ bool MessageHandler::PairAnswer() {
                     return o.block == request->Block() && o.compartment == request->Compartment() &&
                            SameRequest(o, *request);
                 });
+                NoteCompleted(*request, *answer);
                 pending_.Remove(request);
             } else {
                 // Rows keep coming: each one restarts the wait for the next.

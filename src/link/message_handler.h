@@ -1,9 +1,11 @@
 #pragma once
 
+#include <array>
 #include <atomic>
 #include <cstdint>
 #include <deque>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "link/clock.h"
@@ -19,10 +21,14 @@ class TCommandList;
 struct LinkCounters {
     std::atomic<std::uint64_t> bytesSent{0};
     std::atomic<std::uint64_t> bytesReceived{0};
+    std::atomic<std::uint64_t> requests{0};  // requests written, repetitions not counted
     std::atomic<std::uint64_t> framesAccepted{0};
     std::atomic<std::uint64_t> candidatesRejected{0};  // bad length, compartment or check byte
     std::atomic<std::uint64_t> timeouts{0};
-    std::atomic<std::uint64_t> retries{0};
+    std::atomic<std::uint64_t> retries{0};  // requests written again after a time-out
+    std::atomic<std::uint64_t> givenUp{0};  // requests abandoned after their last time-out
+    // Table rows and log entries that a repeated query brought after an earlier one lost them.
+    std::atomic<std::uint64_t> rowsMerged{0};
     std::atomic<std::uint64_t> unmatchedAnswers{0};
     // Answers that came after their request had been given up, kept from standing in for a
     // later request of the same block (counted among the unmatched ones too).
@@ -60,6 +66,15 @@ class MessageHandler {
     // True when nothing is pending or a request has been abandoned after its last repetition;
     // an expired request with repetitions left is written again.
     bool CheckTimeouts();
+    // How long a request may wait for its answer (for a table or the log: for each row) before
+    // it is written again: its bytes and those of one answer frame on the line, the controller's
+    // observed answer latency, never less than a floor.
+    std::int32_t AnswerWaitMs(std::uint8_t block, std::uint8_t command, int payloadLength) const;
+    // After a request that had to be written more than once was answered, the other copies may
+    // still be answered. Waits until the line has been quiet for the request's wait, drops the
+    // copies' answers that come meanwhile, and keeps an answer owed for each copy still unheard,
+    // so that it cannot stand in for the answer of a later, different request.
+    void SettleRepeats();
     // Pairs one received frame; true when it completed a request.
     bool PairAnswer();
     std::unique_ptr<Message> TakeAnswer(const Message* message);
@@ -90,6 +105,20 @@ class MessageHandler {
         std::int64_t untilMs = 0;  // a later answer is no longer taken for this one
     };
 
+    // The request that completed last, for SettleRepeats.
+    struct Completed {
+        std::uint8_t block = 0;
+        std::uint8_t compartment = 0;
+        std::uint8_t command = 0;
+        std::vector<std::uint8_t> payload;
+        int attempts = 1;
+        std::int64_t lastSentMs = 0;
+        std::int32_t waitMs = 0;
+    };
+
+    // Writes a request's frame to the adapter.
+    void Transmit(const Message& request);
+    void NoteCompleted(const Message& request, const Message& answer);
     // Takes one byte into the candidate frame; true when that completed an accepted frame.
     bool Gather(std::uint8_t byte);
     // Settles an owed answer of the answer's block and compartment. With `pending` given, only
@@ -107,6 +136,11 @@ class MessageHandler {
     LinkCounters ownCounters_;
     LinkCounters& counters_;
     std::vector<Owed> owed_;
+    std::optional<Completed> lastCompleted_;
+    // Answer latencies (ms beyond the bytes' own time) of the last requests answered at the
+    // first attempt; the longest sets the wait.
+    std::array<std::int32_t, 16> latencies_{};
+    std::size_t latencyCount_ = 0;
 
     std::uint8_t buffer_[frame::kBufferLength] = {};
     int gathered_ = 0;

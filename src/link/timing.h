@@ -6,10 +6,18 @@
 // they are kept as they are even where a faster line would allow less.
 namespace tvx::timing {
 
-// A data query or set frame: the controller may take a long time to gather a big block, and a
-// repeated set could be applied twice, so it is sent once and waited for long.
+// Requests the controller may take long over (a table reset, a sort, the history erase): sent
+// once and waited for long.
 inline constexpr std::int32_t kTransferTimeoutMs = 20000;
 inline constexpr std::int32_t kTransferRetries = 0;
+
+// Every other data query or set carries the whole record or row, so it is safe to send again.
+// Its wait is what the line and the controller need: the request's and the answer's bytes at
+// 9600 baud (about 1.04 ms a byte), plus the controller's observed answer latency, never less
+// than the floor. A lost answer is asked for again this many times before the link is checked.
+inline constexpr std::int32_t kTransferRepeats = 3;
+inline constexpr std::int32_t kAnswerLatencyFloorMs = 250;
+inline constexpr double kWireMsPerByte = 10.0 * 1000.0 / 9600.0;
 
 // Entering or leaving communication mode is cheap and idempotent: short wait, repeated twice.
 inline constexpr std::int32_t kModeTimeoutMs = 2000;
@@ -17,7 +25,8 @@ inline constexpr std::int32_t kModeRetries = 2;
 
 // How often the request-answer cycle looks at the line while it waits.
 inline constexpr std::int64_t kReceivePollMs = 10;
-// Pause after every completed exchange, so the controller is never driven back to back.
+// Pause after every completed exchange, so the controller is never driven back to back; the
+// default of the "ExchangePause" setting.
 inline constexpr std::int64_t kAfterExchangeMs = 100;
 // One pass of the worker's main loop, and the pause after a link check that failed.
 inline constexpr std::int64_t kMainLoopPassMs = 100;

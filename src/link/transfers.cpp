@@ -1,6 +1,7 @@
 // The transfer operations of the worker thread: one element's exchange, and the read, write,
 // command and poll lists built on it.
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 #include "data/catalogue_build.h"
@@ -13,75 +14,106 @@
 namespace tvx {
 
 namespace {
-// How often a table or the log whose answer came with a row missing is asked again.
-constexpr int kIncompleteAnswerRepeats = 2;
+// How often a table or the log whose answer came with a row missing is asked again: on a line
+// that loses one frame in thirty, a row of a fifty-row table is then missing from every answer
+// about once in a million reads.
+constexpr int kIncompleteAnswerRepeats = 3;
 
 // The columns of an array record: each answer row is stored into every one of them.
 constexpr int kArrayColumns = 4;
 
-// The rows of a table, or the entries of the log, that one query brought. They come one per
-// frame, and the request ends with the last one: a frame lost before it leaves a hole that
-// nothing else would notice.
+// The rows of a table, or the entries of the log, that the queries of one exchange brought.
+// They come one per frame, and a request ends with the last one: a frame lost before it leaves a
+// hole that nothing else would notice. Rows carry their numbers, so the queries repeated to fill
+// the holes add to what came before, as long as their answers agree on the number of rows.
 class RowTally {
   public:
-    void Add(const Message& answer) {
+    enum class Verdict { kNotARow, kFresh, kAgain, kDisagrees };
+
+    void NewRound() { firstOfRound_ = true; }
+    Verdict Add(const Message& answer) {
         int number = 0, count = 0;
         if (IsArrayBlock(answer.Block())) {
-            if (answer.LengthByte() == 0) return;
-            const ArrayRow r = ArrayRowOf(answer.frame.data());
-            number = r.row;
-            count = r.rows;
+            if (answer.LengthByte() > 0) {
+                const ArrayRow r = ArrayRowOf(answer.frame.data());
+                number = r.row;
+                count = r.rows;
+            }
         } else if (answer.Block() == block::kHistory) {
             const HistoryEntry h = HistoryEntryOf(answer.frame.data());
             number = h.entry;
             count = h.entries;
         } else {
-            return;
+            return Verdict::kNotARow;
         }
-        if (count > static_cast<int>(seen_.size())) seen_.resize(static_cast<std::size_t>(count));
-        if (number >= 1 && number <= count) seen_[static_cast<std::size_t>(number - 1)] = true;
+        const bool first = std::exchange(firstOfRound_, false);
+        if (count != count_) {
+            // Within one answer every row must tell the same number of rows: one that does not
+            // was damaged in a way its check byte missed, and is not taken. A new answer that
+            // disagrees with the earlier ones says the table changed: its rows count afresh.
+            if (!first) return Verdict::kDisagrees;
+            count_ = count;
+            seen_.assign(static_cast<std::size_t>(count), false);
+        }
+        if (number < 1 || number > count) return Verdict::kAgain;
+        const bool fresh = !seen_[static_cast<std::size_t>(number - 1)];
+        seen_[static_cast<std::size_t>(number - 1)] = true;
+        return fresh ? Verdict::kFresh : Verdict::kAgain;
     }
     bool Complete() const {
         return std::all_of(seen_.begin(), seen_.end(), [](bool b) { return b; });
     }
 
   private:
+    int count_ = -1;
+    bool firstOfRound_ = true;
     std::vector<bool> seen_;
 };
 }  // namespace
 
 bool DataManagerThread::ElementExchange(Element* element, std::uint8_t command,
-                                        const std::uint8_t* payload, int payloadLength) {
+                                        const std::uint8_t* payload, int payloadLength,
+                                        Patience patience) {
     if (element == nullptr) return false;
-    for (int attempt = 0;; ++attempt) {
+    const std::int32_t timeout =
+        patience == Patience::kLong
+            ? timing::kTransferTimeoutMs
+            : handler_->AnswerWaitMs(element->Block(), command, payloadLength);
+    const std::int32_t repeats =
+        patience == Patience::kLong ? timing::kTransferRetries : timing::kTransferRepeats;
+    RowTally rows;
+    for (int round = 0;; ++round) {
         handler_->DropStaleInput();
         // Once per exchange: a repetition of the request on time-out is no new exchange.
-        if (handler_->SendRequest(element->Block(), element->Compartment(),
-                                  timing::kTransferTimeoutMs, timing::kTransferRetries, payload,
-                                  payloadLength, command)) {
+        if (handler_->SendRequest(element->Block(), element->Compartment(), timeout, repeats,
+                                  payload, payloadLength, command)) {
             Post(FrameEventNote(clock_.NowMs(), FrameEvent::kRequestWritten));
         }
         const Awaited outcome = AwaitAnswer(true);
         if (outcome == Awaited::kTerminated) return true;
         if (outcome == Awaited::kExpired) return false;
         Post(FrameEventNote(clock_.NowMs(), FrameEvent::kRequestEnded));
-        RowTally rows;
+        rows.NewRound();
         while (const Message* head = handler_->AnswerHead()) {
             std::unique_ptr<Message> answer = handler_->TakeAnswer(head);
             Post(FrameEventNote(clock_.NowMs(), FrameEvent::kAnswerTaken));
             if (answer->Command() == frame::kAnswer) {
-                if (command == frame::kQuery) rows.Add(*answer);
+                const RowTally::Verdict verdict =
+                    command == frame::kQuery ? rows.Add(*answer) : RowTally::Verdict::kNotARow;
+                if (verdict == RowTally::Verdict::kDisagrees) continue;
+                if (verdict == RowTally::Verdict::kFresh && round > 0) ++counters_.rowsMerged;
                 StoreAnswer(*answer);
                 Post(FrameEventNote(clock_.NowMs(), FrameEvent::kAnswerStored));
             }
             if (terminate_) break;
         }
-        clock_.SleepMs(timing::kAfterExchangeMs);
+        handler_->SettleRepeats();
+        clock_.SleepMs(exchangePauseMs_);
         if (terminate_ || rows.Complete()) return true;
         // The rows that did come are the controller's and stay stored. The line works, only a
         // frame of many was lost: the table is asked again at once, a few times, before the
         // exchange counts as failed (and the caller checks the link).
-        if (attempt == kIncompleteAnswerRepeats) return false;
+        if (round == kIncompleteAnswerRepeats) return false;
     }
 }
 
@@ -114,9 +146,9 @@ void DataManagerThread::StoreAnswer(const Message& answer) {
 
 bool DataManagerThread::ExchangeWithRecovery(Element* element, std::uint8_t command,
                                              const std::uint8_t* payload, int payloadLength,
-                                             bool& lost) {
+                                             bool& lost, Patience patience) {
     lost = false;
-    if (ElementExchange(element, command, payload, payloadLength)) return true;
+    if (ElementExchange(element, command, payload, payloadLength, patience)) return true;
     // The controller may have restarted, which leaves communication mode. The probe of a
     // compartment (its volume) is answered outside that mode as well, so the check would pass
     // while every write went unheard: the mode is entered again rather than taken for granted.
@@ -127,7 +159,7 @@ bool DataManagerThread::ExchangeWithRecovery(Element* element, std::uint8_t comm
     }
     // The link is back: the element gets a second chance rather than being passed over, so a
     // lost answer never turns into a value silently not written (or not read).
-    return ElementExchange(element, command, payload, payloadLength);
+    return ElementExchange(element, command, payload, payloadLength, patience);
 }
 
 void DataManagerThread::TakeNumberOfCompartments() {
@@ -250,7 +282,10 @@ bool DataManagerThread::CommandList(const ElementList& list) {
         std::uint8_t payload[frame::kMaxRequestPayload] = {};
         int length = 0;
         std::uint8_t command = frame::kQuery;
+        Patience patience = Patience::kShort;
         if (e->Class() == cls::kCommand) {
+            // Resets, sorts and the erase of the log may keep the controller busy for long.
+            patience = Patience::kLong;
             command = frame::kSet;
             std::lock_guard lock(catalogueMutex_);
             // The sort commands carry the letter of the table they sort.
@@ -267,7 +302,7 @@ bool DataManagerThread::CommandList(const ElementList& list) {
         // again once the link is back, or the rows it should have cleared would stay under the
         // new ones unnoticed. Resets and sorts may safely be done twice.
         bool lost = false;
-        if (!ExchangeWithRecovery(e, command, payload, length, lost)) {
+        if (!ExchangeWithRecovery(e, command, payload, length, lost, patience)) {
             if (lost) return false;
             allAnswered = false;
         }

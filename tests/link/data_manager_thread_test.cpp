@@ -162,6 +162,7 @@ TEST_F(SimLinkTest, AnswerWithABadCheckByteIsAskedForAgainAndCounted) {
     auto& c = AddController(0);
     c.AddFaultMode(std::make_unique<SpoilFirstAnswer>(block::kVehicle));
     StartAndConnect(0);
+    const std::int64_t start = clock_.NowMs();
     const auto end = Run([](ElementHead& h) {
         Task t(TaskKind::kRead);
         t.AddElement(h.Find(id::kCompanyName, 0));
@@ -174,6 +175,41 @@ TEST_F(SimLinkTest, AnswerWithABadCheckByteIsAskedForAgainAndCounted) {
     });
     EXPECT_EQ(thread_->Counters().candidatesRejected, 1u);
     EXPECT_EQ(thread_->Counters().timeouts, 1u);
+    EXPECT_EQ(thread_->Counters().retries, 1u);
+    // Asked again once the answer's bytes and the controller's latency are past, not after the
+    // long time-out kept for resets and sorts.
+    EXPECT_LT(clock_.NowMs() - start, 2000);
+}
+
+// On a line that loses nothing, the link writes each request once, in the list's order, with
+// the probe of the task's link check before them: no repetition, nothing extra.
+TEST_F(SimLinkTest, CleanLineReadWritesEachRequestOnceInListOrder) {
+    AddController(0, Compartments(3));
+    StartAndConnect(0);
+    std::vector<Element*> list;
+    const auto end = Run([&list](ElementHead& h) {
+        Task t = FullReadTask(h);
+        list = t.elements->Items();
+        return t;
+    });
+    ASSERT_TRUE(end);
+    ASSERT_EQ(end->message, MSG_TRANSFER_DONE);
+    std::vector<Bytes> expected{{0xFF, 0xFF, 0xFF, 0x51, 1, 0, 0x51 ^ 1}};
+    WithCatalogue([&](ElementHead&) {
+        for (const Element* e : list) {
+            if (!e->Present() || e->Compartment() > '3') continue;
+            const auto b = static_cast<std::uint8_t>(e->Block());
+            expected.push_back({0xFF, 0xFF, 0xFF, 0x51, b, e->Compartment(),
+                                static_cast<std::uint8_t>(0x51 ^ b ^ e->Compartment())});
+        }
+    });
+    const auto writes = Writes();
+    ASSERT_GE(writes.size(), expected.size());
+    EXPECT_EQ(std::vector<Bytes>(writes.end() - static_cast<std::ptrdiff_t>(expected.size()),
+                                 writes.end()),
+              expected);
+    EXPECT_EQ(thread_->Counters().retries, 0u);
+    EXPECT_EQ(thread_->Counters().timeouts, 0u);
 }
 
 TEST_F(SimLinkTest, ChosenPortTakesEffectAtTheNextLinkCheck) {

@@ -248,6 +248,57 @@ TEST_F(MessageHandlerTest, RetryRepeatsTheSetPayload) {
     EXPECT_EQ(line_->writes[1], line_->writes[0]);
 }
 
+TEST_F(MessageHandlerTest, WaitForAnAnswerFollowsItsBytesAndTheLatencySeen) {
+    // Block 0: a query (7 bytes) and its 14-byte answer; block 13: a 24-byte record written and
+    // answered (32 bytes each way).
+    const std::int32_t floor = timing::kAnswerLatencyFloorMs + 2 * timing::kReceivePollMs;
+    EXPECT_EQ(handler_->AnswerWaitMs(0, 0x51, 0), floor + 22);
+    EXPECT_EQ(handler_->AnswerWaitMs(13, 0x53, 24), floor + 67);
+    EXPECT_EQ(handler_->AnswerWaitMs(0x43, 0x51, 0), floor + 15) << "the mode answer";
+
+    // A controller that takes 400 ms beyond the bytes' time: the wait allows twice that.
+    Query(0, '1', 1000, 0);
+    clock_.Advance(22 + 400);
+    line_->Queue(kBlock0);
+    ReceiveAll();
+    ASSERT_TRUE(handler_->PairAnswer());
+    EXPECT_EQ(handler_->AnswerWaitMs(0, 0x51, 0), 22 + 800 + 2 * timing::kReceivePollMs);
+}
+
+// A write asked again after its wait: each copy may be answered. The copies' answers that come
+// while the line settles are dropped; one that never came is owed, and when it does come late it
+// does not acknowledge the next write of the same record.
+TEST_F(MessageHandlerTest, AnswersToTheCopiesOfARepeatedWriteNeverAcknowledgeTheNextWrite) {
+    const Bytes a(24, 0x11), b(24, 0x22);
+    for (const bool copyAnsweredInTime : {true, false}) {
+        SCOPED_TRACE(copyAnsweredInTime ? "copy answered while settling" : "copy answered late");
+        ASSERT_TRUE(handler_->SendRequest(13, '2', 300, 1, a.data(), 24, 0x53));
+        clock_.Advance(301);
+        EXPECT_FALSE(handler_->CheckTimeouts());
+        line_->Queue(AnswerFrame(13, '2', a));
+        if (copyAnsweredInTime) line_->Queue(AnswerFrame(13, '2', a));
+        ASSERT_EQ(ReceiveAll(), copyAnsweredInTime ? 2 : 1);
+        ASSERT_TRUE(handler_->PairAnswer());
+        AnswersTaken();
+        handler_->SettleRepeats();
+        EXPECT_EQ(handler_->ReceivedCount(), 0);
+
+        const std::uint64_t late = handler_->Counters().lateAnswers;
+        ASSERT_TRUE(handler_->SendRequest(13, '2', 300, 1, b.data(), 24, 0x53));
+        if (!copyAnsweredInTime) {
+            line_->Queue(AnswerFrame(13, '2', a));
+            ReceiveAll();
+            EXPECT_FALSE(handler_->PairAnswer()) << "the first write's late answer";
+            EXPECT_EQ(handler_->Counters().lateAnswers, late + 1);
+        }
+        line_->Queue(AnswerFrame(13, '2', b));
+        ReceiveAll();
+        EXPECT_TRUE(handler_->PairAnswer());
+        AnswersTaken();
+        handler_->SettleRepeats();
+    }
+}
+
 TEST_F(MessageHandlerTest, PendingQueueRefusesBeyondItsLimit) {
     for (int i = 0; i < MessageHandler::kMaxPending; ++i)
         ASSERT_TRUE(handler_->SendRequest(static_cast<std::uint8_t>(i % 256),

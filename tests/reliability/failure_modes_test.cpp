@@ -102,137 +102,179 @@ TEST_P(ReadUnderFault, EndsAsToldAndHoldsOnlyTheControllersValues) {
 constexpr std::uint8_t Q = 0x51;
 
 INSTANTIATE_TEST_SUITE_P(Modes, ReadUnderFault,
-                         ::testing::Values(
-                             ReadCase{"NoAnswerToTheFirstAttemptOnly",
-                                      // Every request of compartment 2's blocks is answered only
-                                      // when repeated.
-                                      [](sim::SimController& c, sim::SimPorts&) {
-                                          RequestFilter compartment2;
-                                          compartment2.compartment = '2';
-                                          c.AddFaultMode(std::make_unique<sim::MissFirstAttempt>(
-                                              compartment2));
-                                      },
-                                      Told::kDone, false},
-                             ReadCase{"NoAnswerEver",
-                                      [](sim::SimController& c, sim::SimPorts&) {
-                                          c.AddFaultMode(std::make_unique<sim::LoseRequests>(
-                                              1.0, Always(Q, 13, '2')));
-                                      },
-                                      Told::kFailed, false},
-                             ReadCase{"BadCheckByteOnce",
-                                      [](sim::SimController& c, sim::SimPorts&) {
-                                          c.AddFaultMode(std::make_unique<sim::OnlyFor>(
-                                              Once(Q, 13, '2'),
-                                              std::make_unique<sim::CorruptCheckBytes>(1.0)));
-                                      },
-                                      Told::kDone, false},
-                             ReadCase{"BadCheckBytesAlways",
-                                      [](sim::SimController& c, sim::SimPorts&) {
-                                          c.AddFaultMode(std::make_unique<sim::FromBlockOn>(
-                                              block::kVehicle,
-                                              std::make_unique<sim::CorruptCheckBytes>(1.0)));
-                                      },
-                                      Told::kFailed, true},
-                             ReadCase{"AnswerOfAnotherCompartmentOnce",
-                                      [](sim::SimController& c, sim::SimPorts&) {
-                                          c.AddFaultMode(std::make_unique<sim::ForeignAnswer>(
-                                              sim::ForeignAnswer::Retarget{{}, '3'},
-                                              Once(Q, 13, '2')));
-                                      },
-                                      Told::kDone, false},
-                             ReadCase{"AnswerOfAnotherCompartmentAlways",
-                                      [](sim::SimController& c, sim::SimPorts&) {
-                                          c.AddFaultMode(std::make_unique<sim::ForeignAnswer>(
-                                              sim::ForeignAnswer::Retarget{{}, '3'},
-                                              Always(Q, 13, '2')));
-                                      },
-                                      Told::kFailed, false},
-                             ReadCase{"AnswerOfAnotherBlockAlways",
-                                      // Blocks 26 and 13 are records of the same length, both per
-                                      // compartment.
-                                      [](sim::SimController& c, sim::SimPorts&) {
-                                          c.AddFaultMode(std::make_unique<sim::ForeignAnswer>(
-                                              sim::ForeignAnswer::Retarget{26, {}},
-                                              Always(Q, 13, '2')));
-                                      },
-                                      Told::kFailed, false},
-                             ReadCase{"TruncatedAnswerOnce",
-                                      [](sim::SimController& c, sim::SimPorts&) {
-                                          c.AddFaultMode(std::make_unique<sim::TruncateAnswers>(
-                                              3, Once(Q, 13, '2')));
-                                      },
-                                      Told::kDone, false},
-                             ReadCase{
-                                 "FirstTableRowTruncatedOnce",
-                                 // The rows after it still come, and the last one ends the request.
-                                 [](sim::SimController& c, sim::SimPorts&) {
-                                     c.AddFaultMode(std::make_unique<sim::TruncateAnswers>(
-                                         5, Once(Q, block::kLevelTable, '2')));
-                                 },
-                                 Told::kDone, false},
-                             ReadCase{"FirstTableRowTruncatedAlways",
-                                      [](sim::SimController& c, sim::SimPorts&) {
-                                          c.AddFaultMode(std::make_unique<sim::TruncateAnswers>(
-                                              5, Always(Q, block::kLevelTable, '2')));
-                                      },
-                                      Told::kFailed, false},
-                             ReadCase{"HistoryEntryLost",
-                                      [](sim::SimController& c, sim::SimPorts&) {
-                                          c.AddFaultMode(std::make_unique<sim::TruncateAnswers>(
-                                              9, Always(Q, block::kHistory, 0)));
-                                      },
-                                      Told::kFailed,
-                                      false,
-                                      {},
-                                      HistoryReadTask},
-                             // Every answer twice, the copy whole while the link pauses.
-                             ReadCase{"DuplicateAnswers",
-                                      [](sim::SimController& c, sim::SimPorts&) {
-                                          c.AddFaultMode(std::make_unique<sim::DuplicateAnswers>(
-                                              RequestFilter{}, 40));
-                                      },
-                                      Told::kDone, false},
-                             ReadCase{"LateAnswerOnce",
-                                      [](sim::SimController& c, sim::SimPorts&) {
-                                          c.AddFaultMode(std::make_unique<sim::LateAnswers>(
-                                              kLate, Once(Q, 13, '2')));
-                                      },
-                                      Told::kDone, false},
-                             ReadCase{"EveryAnswerLate",
-                                      [](sim::SimController& c, sim::SimPorts&) {
-                                          // Mode commands too: the controller is as slow to take
-                                          // them.
-                                          c.AddFaultMode(std::make_unique<sim::FromBlockOn>(
-                                              block::kVehicle,
-                                              std::make_unique<sim::DelayAnswers>(kLate)));
-                                      },
-                                      Told::kFailed, true},
-                             ReadCase{"NoiseBetweenFrames",
-                                      [](sim::SimController& c, sim::SimPorts&) {
-                                          c.AddFaultMode(
-                                              std::make_unique<sim::NoiseBetweenFrames>(0.5));
-                                      },
-                                      Told::kDone, false},
-                             // The controller is taken back into communication mode and
-                             // asked again; the count of power interrupts is read anew then.
-                             ReadCase{"ResetInTheMiddle",
-                                      [](sim::SimController& c, sim::SimPorts&) {
-                                          c.AddFaultMode(std::make_unique<sim::CutPower>(
-                                              Once(Q, block::kLevelTable, '1')));
-                                      },
-                                      Told::kDone, false},
-                             ReadCase{"SilenceFromABlockOn",
-                                      [](sim::SimController& c, sim::SimPorts&) {
-                                          c.AddFaultMode(std::make_unique<sim::SilentFromBlock>(
-                                              block::kLevelTable));
-                                      },
-                                      Told::kFailed, true},
-                             ReadCase{"CablePulled",
-                                      [](sim::SimController& c, sim::SimPorts& ports) {
-                                          c.AddFaultMode(std::make_unique<PullCableAtBlock>(
-                                              ports, "/sim/COM1", block::kLevelTable));
-                                      },
-                                      Told::kFailed, true}),
+                         ::testing::
+                             Values(
+                                 ReadCase{"NoAnswerToTheFirstAttemptOnly",
+                                          // Every request of compartment 2's blocks is answered
+                                          // only when repeated.
+                                          [](sim::SimController& c, sim::SimPorts&) {
+                                              RequestFilter compartment2;
+                                              compartment2.compartment = '2';
+                                              c.AddFaultMode(
+                                                  std::make_unique<sim::MissFirstAttempt>(
+                                                      compartment2));
+                                          },
+                                          Told::kDone, false},
+                                 ReadCase{"NoAnswerEver",
+                                          [](sim::SimController& c, sim::SimPorts&) {
+                                              c.AddFaultMode(std::make_unique<sim::LoseRequests>(
+                                                  1.0, Always(Q, 13, '2')));
+                                          },
+                                          Told::kFailed, false},
+                                 ReadCase{"BadCheckByteOnce",
+                                          [](sim::SimController& c, sim::SimPorts&) {
+                                              c.AddFaultMode(std::make_unique<sim::OnlyFor>(
+                                                  Once(Q, 13, '2'),
+                                                  std::make_unique<sim::CorruptCheckBytes>(1.0)));
+                                          },
+                                          Told::kDone, false},
+                                 ReadCase{"BadCheckBytesAlways",
+                                          [](sim::SimController& c, sim::SimPorts&) {
+                                              c.AddFaultMode(std::make_unique<sim::FromBlockOn>(
+                                                  block::kVehicle,
+                                                  std::make_unique<sim::CorruptCheckBytes>(1.0)));
+                                          },
+                                          Told::kFailed, true},
+                                 ReadCase{"AnswerOfAnotherCompartmentOnce",
+                                          [](sim::SimController& c, sim::SimPorts&) {
+                                              c.AddFaultMode(std::make_unique<sim::ForeignAnswer>(
+                                                  sim::ForeignAnswer::Retarget{{}, '3'},
+                                                  Once(Q, 13, '2')));
+                                          },
+                                          Told::kDone, false},
+                                 ReadCase{"AnswerOfAnotherCompartmentAlways",
+                                          [](sim::SimController& c, sim::SimPorts&) {
+                                              c.AddFaultMode(std::make_unique<sim::ForeignAnswer>(
+                                                  sim::ForeignAnswer::Retarget{{}, '3'},
+                                                  Always(Q, 13, '2')));
+                                          },
+                                          Told::kFailed, false},
+                                 ReadCase{"AnswerOfAnotherBlockAlways",
+                                          // Blocks 26 and 13 are records of the same length, both
+                                          // per compartment.
+                                          [](sim::SimController& c, sim::SimPorts&) {
+                                              c.AddFaultMode(std::make_unique<sim::ForeignAnswer>(
+                                                  sim::ForeignAnswer::Retarget{26, {}},
+                                                  Always(Q, 13, '2')));
+                                          },
+                                          Told::kFailed, false},
+                                 ReadCase{"TruncatedAnswerOnce",
+                                          [](sim::SimController& c, sim::SimPorts&) {
+                                              c.AddFaultMode(std::make_unique<sim::TruncateAnswers>(
+                                                  3, Once(Q, 13, '2')));
+                                          },
+                                          Told::kDone, false},
+                                 ReadCase{"FirstTableRowTruncatedOnce",
+                                          // The rows after it still come, and the last one ends the
+                                          // request.
+                                          [](sim::SimController& c, sim::SimPorts&) {
+                                              c.AddFaultMode(std::make_unique<sim::TruncateAnswers>(
+                                                  5, Once(Q, block::kLevelTable, '2')));
+                                          },
+                                          Told::kDone, false},
+                                 ReadCase{"FirstTableRowTruncatedAlways",
+                                          [](sim::SimController& c, sim::SimPorts&) {
+                                              c.AddFaultMode(std::make_unique<sim::TruncateAnswers>(
+                                                  5, Always(Q, block::kLevelTable, '2')));
+                                          },
+                                          Told::kFailed, false},
+                                 // Rows carry their numbers: the repeated query fills the holes.
+                                 ReadCase{"TableRowsMissingOnce",
+                                          [](sim::SimController& c, sim::SimPorts&) {
+                                              c.AddFaultMode(std::make_unique<sim::DropRows>(
+                                                  std::set<int>{3, 7},
+                                                  Once(Q, block::kLevelTable, '2')));
+                                          },
+                                          Told::kDone, false},
+                                 ReadCase{"TableRowsMissingEveryTime",
+                                          [](sim::SimController& c, sim::SimPorts&) {
+                                              c.AddFaultMode(std::make_unique<sim::DropRows>(
+                                                  std::set<int>{3, 7},
+                                                  Always(Q, block::kLevelTable, '2')));
+                                          },
+                                          Told::kFailed, false},
+                                 // Row 2 claims the table ends with it: the rows after it, and the
+                                 // table's length, are not taken from that answer.
+                                 ReadCase{"RowCountsDisagreeOnce",
+                                          [](sim::SimController& c, sim::SimPorts&) {
+                                              c.AddFaultMode(std::make_unique<sim::MiscountRows>(
+                                                  2, 2, Once(Q, block::kLevelTable, '2')));
+                                          },
+                                          Told::kDone, false},
+                                 ReadCase{"RowCountsDisagreeEveryTime",
+                                          [](sim::SimController& c, sim::SimPorts&) {
+                                              c.AddFaultMode(std::make_unique<sim::MiscountRows>(
+                                                  2, 2, Always(Q, block::kLevelTable, '2')));
+                                          },
+                                          Told::kFailed, false},
+                                 ReadCase{"HistoryEntriesMissingOnce",
+                                          [](sim::SimController& c, sim::SimPorts&) {
+                                              c.AddFaultMode(std::make_unique<sim::DropRows>(
+                                                  std::set<int>{2, 4},
+                                                  Once(Q, block::kHistory, 0)));
+                                          },
+                                          Told::kDone,
+                                          false,
+                                          {},
+                                          HistoryReadTask},
+                                 ReadCase{"HistoryEntryLost",
+                                          [](sim::SimController& c, sim::SimPorts&) {
+                                              c.AddFaultMode(std::make_unique<sim::TruncateAnswers>(
+                                                  9, Always(Q, block::kHistory, 0)));
+                                          },
+                                          Told::kFailed,
+                                          false,
+                                          {},
+                                          HistoryReadTask},
+                                 // Every answer twice, the copy whole while the link pauses.
+                                 ReadCase{"DuplicateAnswers",
+                                          [](sim::SimController& c, sim::SimPorts&) {
+                                              c.AddFaultMode(
+                                                  std::make_unique<sim::DuplicateAnswers>(
+                                                      RequestFilter{}, 40));
+                                          },
+                                          Told::kDone, false},
+                                 ReadCase{"LateAnswerOnce",
+                                          [](sim::SimController& c, sim::SimPorts&) {
+                                              c.AddFaultMode(std::make_unique<sim::LateAnswers>(
+                                                  kLate, Once(Q, 13, '2')));
+                                          },
+                                          Told::kDone, false},
+                                 ReadCase{"EveryAnswerLate",
+                                          [](sim::SimController& c, sim::SimPorts&) {
+                                              // Mode commands too: the controller is as slow to
+                                              // take them.
+                                              c.AddFaultMode(std::make_unique<sim::FromBlockOn>(
+                                                  block::kVehicle,
+                                                  std::make_unique<sim::DelayAnswers>(kLate)));
+                                          },
+                                          Told::kFailed, true},
+                                 ReadCase{"NoiseBetweenFrames",
+                                          [](sim::SimController& c, sim::SimPorts&) {
+                                              c.AddFaultMode(
+                                                  std::make_unique<sim::NoiseBetweenFrames>(0.5));
+                                          },
+                                          Told::kDone, false},
+                                 // The controller is taken back into communication mode and
+                                 // asked again; the count of power interrupts is read anew then.
+                                 ReadCase{"ResetInTheMiddle",
+                                          [](sim::SimController& c, sim::SimPorts&) {
+                                              c.AddFaultMode(std::make_unique<sim::CutPower>(
+                                                  Once(Q, block::kLevelTable, '1')));
+                                          },
+                                          Told::kDone, false},
+                                 ReadCase{"SilenceFromABlockOn",
+                                          [](sim::SimController& c, sim::SimPorts&) {
+                                              c.AddFaultMode(std::make_unique<sim::SilentFromBlock>(
+                                                  block::kLevelTable));
+                                          },
+                                          Told::kFailed, true},
+                                 ReadCase{"CablePulled",
+                                          [](sim::SimController& c, sim::SimPorts& ports) {
+                                              c.AddFaultMode(std::make_unique<PullCableAtBlock>(
+                                                  ports, "/sim/COM1", block::kLevelTable));
+                                          },
+                                          Told::kFailed, true}),
                          [](const ::testing::TestParamInfo<ReadCase>& info) {
                              return std::string(info.param.name);
                          });

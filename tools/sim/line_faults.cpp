@@ -12,9 +12,27 @@ constexpr std::size_t kBlockAt = 4;
 constexpr std::size_t kCompartmentAt = 5;
 constexpr std::size_t kPayloadAt = 7;
 
+constexpr int kHistoryBlock = 31;
+
 void FixCheckByte(Frame& f) {
     if (f.size() < kPayloadAt) return;
     f.back() = XorOf(f.data() + kPreambleLength, f.size() - kPreambleLength - 1);
+}
+
+// The row (entry) number of an answer frame, and where its count of rows stands; nothing for a
+// frame that carries no row.
+struct RowField {
+    int number = 0;
+    std::size_t countAt = 0;
+    bool wide = false;  // the log counts in 16 bits, high byte first
+};
+std::optional<RowField> RowOf(const Frame& f) {
+    if (f.size() < kPayloadAt + 3) return std::nullopt;
+    const int block = f[kBlockAt];
+    if (block == kHistoryBlock && f.size() >= kPayloadAt + 5)
+        return RowField{f[kPayloadAt] * 256 + f[kPayloadAt + 1], kPayloadAt + 2, true};
+    if (block == 7 || block == 11 || block == 19) return RowField{f[kPayloadAt], kPayloadAt + 1};
+    return std::nullopt;
 }
 
 }  // namespace
@@ -92,6 +110,29 @@ void TruncateAnswers::Shape(const Request& request, Reply& reply, FaultContext&)
         // What was sent is no longer a frame.
         k.isFrame = false;
         break;
+    }
+}
+
+void DropRows::Shape(const Request& request, Reply& reply, FaultContext&) {
+    if (!Hit(request)) return;
+    std::erase_if(reply.chunks, [this](const Chunk& k) {
+        const auto row = k.isFrame ? RowOf(k.bytes) : std::nullopt;
+        return row && rows_.count(row->number) != 0;
+    });
+}
+
+void MiscountRows::Shape(const Request& request, Reply& reply, FaultContext&) {
+    if (!Hit(request)) return;
+    for (Chunk& k : reply.chunks) {
+        const auto row = k.isFrame ? RowOf(k.bytes) : std::nullopt;
+        if (!row || row->number != row_) continue;
+        if (row->wide) {
+            k.bytes[row->countAt] = static_cast<std::uint8_t>(claimed_ >> 8);
+            k.bytes[row->countAt + 1] = static_cast<std::uint8_t>(claimed_);
+        } else {
+            k.bytes[row->countAt] = static_cast<std::uint8_t>(claimed_);
+        }
+        FixCheckByte(k.bytes);
     }
 }
 

@@ -127,6 +127,33 @@ class TruncateAnswers final : public TargetedFault {
     int cut_;
 };
 
+// The frames of the given rows (array row numbers, or history entry numbers) never leave: a
+// table or the log answered with holes.
+class DropRows final : public TargetedFault {
+  public:
+    DropRows(std::set<int> rows, RequestFilter filter)
+        : TargetedFault(filter), rows_(std::move(rows)) {}
+    std::string_view Name() const override { return "drop-rows"; }
+    void Shape(const Request& request, Reply& reply, FaultContext& context) override;
+
+  private:
+    std::set<int> rows_;
+};
+
+// The answer frame of one row claims another number of rows (or entries), its check byte made
+// to fit: damage that passed the check, or a table that changed while it was read.
+class MiscountRows final : public TargetedFault {
+  public:
+    MiscountRows(int row, int claimed, RequestFilter filter)
+        : TargetedFault(filter), row_(row), claimed_(claimed) {}
+    std::string_view Name() const override { return "miscount-rows"; }
+    void Shape(const Request& request, Reply& reply, FaultContext& context) override;
+
+  private:
+    int row_;
+    int claimed_;
+};
+
 // Every answer frame goes out twice, the copy after `gapMs` of silence.
 class DuplicateAnswers final : public TargetedFault {
   public:
