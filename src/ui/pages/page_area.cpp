@@ -172,15 +172,12 @@ void PageArea::FitProductColumns() {
     // Density and preselection flag take the width of their titles, so no title is cut; the
     // name takes the rest (names are at most seven characters).
     QHeaderView& header = *tvxArray_->horizontalHeader();
-    const QFontMetrics metrics(header.font());
-    const int margin = 2 * header.style()->pixelMetric(QStyle::PM_HeaderMargin) + 2;
     int room = tvxArray_->width() - 2 * tvxArray_->frameWidth() - kArrayNumberWidth;
     if (productModel_->rowCount() * kGridRowHeight > tvxArray_->height()) {
         room -= tvxArray_->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
     }
     for (int c = 1; c < kProductColumns; ++c) {
-        const QString title = productModel_->headerData(c, Qt::Horizontal).toString();
-        const int width = metrics.horizontalAdvance(title) + margin;
+        const int width = header.sectionSizeHint(c);
         tvxArray_->setColumnWidth(c, width);
         room -= width;
     }

@@ -14,18 +14,14 @@ namespace {
 // compartment pages fit on one row of the window's width.
 class CompactTabStyle : public QProxyStyle {
   public:
-    QSize sizeFromContents(ContentsType type, const QStyleOption* option, const QSize& size,
-                           const QWidget* widget) const override {
-        QSize s = QProxyStyle::sizeFromContents(type, option, size, widget);
-        const auto* tab = qstyleoption_cast<const QStyleOptionTab*>(option);
-        if (type == CT_TabBarTab && tab != nullptr) {
-            s.setWidth(tab->fontMetrics.horizontalAdvance(tab->text) + 2 * kTabPadding);
-        }
-        return s;
+    int pixelMetric(PixelMetric metric, const QStyleOption* option,
+                    const QWidget* widget) const override {
+        if (metric == PM_TabBarTabHSpace) return kTabHSpace;
+        return QProxyStyle::pixelMetric(metric, option, widget);
     }
 
   private:
-    static constexpr int kTabPadding = 4;
+    static constexpr int kTabHSpace = 8;  // room beside a tab's caption, both sides together
 };
 
 }  // namespace

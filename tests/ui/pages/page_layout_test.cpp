@@ -117,7 +117,7 @@ TEST_F(PageLayout, GridTitlesFitTheirColumns) {
             const QHeaderView* header = Get<QTableView>(name)->horizontalHeader();
             for (int c = 0; c < header->count(); ++c) {
                 const QString title = header->model()->headerData(c, Qt::Horizontal).toString();
-                EXPECT_LE(TextWidth(header, title), header->sectionSize(c) - 4)
+                EXPECT_LE(header->sectionSizeHint(c), header->sectionSize(c))
                     << name << " \"" << title.toStdString() << "\"";
             }
         }
