@@ -40,10 +40,10 @@ void BM_FullLoadOverPty(benchmark::State& state) {
 
         const bench::TransferMeter meter(session.clock);
         thread.SetLoadFileName(file);
-        thread.QueueTask(Task(task::kLoadFile));
+        thread.QueueTask(Task(TaskKind::kLoadFile));
         const auto loaded =
             session.notes.WaitFor(IsMessage(MSG_FILE_LOADED), std::chrono::minutes(1));
-        bool done = loaded && loaded->wParam == 1;
+        bool done = loaded && FileLoaded(*loaded);
         // Each of the two write-and-re-read tasks ends with a read of everything.
         for (int i = 0; done && i < 2; ++i) {
             const auto end = session.notes.WaitFor(IsTransferEnd(), std::chrono::minutes(30));

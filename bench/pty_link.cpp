@@ -101,7 +101,7 @@ bool PtySession::Connected(benchmark::State& state) {
         state.SkipWithError("no temporary folder");
         return false;
     }
-    if (!notes.WaitFor(IsLinkState(2), std::chrono::minutes(2))) {
+    if (!notes.WaitFor(IsLinkState(LinkState::kEstablished), std::chrono::minutes(2))) {
         state.SkipWithError("no link to the simulator");
         return false;
     }

@@ -39,7 +39,7 @@ extern std::atomic<std::int64_t> gBytes;
 
 class CountingBackend final : public SerialBackend {
   public:
-    int Open(const std::string& device) override { return inner_.Open(device); }
+    OpenResult Open(const std::string& device) override { return inner_.Open(device); }
     void Close() override { inner_.Close(); }
     bool IsOpen() const override { return inner_.IsOpen(); }
     int Write(const std::uint8_t* bytes, int count) override;

@@ -6,6 +6,8 @@
 #include <QSerialPortInfo>
 #include <QStandardPaths>
 
+#include "link/timing.h"
+
 namespace tvx {
 
 namespace {
@@ -43,6 +45,13 @@ int Settings::Port() const {
 }
 
 void Settings::SetPort(int port) { settings_->setValue("Comms/Port", port); }
+
+std::int64_t Settings::ExchangePauseMs() const {
+    constexpr int kMostMs = 10000;
+    bool ok = false;
+    const int ms = settings_->value("Comms/ExchangePause").toInt(&ok);
+    return ok && ms >= 0 && ms <= kMostMs ? ms : timing::kAfterExchangeMs;
+}
 
 PortMap Settings::Ports() const {
     PortMap map = PortMap::FromHostPorts(HostSerialPorts());

@@ -2,6 +2,7 @@
 
 #include <QSettings>
 #include <QString>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -10,8 +11,9 @@
 
 namespace tvx {
 
-// The settings file shared by the programs: the saved port ("Comms"/"Port") and which device
-// each of COM1 .. COM9 stands for ("Ports"/"COM1" .. "COM9").
+// The settings file shared by the programs: the saved port ("Comms"/"Port"), the pause after
+// each exchange ("Comms"/"ExchangePause") and which device each of COM1 .. COM9 stands for
+// ("Ports"/"COM1" .. "COM9").
 class Settings {
   public:
     static constexpr const char* kFileName = "tarnovexa.INI";
@@ -28,6 +30,10 @@ class Settings {
     // 0 (COM1) when missing or not a number; other numbers are kept as they are.
     int Port() const;
     void SetPort(int port);
+
+    // The pause after each exchange with the controller ("Comms"/"ExchangePause", ms): 100 when
+    // missing, not a number, or outside 0 .. 10000.
+    std::int64_t ExchangePauseMs() const;
 
     // Devices from the file; COM numbers the file leaves out keep the host's defaults.
     PortMap Ports() const;

@@ -3,6 +3,8 @@
 #include <unistd.h>
 
 #include <QCoreApplication>
+#include <algorithm>
+#include <charconv>
 #include <chrono>
 #include <cstdio>
 
@@ -10,6 +12,7 @@
 #include "data/text_encoding.h"
 #include "link/qt_serial_backend.h"
 #include "link/task_builders.h"
+#include "link/timing.h"
 
 namespace tvx::cli {
 
@@ -32,7 +35,41 @@ std::string FailureText(OpenResult code) {
     return "serial port error " + std::to_string(static_cast<int>(code));
 }
 
+// Takes "--exchange-pause MS" and "--verbose" out of the arguments.
+bool TakeLinkOptions(Args& args, LinkOptions& options, std::string& error) {
+    if (const auto v = std::find(args.begin(), args.end(), "--verbose"); v != args.end()) {
+        options.verbose = true;
+        args.erase(v);
+    }
+    const auto p = std::find(args.begin(), args.end(), "--exchange-pause");
+    if (p == args.end()) return true;
+    constexpr long kMostMs = 10000;
+    long ms = -1;
+    if (p + 1 != args.end()) {
+        const std::string& text = p[1];
+        const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), ms);
+        if (ec != std::errc() || end != text.data() + text.size()) ms = -1;
+    }
+    if (ms < 0 || ms > kMostMs) {
+        error = "--exchange-pause takes milliseconds, 0 to " + std::to_string(kMostMs);
+        return false;
+    }
+    options.exchangePauseMs = ms;
+    args.erase(p, p + 2);
+    return true;
+}
+
 }  // namespace
+
+std::string CountersLine(const LinkCounters& c) {
+    return "link: " + std::to_string(c.bytesSent) + " bytes sent, " +
+           std::to_string(c.bytesReceived) + " received; " + std::to_string(c.requests) +
+           " requests, " + std::to_string(c.retries) + " repeated, " + std::to_string(c.timeouts) +
+           " time-outs, " + std::to_string(c.givenUp) + " given up; " +
+           std::to_string(c.candidatesRejected) + " rejected frames, " +
+           std::to_string(c.lateAnswers) + " late answers, " + std::to_string(c.rowsMerged) +
+           " rows merged";
+}
 
 std::string ComName(std::uint32_t port) {
     return port < PortMap::kPortCount ? "COM" + std::to_string(port + 1)
@@ -44,6 +81,8 @@ std::string CompartmentText(std::uint8_t code) {
 }
 
 std::optional<PortChoice> TakePortChoice(Args& args, bool required, std::string& error) {
+    LinkOptions link;
+    if (!TakeLinkOptions(args, link, error)) return std::nullopt;
     std::optional<std::string> named;
     for (std::size_t i = 0; i < args.size(); ++i) {
         if (args[i] != "--port") continue;
@@ -61,6 +100,8 @@ std::optional<PortChoice> TakePortChoice(Args& args, bool required, std::string&
     }
     Settings settings;
     PortChoice choice;
+    choice.link = link;
+    if (!link.exchangePauseMs) choice.link.exchangePauseMs = settings.ExchangePauseMs();
     if (!named) {
         choice.ports = settings.Ports();
         choice.savedPort = static_cast<std::uint32_t>(settings.Port());
@@ -97,6 +138,10 @@ LinkSession::~LinkSession() {
     if (!thread_) return;
     // Leaving communication mode can take a few seconds when the controller is slow to answer.
     if (thread_->Ready()) std::fprintf(stderr, "closing the connection...\n");
+    thread_->Terminate();
+    thread_->Wait();
+    if (choice_.link.verbose)
+        std::fprintf(stderr, "%s\n", CountersLine(thread_->Counters()).c_str());
     thread_.reset();
 }
 
@@ -111,7 +156,8 @@ int LinkSession::Connect() {
     std::fprintf(stderr, "looking for the controller on %s...\n", choice_.describe.c_str());
     thread_ = std::make_unique<DataManagerThread>(
         DataManagerThread::Setup{notes_, clock_, [] { return std::make_unique<QtSerialBackend>(); },
-                                 choice_.ports, choice_.savedPort, loadFile_});
+                                 choice_.ports, choice_.savedPort, loadFile_,
+                                 choice_.link.exchangePauseMs.value_or(timing::kAfterExchangeMs)});
     const auto report = notes_.WaitFor(IsDetectionReport(), kDetectionPatience);
     if (!report || report->message != MSG_CONTROLLER_FOUND) {
         std::fprintf(stderr, "tarnovexa-cli: no controller found on %s\n",

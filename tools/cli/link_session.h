@@ -17,18 +17,27 @@ class QCoreApplication;
 
 namespace tvx::cli {
 
+// How the link talks for one run: "--exchange-pause MS" and "--verbose".
+struct LinkOptions {
+    // The pause after each exchange; without the option, the settings file's "ExchangePause".
+    std::optional<std::int64_t> exchangePauseMs;
+    // One line of the link's counters on stderr at the end.
+    bool verbose = false;
+};
+
 // Where to look for the controller: one port the user named, or the saved port and then
-// COM1 .. COM9 as the desktop program does.
+// COM1 .. COM9 as the desktop program does; and how to talk to it.
 struct PortChoice {
     PortMap ports;
     std::uint32_t savedPort = 0;
     bool named = false;    // the user named the one port to use
     std::string describe;  // for messages: the device path or COMn
+    LinkOptions link;
 };
 
-// Takes "--port P" out of the arguments (P a device path or COM1 .. COM9). Without it, the
-// settings file's saved port and COM mapping are used. Nothing when P is unusable; `error`
-// says why.
+// Takes "--port P" out of the arguments (P a device path or COM1 .. COM9), and the link options
+// wherever they stand. Without --port, the settings file's saved port and COM mapping are used.
+// Nothing when P or an option is unusable; `error` says why.
 std::optional<PortChoice> TakePortChoice(Args& args, bool required, std::string& error);
 
 // The worker thread of the desktop program, driven from the command line: detection, the
@@ -81,6 +90,9 @@ class LinkSession {
     int done_ = 0;
     int lastShown_ = -1;
 };
+
+// The link's counters as the one line --verbose shows.
+std::string CountersLine(const LinkCounters& c);
 
 // "COMn" for port numbers 0..8, else "port n".
 std::string ComName(std::uint32_t port);
