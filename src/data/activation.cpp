@@ -16,8 +16,11 @@ void SetPresentRange(ElementHead& head, int first, int last) {
     for (int i = first; i <= last; ++i) head.SetPresent(static_cast<std::uint8_t>(i), true);
 }
 
+enum class MarginUnit { kMillimetres, kLitres };
+
 // Sealing margins exist only on some controllers; they are added, never built.
-void AddSealingMargins(ElementHead& head, bool millimetres) {
+void AddSealingMargins(ElementHead& head, MarginUnit unit) {
+    const bool millimetres = unit == MarginUnit::kMillimetres;
     for (int i = 0; i < 8; ++i) {
         const std::string n = std::to_string(i + 1);
         ElementDefinition s;
@@ -61,10 +64,12 @@ ActivationResult ActivateCatalogue(ElementHead& head) {
     const SoftwareVersion v = ParseSoftwareVersion(result.softwareVersionText);
     result.version = v;
 
-    for (int i : {0, 1}) head.SetPresent(static_cast<std::uint8_t>(i), true);
+    for (std::uint8_t i : {id::kVolume, id::kWaitFlag}) head.SetPresent(i, true);
     SetPresentRange(head, 3, 13);
     SetPresentRange(head, 15, 45);
-    for (int i : {56, 57, 59, 60, 64}) head.SetPresent(static_cast<std::uint8_t>(i), true);
+    for (std::uint8_t i : {id::kSortLevelTable, id::kSortThermalDrift, id::kResetLevelTable,
+                           id::kResetThermalDrift, id::kSerialNumber})
+        head.SetPresent(i, true);
     SetPresentRange(head, 96, 101);
 
     Element* units = head.Find(id::kUnits, 0);
@@ -94,22 +99,26 @@ ActivationResult ActivateCatalogue(ElementHead& head) {
             hide(compartments, "9");
             if (v.revision >= 5) {
                 head.SetPresent(id::kRecoveries, true);
-                AddSealingMargins(head, true);
+                AddSealingMargins(head, MarginUnit::kMillimetres);
                 SetPresentRange(head, id::kSealingMarginFirst, id::kSealingMarginLast);
             }
             break;
         default:  // 13 and unknown families
             SetPresentRange(head, 46, 55);
-            for (int i : {58, 61, 62, 63, 65, 74, 75, 76}) {
-                head.SetPresent(static_cast<std::uint8_t>(i), true);
+            for (std::uint8_t i :
+                 {id::kSortProductList, id::kProductTemperatureRef1, id::kProductTemperatureRef2,
+                  id::kProductTemperature, id::kRecoveries, id::kCorrectedVolume,
+                  id::kUncorrectedVolume, id::kCorrectedWaitFlag}) {
+                head.SetPresent(i, true);
             }
             hide(units, "Millimetres [mm]");
             hide(compartments, "9");
-            AddSealingMargins(head, false);
+            AddSealingMargins(head, MarginUnit::kLitres);
             SetPresentRange(head, id::kSealingMarginFirst, id::kSealingMarginLast);
             SetPresentRange(head, 77, 84);
             if (v.revision >= 1) {
-                for (int i : {14, 87, 86}) head.SetPresent(static_cast<std::uint8_t>(i), true);
+                for (std::uint8_t i : {id::kNumberOfCopies, id::kHistory, id::kEraseHistory})
+                    head.SetPresent(i, true);
             }
             if (v.revision >= 2) SetPresentRange(head, 88, 95);
             break;
@@ -122,21 +131,21 @@ void RelabelByUnits(ElementHead& head) {
     if (units == nullptr) return;
     const std::string text = DisplayText(*units);
     if (text == "Litres [L]") {
-        head.SetLabel(0, "Volume (L)");
-        head.SetLabel(38, "L2 (MAX+) (L)");
-        head.SetLabel(39, "L3 (L)");
-        head.SetLabel(43, "L6 (MIN-) (L)");
-        head.SetLabel(75, "Uncorrected Volume (L)");
-        head.SetLabel(74,
+        head.SetLabel(id::kVolume, "Volume (L)");
+        head.SetLabel(id::kWarningLevelFirst, "L2 (MAX+) (L)");
+        head.SetLabel(id::kWarningLevelFirst + 1, "L3 (L)");
+        head.SetLabel(id::kWarningLevelLast, "L6 (MIN-) (L)");
+        head.SetLabel(id::kUncorrectedVolume, "Uncorrected Volume (L)");
+        head.SetLabel(id::kCorrectedVolume,
                       "Corrected Volume (L @ 15\xB0"
                       "C)");
     } else if (text == "Millimetres [mm]") {
-        head.SetLabel(0, "Level (mm)");
-        head.SetLabel(38, "L2(MAX+) [mm]");
-        head.SetLabel(39, "L3 [mm]");
-        head.SetLabel(43, "L6(MIN-) [mm]");
-        head.SetLabel(75, "Uncorrected Level (mm)");
-        head.SetLabel(74,
+        head.SetLabel(id::kVolume, "Level (mm)");
+        head.SetLabel(id::kWarningLevelFirst, "L2(MAX+) [mm]");
+        head.SetLabel(id::kWarningLevelFirst + 1, "L3 [mm]");
+        head.SetLabel(id::kWarningLevelLast, "L6(MIN-) [mm]");
+        head.SetLabel(id::kUncorrectedVolume, "Uncorrected Level (mm)");
+        head.SetLabel(id::kCorrectedVolume,
                       "Corrected Level (mm @ 15\xB0"
                       "C)");
     }

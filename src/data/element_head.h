@@ -69,7 +69,11 @@ class ElementHead {
     bool Contains(const Element* element) const { return members_.count(element) != 0; }
 
   private:
-    static std::uint64_t Key(std::uint8_t a, std::uint8_t b, std::int32_t c, std::int32_t d);
+    // Where an element is found by what it is, and where a received block is stored.
+    static std::uint64_t ElementKey(std::uint8_t identifier, std::uint8_t compartment,
+                                    std::int32_t column, std::int32_t row);
+    static std::uint64_t BlockKey(std::uint8_t block, std::uint8_t compartment, std::int32_t column,
+                                  std::int32_t row);
 
     std::vector<std::unique_ptr<Element>> elements_;
     std::vector<Element*> order_;

@@ -91,7 +91,8 @@ void DataManagerThread::BuildCatalogue() {
 
 void DataManagerThread::MainLoop() {
     while (!terminate_) {
-        if (!LinkCheck(!modeEntered_ && !linkFailed_)) clock_.SleepMs(timing::kFailedLinkCheckMs);
+        const Check check = !modeEntered_ && !linkFailed_ ? Check::kReported : Check::kQuiet;
+        if (!LinkCheck(check)) clock_.SleepMs(timing::kFailedLinkCheckMs);
         if (!modeEntered_) continue;
         {
             std::lock_guard lock(catalogueMutex_);
@@ -164,7 +165,7 @@ void DataManagerThread::RunState() {
 }
 
 void DataManagerThread::RunTransferTask(TaskKind kind) {
-    if (!LinkCheck(false)) {
+    if (!LinkCheck(Check::kQuiet)) {
         // The thread stays at work: the task is reported and dropped, and the next pass goes
         // on checking the link until the controller is back.
         Post(TransferFailedNote(kind));

@@ -102,6 +102,11 @@ class DataManagerThread {
     // How long an exchange waits for its answer: the line's and the controller's usual time,
     // repeated when lost; or the long time a reset, sort or erase may take, sent once.
     enum class Patience { kShort, kLong };
+    // Whether the user is told when a link check fails (the first check, and the one after a
+    // failed exchange in a read or write), or the check is a routine one.
+    enum class Check { kQuiet, kReported };
+    // Whether a request to terminate ends the wait for an answer, or it is waited out.
+    enum class OnTerminate { kStop, kWaitOut };
 
     void Run();
     bool Detect();
@@ -124,10 +129,10 @@ class DataManagerThread {
     bool EnterMode(int budget);
     bool LeaveMode(int budget);
     bool ModeWithBudget(std::uint8_t wanted, int budget);
-    bool LinkCheck(bool reported);
+    bool LinkCheck(Check check);
 
     // The request-answer cycle and the transfers built on it.
-    Awaited AwaitAnswer(bool dataTransfer);
+    Awaited AwaitAnswer(OnTerminate onTerminate);
     bool ElementExchange(Element* element, std::uint8_t command, const std::uint8_t* payload,
                          int payloadLength, Patience patience = Patience::kShort);
     void StoreAnswer(const Message& answer);

@@ -32,6 +32,22 @@ int BuildRequestFrame(std::uint8_t command, std::uint8_t block, std::uint8_t com
     return checkAt + 1;
 }
 
+int BuildAnswerFrame(std::uint8_t block, std::uint8_t compartment, const std::uint8_t* payload,
+                     int payloadLength, std::uint8_t* out) {
+    if (payloadLength < 0 || payloadLength > frame::kMaxAnswerLength - frame::kHeaderLength - 1)
+        return 0;
+    if (payloadLength > 0 && payload == nullptr) return 0;
+    out[0] = out[1] = out[2] = frame::kPreambleByte;
+    out[3] = frame::kAnswer;
+    out[4] = block;
+    out[5] = compartment;
+    out[6] = static_cast<std::uint8_t>(payloadLength);
+    if (payloadLength > 0) std::memcpy(out + frame::kHeaderLength, payload, payloadLength);
+    const int checkAt = frame::kHeaderLength + payloadLength;
+    out[checkAt] = XorBytes(out, 3, checkAt);
+    return checkAt + 1;
+}
+
 namespace {
 
 FrameVerdict ExpectWhole(const std::uint8_t* bytes, int count, int total) {

@@ -38,6 +38,11 @@ std::uint8_t XorBytes(const std::uint8_t* bytes, int from, int to);
 int BuildRequestFrame(std::uint8_t command, std::uint8_t block, std::uint8_t compartment,
                       const std::uint8_t* payload, int payloadLength, std::uint8_t* out);
 
+// Builds an answer as the controller would send it into `out` (frame::kBufferLength bytes).
+// Returns the frame's length, or 0 when the payload does not fit.
+int BuildAnswerFrame(std::uint8_t block, std::uint8_t compartment, const std::uint8_t* payload,
+                     int payloadLength, std::uint8_t* out);
+
 // What the bytes gathered so far (starting with FF FF FF 52) can still become.
 enum class FrameVerdict {
     kIncomplete,  // a frame may still complete

@@ -22,7 +22,7 @@ OpenResult DataManagerThread::OpenPort(std::uint32_t port) {
     return result;
 }
 
-DataManagerThread::Awaited DataManagerThread::AwaitAnswer(bool stopOnTerminate) {
+DataManagerThread::Awaited DataManagerThread::AwaitAnswer(OnTerminate onTerminate) {
     // A frame found here is only gathered; it completes the exchange once it has been paired
     // with the request (an answer taken as done before pairing would never be stored).
     handler_->ReceiveStep(true);
@@ -39,7 +39,7 @@ DataManagerThread::Awaited DataManagerThread::AwaitAnswer(bool stopOnTerminate) 
             handler_->DiscardPending();
             return Awaited::kExpired;
         }
-        if (stopOnTerminate && terminate_) return Awaited::kTerminated;
+        if (onTerminate == OnTerminate::kStop && terminate_) return Awaited::kTerminated;
         clock_.SleepMs(timing::kReceivePollMs);
     }
 }
@@ -53,7 +53,8 @@ bool DataManagerThread::ModeAttempt(std::uint8_t mode, std::int32_t timeoutMs,
     if (handler_->SendRequest(block::kMode, mode, timeoutMs, retries, nullptr, 0, frame::kQuery))
         Post(FrameEventNote(clock_.NowMs(), FrameEvent::kRequestWritten));
     // Leaving is waited out even while stopping: it is how the controller is left tidy.
-    if (AwaitAnswer(entering) != Awaited::kCompleted) return false;
+    if (AwaitAnswer(entering ? OnTerminate::kStop : OnTerminate::kWaitOut) != Awaited::kCompleted)
+        return false;
     Post(FrameEventNote(clock_.NowMs(), FrameEvent::kRequestEnded));
     bool acknowledged = false;
     while (const Message* head = handler_->AnswerHead()) {
@@ -87,8 +88,9 @@ bool DataManagerThread::EnterMode(int budget) { return ModeWithBudget(frame::kEn
 
 bool DataManagerThread::LeaveMode(int budget) { return ModeWithBudget(frame::kLeaveMode, budget); }
 
-bool DataManagerThread::LinkCheck(bool reported) {
-    Post(LinkStateNote(reported ? LinkState::kCheckReported : LinkState::kCheckQuiet));
+bool DataManagerThread::LinkCheck(Check check) {
+    Post(LinkStateNote(check == Check::kReported ? LinkState::kCheckReported
+                                                 : LinkState::kCheckQuiet));
     handler_->Comms().Close();
     if (handler_->Comms().PortNumber() != portNumber_) InstallAdapter(portNumber_);
     const OpenResult code = OpenPort(portNumber_);

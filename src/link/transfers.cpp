@@ -89,7 +89,7 @@ bool DataManagerThread::ElementExchange(Element* element, std::uint8_t command,
                                   payload, payloadLength, command)) {
             Post(FrameEventNote(clock_.NowMs(), FrameEvent::kRequestWritten));
         }
-        const Awaited outcome = AwaitAnswer(true);
+        const Awaited outcome = AwaitAnswer(OnTerminate::kStop);
         if (outcome == Awaited::kTerminated) return true;
         if (outcome == Awaited::kExpired) return false;
         Post(FrameEventNote(clock_.NowMs(), FrameEvent::kRequestEnded));
@@ -126,9 +126,11 @@ void DataManagerThread::StoreAnswer(const Message& answer) {
         if (answer.LengthByte() == 0) {
             // The controller holds no rows: the header says so, or a table emptied by a reset
             // would go on being shown and saved with the rows it had before.
-            const std::uint8_t noRows[] = {
-                0xFF, 0xFF, 0xFF, frame::kAnswer, answer.Block(), compartment, 2, 0, 0, 0};
-            head_->StoreBlock(blockNumber, compartment, 0, 0, noRows, sizeof noRows);
+            const std::uint8_t noRowsHeader[] = {0, 0};  // row 0 of 0 rows
+            std::uint8_t noRows[frame::kBufferLength];
+            const int length = BuildAnswerFrame(answer.Block(), compartment, noRowsHeader,
+                                                sizeof noRowsHeader, noRows);
+            head_->StoreBlock(blockNumber, compartment, 0, 0, noRows, length);
             return;
         }
         head_->StoreBlock(blockNumber, compartment, 0, 0, bytes, answer.length);
@@ -153,7 +155,7 @@ bool DataManagerThread::ExchangeWithRecovery(Element* element, std::uint8_t comm
     // compartment (its volume) is answered outside that mode as well, so the check would pass
     // while every write went unheard: the mode is entered again rather than taken for granted.
     modeEntered_ = false;
-    if (!LinkCheck(true)) {
+    if (!LinkCheck(Check::kReported)) {
         lost = true;
         return false;
     }
@@ -221,7 +223,7 @@ bool DataManagerThread::WriteList(const ElementList& list) {
             if (e->Compartment() != lastCompartment) {
                 lastCompartment = e->Compartment();
                 currentCompartment_ = lastCompartment;
-                LinkCheck(false);
+                LinkCheck(Check::kQuiet);
             }
             std::uint8_t payload[frame::kMaxRequestPayload] = {};
             const int capacity = table_.PayloadLength(e->Block());
@@ -316,7 +318,7 @@ bool DataManagerThread::PollLoop(const ElementList& list) {
     if (items.empty()) return true;
     for (std::size_t i = 0;; i = (i + 1) % items.size()) {
         if (!tasks_.Empty() || terminate_) return true;
-        if (!ElementExchange(items[i], frame::kQuery, nullptr, 0) && !LinkCheck(false))
+        if (!ElementExchange(items[i], frame::kQuery, nullptr, 0) && !LinkCheck(Check::kQuiet))
             return false;
     }
 }
