@@ -59,6 +59,13 @@ class DataManagerThread {
     bool QueueTask(Task task) { return tasks_.Append(std::move(task)); }
     bool QueueTasks(std::vector<Task> tasks) { return tasks_.AppendAll(std::move(tasks)); }
     std::size_t QueuedTasks() const { return tasks_.Size(); }
+    // Drops every task still waiting, counted as ended: what a load that was given up left
+    // queued must not run by surprise when the link comes back. Returns how many there were.
+    std::size_t DiscardQueuedTasks() {
+        const std::size_t dropped = tasks_.Clear();
+        tasksEnded_ += dropped;
+        return dropped;
+    }
     // Every task queued so far has run (done, failed or dropped), with the tasks those queued in
     // turn (the read-back after a write). A task queues its follow-ups before it counts as
     // ended, so the ended count is taken first: the queued count taken after it holds them.

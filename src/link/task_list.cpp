@@ -34,4 +34,12 @@ std::optional<Task> TaskList::Take() {
     return t;
 }
 
+std::size_t TaskList::Clear() {
+    std::lock_guard lock(mutex_);
+    const std::size_t dropped = tasks_.size();
+    tasks_.clear();
+    size_ = 0;
+    return dropped;
+}
+
 }  // namespace tvx

@@ -34,6 +34,8 @@ class TaskList {
     // Appends all or, when they do not all fit, none, in one step (the tasks belong together).
     bool AppendAll(std::vector<Task> tasks);
     std::optional<Task> Take();
+    // Drops every task still waiting; returns how many there were.
+    std::size_t Clear();
     // Read without the lock by the poll loops, which only need to know that work waits.
     bool Empty() const { return size_.load() == 0; }
     std::size_t Size() const { return size_.load(); }

@@ -36,6 +36,18 @@ TEST(TaskListTest, TasksThatBelongTogetherGoInAllOrNone) {
     EXPECT_EQ(queue.Size(), TaskList::kMaxTasks);
 }
 
+TEST(TaskListTest, ClearedQueueTakesNothingAndCountsWhatItDropped) {
+    TaskList queue;
+    for (int i = 0; i < 3; ++i) queue.Append(Task(TaskKind::kWrite));
+    EXPECT_EQ(queue.Clear(), 3u);
+    EXPECT_TRUE(queue.Empty());
+    EXPECT_FALSE(queue.Take());
+    EXPECT_EQ(queue.AppendedSoFar(), 3u) << "dropped tasks stay counted as appended";
+    EXPECT_EQ(queue.Clear(), 0u);
+    EXPECT_TRUE(queue.Append(Task(TaskKind::kRead)));
+    EXPECT_EQ(queue.Take()->kind, TaskKind::kRead);
+}
+
 class TaskBuildersTest : public ::testing::Test {
   protected:
     TaskBuildersTest() : head_(BuildCatalogue()) {
