@@ -1,0 +1,77 @@
+#include "about/help_viewer.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QResizeEvent>
+
+namespace tvx::about {
+
+QString FindHelpFile(QStringList* searched) {
+    QStringList folders{QDir::currentPath()};
+    if (QCoreApplication::instance() != nullptr) {
+        const QString programFolder = QCoreApplication::applicationDirPath();
+        if (QFileInfo(programFolder) != QFileInfo(folders.front())) folders << programFolder;
+    }
+    for (const QString& folder : folders) {
+        if (searched != nullptr) searched->append(QDir::toNativeSeparators(folder));
+        const QString path = QDir(folder).filePath(QString::fromLatin1(kHelpFileName));
+        if (QFileInfo::exists(path)) return path;
+    }
+    return {};
+}
+
+THelpView::THelpView(QWidget* parent) : QDialog(parent) {
+    setObjectName(QStringLiteral("HelpView"));
+    setWindowTitle(QStringLiteral("Help"));
+    setWindowFlags(Qt::Window | Qt::WindowSystemMenuHint | Qt::WindowMaximizeButtonHint |
+                   Qt::WindowCloseButtonHint);
+    setModal(false);
+
+    helpFile_ = new QPlainTextEdit(this);
+    helpFile_->setObjectName(QStringLiteral("HelpFile"));
+    helpFile_->setReadOnly(true);
+    helpFile_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    helpFile_->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    QFont font(QStringLiteral("Arial"));
+    font.setPixelSize(19);
+    helpFile_->setFont(font);
+    helpFile_->setAccessibleName(QStringLiteral("Manual"));
+
+    close_ = new QPushButton(QStringLiteral("&Close"), this);
+    close_->setObjectName(QStringLiteral("CloseBnt"));
+    close_->setDefault(true);
+    connect(close_, &QPushButton::clicked, this, &THelpView::CloseBntClick);
+
+    setMinimumSize(500, 400);
+    resize(732, 481);
+}
+
+void THelpView::resizeEvent(QResizeEvent* event) {
+    QDialog::resizeEvent(event);
+    // The memo fills the window above the button row; the button keeps to the bottom right.
+    helpFile_->setGeometry(0, 0, width(), height() - kButtonRow);
+    close_->setGeometry(width() - 88, height() - 38, 75, 25);
+}
+
+bool THelpView::LoadFile(const QString& path, QString* error) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+        if (error != nullptr) *error = file.errorString();
+        return false;
+    }
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        if (error != nullptr) *error = file.errorString();
+        return false;
+    }
+    helpFile_->setPlainText(QString::fromUtf8(bytes));
+    return true;
+}
+
+void THelpView::CloseBntClick() { hide(); }
+
+}  // namespace tvx::about

@@ -1,0 +1,112 @@
+// The desktop program: one instance per settings folder, then the main window, the about box
+// and the help viewer, and the event loop until the window closes.
+#include <QApplication>
+#include <QFileInfo>
+#include <cstdio>
+#include <exception>
+
+#include "app/command_line.h"
+#include "app/regional_format.h"
+#include "app/settings.h"
+#include "app/single_instance.h"
+#include "link/qt_serial_backend.h"
+#include "ui/dialogs.h"
+#include "ui/form1.h"
+
+namespace {
+
+const QString kApplicationTitle = QStringLiteral("Tarnovexa - Ostrel International");
+
+// The standard display of an error that reached the top: the message in a box; an error of an
+// unknown kind is shown with an empty message.
+void ShowError(const QString& message) {
+    tvx::ui::QtDialogs().Message(nullptr, tvx::ui::Dialogs::Icon::kError, kApplicationTitle,
+                                 message);
+}
+
+// An error thrown by a handler ends the program after it has been shown, instead of unwinding
+// through the event loop.
+class Application final : public QApplication {
+  public:
+    using QApplication::QApplication;
+
+    bool notify(QObject* receiver, QEvent* event) override {
+        try {
+            return QApplication::notify(receiver, event);
+        } catch (const std::exception& e) {
+            ShowError(QString::fromLocal8Bit(e.what()));
+        } catch (...) {
+            ShowError(QString());
+        }
+        exit(1);
+        return false;
+    }
+};
+
+int Run(Application& application) {
+    const tvx::app::CommandLine line = tvx::app::ParseCommandLine(application.arguments());
+    switch (line.action) {
+        case tvx::app::CommandLine::Action::kHelp:
+            std::fputs(tvx::app::UsageText().toLocal8Bit().constData(), stdout);
+            return 0;
+        case tvx::app::CommandLine::Action::kVersion:
+            std::printf("tarnovexa %s\n", TARNOVEXA_VERSION_STRING);
+            return 0;
+        case tvx::app::CommandLine::Action::kError:
+            std::fprintf(stderr, "tarnovexa: %s\n%s", line.error.toLocal8Bit().constData(),
+                         tvx::app::UsageText().toLocal8Bit().constData());
+            return 1;
+        case tvx::app::CommandLine::Action::kRun:
+            break;
+    }
+
+    // Step 1: a program already running for this settings folder only comes to the front.
+    const QString settingsPath = tvx::Settings::FilePath();
+    tvx::app::SingleInstance instance(QFileInfo(settingsPath).absolutePath());
+    if (instance.AskRunningInstance()) return 0;
+
+    // Step 2: the application's title, and real numbers with the regional decimal separator.
+    application.setApplicationName(kApplicationTitle);
+    tvx::UseDecimalSeparator();
+
+    // Step 3: the password gate (comes with its own dialog): end here when it is not passed.
+
+    // Step 4: the main window (which creates the about box and the help viewer), then the
+    // event loop. Later starts for this settings folder knock here.
+    tvx::ui::TForm1* window = nullptr;
+    const auto start = instance.Listen([&window] {
+        if (window == nullptr) return;
+        window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
+        window->show();
+        window->raise();
+        window->activateWindow();
+    });
+    if (start == tvx::app::SingleInstance::Start::kOtherRuns) return 0;
+
+    tvx::Settings settings(settingsPath);
+    tvx::PortMap ports = settings.Ports();
+    for (const auto& [com, path] : line.devices)
+        ports.Assign(static_cast<std::uint32_t>(com), path.toStdString());
+    tvx::ui::QtDialogs dialogs;
+    tvx::SteadyClock clock;
+    tvx::ui::TForm1 form(tvx::ui::TForm1::Setup{
+        settings, ports, dialogs, clock, [] { return std::make_unique<tvx::QtSerialBackend>(); }});
+    window = &form;
+    form.show();
+    return application.exec();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Application application(argc, argv);
+    // Step 5: an error outside the event loop is shown the same way, and the program ends.
+    try {
+        return Run(application);
+    } catch (const std::exception& e) {
+        ShowError(QString::fromLocal8Bit(e.what()));
+    } catch (...) {
+        ShowError(QString());
+    }
+    return 1;
+}

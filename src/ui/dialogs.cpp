@@ -1,0 +1,56 @@
+#include "ui/dialogs.h"
+
+#include <QFileDialog>
+#include <QMessageBox>
+
+namespace tvx::ui {
+
+namespace {
+
+QMessageBox::Icon BoxIcon(Dialogs::Icon icon) {
+    switch (icon) {
+        case Dialogs::Icon::kInformation:
+            return QMessageBox::Information;
+        case Dialogs::Icon::kWarning:
+            return QMessageBox::Warning;
+        case Dialogs::Icon::kError:
+            return QMessageBox::Critical;
+    }
+    return QMessageBox::NoIcon;
+}
+
+QString FileName(QWidget* parent, const FileDialogSpec& spec, QFileDialog::AcceptMode mode) {
+    QFileDialog dialog(parent, spec.caption);
+    dialog.setAcceptMode(mode);
+    dialog.setFileMode(mode == QFileDialog::AcceptSave ? QFileDialog::AnyFile
+                                                       : QFileDialog::ExistingFile);
+    dialog.setNameFilters(spec.filters);
+    dialog.setDefaultSuffix(spec.defaultSuffix);
+    // Saving asks before it replaces a file (Qt's default for save dialogs).
+    dialog.setOption(QFileDialog::DontConfirmOverwrite, false);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
+    return dialog.selectedFiles().front();
+}
+
+}  // namespace
+
+void QtDialogs::Message(QWidget* parent, Icon icon, const QString& caption, const QString& text) {
+    QMessageBox box(BoxIcon(icon), caption, text, QMessageBox::Ok, parent);
+    box.exec();
+}
+
+bool QtDialogs::Ask(QWidget* parent, const QString& caption, const QString& text) {
+    QMessageBox box(QMessageBox::Question, caption, text, QMessageBox::Yes | QMessageBox::No,
+                    parent);
+    return box.exec() == QMessageBox::Yes;
+}
+
+QString QtDialogs::SaveFileName(QWidget* parent, const FileDialogSpec& spec) {
+    return FileName(parent, spec, QFileDialog::AcceptSave);
+}
+
+QString QtDialogs::OpenFileName(QWidget* parent, const FileDialogSpec& spec) {
+    return FileName(parent, spec, QFileDialog::AcceptOpen);
+}
+
+}  // namespace tvx::ui

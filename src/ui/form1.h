@@ -1,0 +1,171 @@
+#pragma once
+
+#include <QMainWindow>
+#include <QPointer>
+#include <QString>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "link/clock.h"
+#include "link/data_manager_thread.h"
+#include "link/notifications.h"
+#include "link/port_map.h"
+#include "link/serial_backend.h"
+#include "ui/load_follow_up.h"
+#include "ui/window_notifier.h"
+
+class QAction;
+class QActionGroup;
+class QLabel;
+class QMenu;
+class QProgressBar;
+class QStatusBar;
+class QTimer;
+
+namespace tvx {
+class Settings;
+}
+
+namespace tvx::about {
+class TAboutDlg;
+class THelpView;
+}  // namespace tvx::about
+
+namespace tvx::ui {
+
+class Dialogs;
+class PageArea;
+
+// The main window: a composition root that owns the worker thread, the page area, the menu and
+// the status bar, and whose documented handlers each hand their work to the part that does it.
+// The window does no link or file work of its own: it queues the core's tasks and calls the
+// core's writer, and hears of everything through the worker thread's notifications.
+class TForm1 : public QMainWindow {
+    Q_OBJECT
+
+  public:
+    static constexpr int kClientWidth = 811;
+    static constexpr int kClientHeight = 546;
+
+    // What the window is built on; the program gives the real ones, tests their doubles.
+    struct Setup {
+        Settings& settings;  // the saved port, read now and written when the window closes
+        PortMap ports;       // the device behind each of COM1 .. COM9
+        Dialogs& dialogs;
+        Clock& clock;  // the worker thread's clock
+        SerialBackendFactory backends;
+    };
+
+    explicit TForm1(Setup setup, QWidget* parent = nullptr);
+    ~TForm1() override;
+
+    // Hides the pages and pictures and disables Load, Connect1 and Save; ShowForm undoes it.
+    void ClearForm();
+    void ShowForm();
+
+    // Menu handlers.
+    void ConnectClick();
+    void COMClick();
+    void QuitClick();
+    void SaveClick();
+    void LoadClick();
+    void ManualClick();
+    void AboutClick();
+
+    bool Online() const { return online_; }
+    bool Detecting() const { return detecting_; }
+    int PortNumber() const { return portNumber_; }
+    // The worker thread; none once the window has closed.
+    DataManagerThread* Thread() const { return thread_.get(); }
+    about::THelpView* HelpView() const { return helpView_; }
+    PageArea* Pages() const { return pages_.get(); }
+
+  protected:
+    void customEvent(QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+  private:
+    void FormCreate();
+    void FormClose();
+    void PortSelection(int n);
+    void BuildMenu();
+    // Load, Connect1 and Save together.
+    void SetMenusEnabled(bool enabled);
+    void BuildStartScreen();
+
+    // Status bar.
+    void BuildStatusBar();
+    void StatusBar1DrawPanel();
+    void SetActivity(const QString& text);
+    void BeginGauge(int maximum);
+    void EndGauge();
+
+    // Notification handlers.
+    void HandleNotification(const Notification& n);
+    void LinkStateChanged(const Notification& n);
+    void TransferDone();
+    void TransferFailed(TaskKind kind);
+    void Progress(const Notification& n);
+    void ProgressItem(const Notification& n);
+    void ControllerFound(std::uint32_t port);
+    void ControllerNotFound();
+    void ChoicesChanged();
+    void ShowTransferSummary();
+
+    // The page area.
+    void BuildPages();
+    void SetPagesShown(bool shown);
+    bool PagesShown() const;
+    void SetPagesEnabled(bool enabled);
+    void RemoveExtraTabs();
+    void TabControl1Change();
+    void RefreshPages();
+    void BuildTabs();
+    // The pages back, refilled from the catalogue, after a read, a write or a failure.
+    void PagesBack();
+
+    // File menu.
+    void LoadEnded(const LoadFollowUp::Told& told);
+    void LookAtLoad();
+
+    Settings& settings_;
+    PortMap ports_;
+    Dialogs& dialogs_;
+    Clock& clock_;
+    SerialBackendFactory backends_;
+
+    // Window state besides the controls.
+    int portNumber_ = 0;
+    int savedPort_ = 0;  // as the settings file gave it, handed to the thread unchanged
+    bool online_ = false;
+    bool detecting_ = true;
+    bool reportFailures_ = false;  // the last link check began reported
+    bool closing_ = false;
+
+    // The notifier outlives the thread, which posts to it until it has been waited for.
+    WindowNotifier notifier_;
+    std::unique_ptr<DataManagerThread> thread_;
+    std::unique_ptr<LoadFollowUp> load_;
+    QTimer* loadLook_ = nullptr;  // while a load runs: looks whether its tasks have all ended
+    std::unique_ptr<PageArea> pages_;
+
+    // Controls.
+    QAction* connect1_ = nullptr;
+    QMenu* connectionSettings1_ = nullptr;
+    QActionGroup* comGroup_ = nullptr;
+    QAction* loadAction_ = nullptr;
+    QAction* saveAction_ = nullptr;
+    QWidget* client_ = nullptr;
+    QLabel* connectMsg_ = nullptr;
+    QLabel* actionMsg_ = nullptr;
+    QStatusBar* statusBar1_ = nullptr;
+    QLabel* connectionPanel_ = nullptr;
+    QLabel* activityPanel_ = nullptr;
+    QPointer<QProgressBar> gauge_;
+
+    about::TAboutDlg* aboutDlg_ = nullptr;
+    about::THelpView* helpView_ = nullptr;
+};
+
+}  // namespace tvx::ui

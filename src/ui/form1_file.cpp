@@ -1,0 +1,108 @@
+// The Sondrelix Data menu: saving the values the window holds to a calibration file, and
+// loading a file into the controller, followed until the controller has been read back.
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QTimer>
+#include <filesystem>
+
+#include "file/calibration_reader.h"
+#include "file/calibration_writer.h"
+#include "file/version_text.h"
+#include "ui/dialogs.h"
+#include "ui/form1.h"
+#include "ui/load_follow_up.h"
+#include "ui/text.h"
+
+namespace tvx::ui {
+
+namespace {
+
+const FileDialogSpec kDataSaveDialog{QStringLiteral("Save to file"),
+                                     {QStringLiteral("Tarnovexa Data File (*.tvx)")},
+                                     QStringLiteral("tvx")};
+const FileDialogSpec kGetDataDialog{QStringLiteral("Load file to Sondrelix"),
+                                    {QStringLiteral("Tarnovexa Data File (*.tvx)"),
+                                     QStringLiteral("Tarnovexa v1.x  Data File (*.imp)")},
+                                    QString()};
+
+}  // namespace
+
+void TForm1::SaveClick() {
+    if (!thread_ || !thread_->Ready()) return;
+    const QString path = dialogs_.SaveFileName(this, kDataSaveDialog);
+    if (path.isEmpty()) return;
+    const SaveOutcome saved = thread_->WithCatalogue([&path](ElementHead& h) {
+        return SaveCalibrationFile(std::filesystem::path(path.toStdWString()), h,
+                                   ProgramVersionText());
+    });
+    // The writer switched each compartment's dielectric choices to its sensor: the page shows
+    // them again as they now are.
+    RefreshPages();
+    if (!saved.ok) {
+        dialogs_.Warning(
+            this, QStringLiteral("The file %1 was not saved: %2")
+                      .arg(QDir::toNativeSeparators(path), QString::fromStdString(saved.error)));
+        return;
+    }
+    SetActivity(QStringLiteral(" Saved to %1 ").arg(QFileInfo(path).fileName()));
+}
+
+void TForm1::LoadClick() {
+    if (!thread_ || !thread_->Ready() || load_->Active()) return;
+    const QString path = dialogs_.OpenFileName(this, kGetDataDialog);
+    if (path.isEmpty()) return;
+    // The file is read once here: a file that cannot be read costs no transfer, and its bytes
+    // are what the controller is compared with afterwards.
+    std::string bytes;
+    std::string error;
+    const std::string file = std::filesystem::path(path.toStdWString()).string();
+    if (!ReadFileBytes(file, bytes, error)) {
+        dialogs_.Warning(this, QStringLiteral("The file %1 was not loaded: %2")
+                                   .arg(QDir::toNativeSeparators(path), FromWire(error)));
+        return;
+    }
+    ClearForm();
+    SetActivity(QStringLiteral(" Loading %1 ").arg(QFileInfo(path).fileName()));
+    if (const auto told = load_->Begin(*thread_, clock_, file, std::move(bytes))) {
+        LoadEnded(*told);
+        return;
+    }
+    loadLook_->start();
+}
+
+void TForm1::LookAtLoad() {
+    // Read before the look is queued: every notification posted until now is taken before it.
+    QCoreApplication::postEvent(this, new LoadLookEvent(thread_ && thread_->AllTasksEnded()));
+}
+
+void TForm1::LoadEnded(const LoadFollowUp::Told& told) {
+    loadLook_->stop();
+    EndGauge();
+    PagesBack();
+    switch (told.outcome) {
+        case LoadFollowUp::Outcome::kLoaded:
+            ShowTransferSummary();
+            dialogs_.Message(this, Dialogs::Icon::kInformation, QStringLiteral("Information"),
+                             told.text);
+            return;
+        case LoadFollowUp::Outcome::kNotTaken:
+            ShowTransferSummary();
+            break;
+        case LoadFollowUp::Outcome::kRefused:
+            // Values read from the file before the refusal stay set in the program: the
+            // controller is read again so that the pages show what it holds.
+            SetActivity(QStringLiteral(" File refused "));
+            connect1_->setChecked(true);
+            ConnectClick();
+            break;
+        case LoadFollowUp::Outcome::kFailed:
+        case LoadFollowUp::Outcome::kLinkLost:
+            connect1_->setChecked(false);
+            SetActivity(QStringLiteral(" Load not completed "));
+            break;
+    }
+    dialogs_.Warning(this, told.text);
+}
+
+}  // namespace tvx::ui

@@ -1,0 +1,202 @@
+// The worker thread's notifications, decoded in one place with the link's vocabulary and handed
+// to their handlers on the window's thread, one by one in the order posted.
+#include <QLabel>
+#include <QProgressBar>
+#include <QStatusBar>
+
+#include "data/element_ids.h"
+#include "ui/dialogs.h"
+#include "ui/form1.h"
+#include "ui/load_follow_up.h"
+#include "ui/text.h"
+
+namespace tvx::ui {
+
+namespace {
+
+// "Serial Port Error : '5' - Port already open"; codes without a reason end after their digits.
+QString LinkFailureText(const Notification& n) {
+    QString text = QStringLiteral("Serial Port Error : '%1").arg(n.wParam);
+    switch (FailureOf(n)) {
+        case OpenResult::kOpened:
+            return text + QStringLiteral("' - SONDRELIX CPU not detected");
+        case OpenResult::kNotAvailable:
+            return text + QStringLiteral("' - Port not available");
+        case OpenResult::kInUse:
+            return text + QStringLiteral("' - Port already open");
+    }
+    return text;
+}
+
+}  // namespace
+
+void TForm1::customEvent(QEvent* event) {
+    if (event->type() == LoadLookEvent::Kind()) {
+        const bool ended = static_cast<const LoadLookEvent*>(event)->TasksEnded();
+        if (const auto told = load_->Update(ended)) LoadEnded(*told);
+        return;
+    }
+    const auto* note = dynamic_cast<const NotificationEvent*>(event);
+    if (note == nullptr) {
+        QMainWindow::customEvent(event);
+        return;
+    }
+    HandleNotification({note->Message(), note->WParam(), note->LParam()});
+}
+
+void TForm1::HandleNotification(const Notification& n) {
+    // While a load runs, its own end brings the pages back and says what happened.
+    const bool loading = load_->Active();
+    switch (n.message) {
+        case MSG_LINK_STATE:
+            LinkStateChanged(n);
+            break;
+        case MSG_TRANSFER_DONE:
+            if (!loading) TransferDone();
+            break;
+        case MSG_TRANSFER_FAILED:
+            if (!loading) TransferFailed(FailedTaskOf(n));
+            break;
+        case MSG_PROGRESS:
+            Progress(n);
+            break;
+        case MSG_CHOICES_CHANGED:
+            ChoicesChanged();
+            break;
+        case MSG_BUILD_TABS:
+            BuildTabs();
+            break;
+        case MSG_CONTROLLER_FOUND:
+            ControllerFound(static_cast<std::uint32_t>(n.wParam));
+            break;
+        case MSG_CONTROLLER_NOT_FOUND:
+            ControllerNotFound();
+            break;
+        default:
+            // Frame events and the file task's marks need nothing from the window; the file
+            // loaded notice is the load's.
+            break;
+    }
+    if (loading) {
+        if (const auto told = load_->Take(n)) LoadEnded(*told);
+    }
+}
+
+void TForm1::LinkStateChanged(const Notification& n) {
+    if (Is(n, LinkState::kCheckQuiet)) {
+        reportFailures_ = false;
+    } else if (Is(n, LinkState::kCheckReported)) {
+        reportFailures_ = true;
+        SetActivity(QStringLiteral(" Establishing Communications with CPU... "));
+    } else if (Is(n, LinkState::kEstablished)) {
+        if (reportFailures_) SetActivity(QStringLiteral(" Communications Established... "));
+        if (!online_) {
+            connect1_->setEnabled(true);
+            loadAction_->setEnabled(true);
+        }
+        connectMsg_->setText(QStringLiteral("System Ready"));
+        actionMsg_->setText(
+            QStringLiteral("Click Connection to start communicating with your Sondrelix System."));
+        online_ = true;
+    } else if (Is(n, LinkState::kFailed)) {
+        online_ = false;
+        SetActivity(QString());
+        if (reportFailures_) {
+            connect1_->setChecked(false);
+            StatusBar1DrawPanel();
+            dialogs_.Warning(this, LinkFailureText(n));
+        }
+    }
+    StatusBar1DrawPanel();
+}
+
+void TForm1::ControllerFound(std::uint32_t port) {
+    PortSelection(static_cast<int>(port));
+    StatusBar1DrawPanel();
+}
+
+void TForm1::ControllerNotFound() {
+    detecting_ = false;
+    connectMsg_->setText(QStringLiteral("System not Ready"));
+    actionMsg_->setText(QStringLiteral("Cannot establish connection to your Sondrelix System."));
+    StatusBar1DrawPanel();
+}
+
+void TForm1::Progress(const Notification& n) {
+    if (Is(n, ProgressKind::kBegin)) {
+        SetPagesEnabled(false);
+        BeginGauge(static_cast<int>(n.lParam));
+    } else if (Is(n, ProgressKind::kEnd)) {
+        SetPagesEnabled(true);
+        EndGauge();
+    } else if (Is(n, ProgressKind::kMaximum)) {
+        if (gauge_) gauge_->setMaximum(std::max(0, static_cast<int>(n.lParam)));
+    } else if (Is(n, ProgressKind::kStep)) {
+        if (gauge_) gauge_->setValue(std::min(gauge_->value() + 1, gauge_->maximum()));
+    } else if (Is(n, ProgressKind::kItem)) {
+        ProgressItem(n);
+    }
+}
+
+void TForm1::ProgressItem(const Notification& n) {
+    if (!thread_ || !thread_->Ready()) return;
+    std::optional<QString> text = thread_->WithCatalogue([&n](ElementHead& h) {
+        std::optional<QString> t;
+        if (const Element* e = ProgressElementOf(n, h)) {
+            t = e->Compartment() == 0
+                    ? QStringLiteral(" Transferring System Data : ") + QStringLiteral("  ")
+                    : QStringLiteral(" Transferring Compartment Data : ") +
+                          QChar(e->Compartment()) + QStringLiteral("  ");
+            *t += FromWire(e->Label());
+        }
+        return t;
+    });
+    if (text) SetActivity(*text);
+}
+
+void TForm1::TransferDone() {
+    PagesBack();
+    ShowTransferSummary();
+}
+
+void TForm1::ShowTransferSummary() {
+    if (!thread_ || !thread_->Ready()) return;
+    const QString text = thread_->WithCatalogue([](ElementHead& h) {
+        auto raw = [&h](std::uint8_t identifier) {
+            return FromWire(Trim(h.RawText(identifier, 0)));
+        };
+        return QStringLiteral(" Company : ") + raw(id::kCompanyName) +
+               QStringLiteral("  Truck No. : ") + raw(id::kVehicleId) +
+               QStringLiteral("  Compartments : ") + raw(id::kNumberOfCompartments);
+    });
+    SetActivity(text);
+}
+
+void TForm1::TransferFailed(TaskKind kind) {
+    EndGauge();
+    SetPagesEnabled(true);
+    if (kind == TaskKind::kRead) {
+        // The pages come back with what was read, and one click on Connect1 reads again.
+        connect1_->setChecked(false);
+        PagesBack();
+        SetActivity(QStringLiteral(" Read failed "));
+        dialogs_.Warning(this, QStringLiteral("Reading the data from the Sondrelix did not "
+                                              "complete: the controller stopped answering. "
+                                              "Read again when the connection is back."));
+        return;
+    }
+    // The fields keep what the user typed: the page is not refilled, so every change not yet
+    // written stays on screen, marked, to be applied again.
+    ShowForm();
+    SetActivity(QStringLiteral(" Write failed "));
+    dialogs_.Warning(
+        this, kind == TaskKind::kCommandList
+                  ? QStringLiteral("A table command (clear or sort) did not reach the Sondrelix: "
+                                   "the controller stopped answering.")
+                  : QStringLiteral("Writing to the Sondrelix did not complete: the controller "
+                                   "stopped answering, so some changes may not have reached it. "
+                                   "Your changes are kept; apply them again when the connection "
+                                   "is back."));
+}
+
+}  // namespace tvx::ui

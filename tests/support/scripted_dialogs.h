@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <deque>
+#include <vector>
+
+#include "ui/dialogs.h"
+
+namespace tvx::test {
+
+// The window's dialogs answered from a script, without a modal loop: every message shown is kept
+// in order, questions take the next scripted answer and file dialogs the next scripted name.
+// A question or file dialog with nothing scripted is recorded as unexpected and answered No or
+// cancelled, so a test sees it instead of hanging.
+class ScriptedDialogs final : public ui::Dialogs {
+  public:
+    struct Shown {
+        Icon icon;
+        QString caption;
+        QString text;
+    };
+
+    void Message(QWidget* parent, Icon icon, const QString& caption, const QString& text) override;
+    bool Ask(QWidget* parent, const QString& caption, const QString& text) override;
+    QString SaveFileName(QWidget* parent, const ui::FileDialogSpec& spec) override;
+    QString OpenFileName(QWidget* parent, const ui::FileDialogSpec& spec) override;
+
+    void AnswerNext(bool yes) { answers_.push_back(yes); }
+    // The next file dialog returns `path` (empty: cancelled).
+    void ChooseFile(const QString& path) { files_.push_back(path); }
+
+    const std::vector<Shown>& Messages() const { return messages_; }
+    // Texts of the questions asked so far, and of the file dialogs' captions.
+    const QStringList& Questions() const { return questions_; }
+    const std::vector<ui::FileDialogSpec>& FileDialogs() const { return fileDialogs_; }
+    // Questions and file dialogs that found nothing scripted.
+    const QStringList& Unexpected() const { return unexpected_; }
+    void ClearMessages() { messages_.clear(); }
+
+  private:
+    QString NextFile(const ui::FileDialogSpec& spec);
+
+    std::deque<bool> answers_;
+    std::deque<QString> files_;
+    std::vector<Shown> messages_;
+    QStringList questions_;
+    std::vector<ui::FileDialogSpec> fileDialogs_;
+    QStringList unexpected_;
+};
+
+}  // namespace tvx::test

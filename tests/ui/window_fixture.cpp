@@ -1,0 +1,71 @@
+#include "window_fixture.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QStatusBar>
+
+namespace tvx::test {
+
+WindowTest::WindowTest() {
+    settings_ = std::make_unique<Settings>(SettingsFile());
+    for (std::uint32_t p = 0; p < PortMap::kPortCount; ++p)
+        ports_.Assign(p, Device(static_cast<int>(p)));
+}
+
+WindowTest::~WindowTest() { form_.reset(); }
+
+sim::SimController& WindowTest::AddController(int port, sim::SimConfig config) {
+    controllers_.push_back(std::make_unique<sim::SimController>(config));
+    simPorts_.Add(Device(port), *controllers_.back());
+    return *controllers_.back();
+}
+
+ui::TForm1& WindowTest::StartWindow() {
+    form_ = std::make_unique<ui::TForm1>(ui::TForm1::Setup{
+        *settings_, ports_, dialogs_, clock_,
+        [this] { return std::make_unique<sim::SimSerialBackend>(simPorts_, clock_); }});
+    form_->show();
+    return *form_;
+}
+
+void WindowTest::CloseWindow() { form_->close(); }
+
+bool WindowTest::WaitUntil(const std::function<bool()>& done) {
+    QElapsedTimer timer;
+    timer.start();
+    while (!done()) {
+        if (timer.hasExpired(std::chrono::milliseconds(kPatience).count())) return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
+    }
+    return true;
+}
+
+void WindowTest::WaitOnline() {
+    ASSERT_TRUE(WaitUntil([this] { return form_->Online(); })) << ShownMessages();
+}
+
+void WindowTest::ReadAll() {
+    QAction* connect1 = Action("Connect1");
+    ASSERT_TRUE(WaitUntil([connect1] { return connect1->isEnabled(); }));
+    if (connect1->isChecked()) connect1->trigger();  // the next click reads again
+    connect1->trigger();
+    ASSERT_TRUE(connect1->isChecked());
+    ASSERT_TRUE(WaitUntil([this] {
+        return PanelText("ActivityPanel").startsWith(QStringLiteral(" Company : "));
+    })) << ShownMessages();
+}
+
+QString WindowTest::PanelText(const char* name) const { return Find<QLabel>(name)->text(); }
+
+QColor WindowTest::PanelColour(const char* name) const {
+    return Find<QLabel>(name)->palette().color(QPalette::Window);
+}
+
+std::string WindowTest::ShownMessages() const {
+    std::string out;
+    for (const ScriptedDialogs::Shown& m : dialogs_.Messages())
+        out += (m.caption + QStringLiteral(": ") + m.text + QLatin1Char('\n')).toStdString();
+    return out;
+}
+
+}  // namespace tvx::test
