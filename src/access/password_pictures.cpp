@@ -6,6 +6,8 @@
 #include <QPainterPath>
 #include <QPixmap>
 
+#include "about/product_logo.h"
+
 namespace tvx {
 
 namespace {
@@ -52,6 +54,7 @@ QLabel* Picture(QWidget* dialog, const char* name, const QPixmap& pixmap, QPoint
 
 void AddPasswordPictures(QWidget* dialog) {
     Picture(dialog, "Image1", Band(), {0, 0});
+    Picture(dialog, "Image2", about::ProductLogo({112, 96}), {12, 2});
     Picture(dialog, "Image3", AccentLine(), {0, kBandHeight - kLineHeight});
 }
 

@@ -1,10 +1,13 @@
-// The desktop program: one instance per settings folder, then the main window, the about box
-// and the help viewer, and the event loop until the window closes.
+// The desktop program: one instance per settings folder, the password gate, then the main
+// window, the about box and the help viewer, and the event loop until the window closes.
 #include <QApplication>
 #include <QFileInfo>
 #include <cstdio>
 #include <exception>
 
+#include "about/version_info.h"
+#include "access/password_dialog.h"
+#include "access/platform_digest_store.h"
 #include "app/command_line.h"
 #include "app/regional_format.h"
 #include "app/settings.h"
@@ -22,6 +25,26 @@ const QString kApplicationTitle = QStringLiteral("Tarnovexa - Ostrel Internation
 void ShowError(const QString& message) {
     tvx::ui::QtDialogs().Message(nullptr, tvx::ui::Dialogs::Icon::kError, kApplicationTitle,
                                  message);
+}
+
+// The password dialog was cancelled or closed: told apart from an error (1) for scripts.
+constexpr int kRefusedExitCode = 2;
+
+// The password dialog, modal, with the window's message boxes; true when the user may go on.
+bool PassPasswordGate(tvx::ui::Dialogs& dialogs, QWidget*& front) {
+    const std::unique_ptr<tvx::DigestStore> store =
+        tvx::OpenDigestStore(qEnvironmentVariable(tvx::Settings::kConfigDirVariable));
+    const tvx::PasswordPrompts prompts{
+        [&dialogs](QWidget* parent, const QString& text) { dialogs.Warning(parent, text); },
+        [&dialogs](QWidget* parent, const QString& text) { return dialogs.Confirm(parent, text); },
+        tvx::SleepBeforeClosing,
+    };
+    tvx::TTestPassword gate(*store, prompts,
+                            tvx::about::GetApplicationFileVersionInfo().VersionText());
+    front = &gate;
+    gate.exec();
+    front = nullptr;
+    return gate.PasswordAccepted();
 }
 
 // An error thrown by a handler ends the program after it has been shown, instead of unwinding
@@ -69,29 +92,33 @@ int Run(Application& application) {
     application.setApplicationName(kApplicationTitle);
     tvx::UseDecimalSeparator();
 
-    // Step 3: the password gate (comes with its own dialog): end here when it is not passed.
-
-    // Step 4: the main window (which creates the about box and the help viewer), then the
-    // event loop. Later starts for this settings folder knock here.
-    tvx::ui::TForm1* window = nullptr;
-    const auto start = instance.Listen([&window] {
-        if (window == nullptr) return;
-        window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
-        window->show();
-        window->raise();
-        window->activateWindow();
+    // Later starts for this settings folder knock here, from the password dialog on, and bring
+    // forward whichever window is up.
+    QWidget* front = nullptr;
+    const auto start = instance.Listen([&front] {
+        if (front == nullptr) return;
+        front->setWindowState(front->windowState() & ~Qt::WindowMinimized);
+        front->show();
+        front->raise();
+        front->activateWindow();
     });
     if (start == tvx::app::SingleInstance::Start::kOtherRuns) return 0;
+
+    // Step 3: the password gate; a refusal ends the program before any other window exists.
+    tvx::ui::QtDialogs dialogs;
+    if (!PassPasswordGate(dialogs, front)) return kRefusedExitCode;
+
+    // Step 4: the main window (which creates the about box and the help viewer), then the
+    // event loop.
 
     tvx::Settings settings(settingsPath);
     tvx::PortMap ports = settings.Ports();
     for (const auto& [com, path] : line.devices)
         ports.Assign(static_cast<std::uint32_t>(com), path.toStdString());
-    tvx::ui::QtDialogs dialogs;
     tvx::SteadyClock clock;
     tvx::ui::TForm1 form(tvx::ui::TForm1::Setup{
         settings, ports, dialogs, clock, [] { return std::make_unique<tvx::QtSerialBackend>(); }});
-    window = &form;
+    front = &form;
     form.show();
     return application.exec();
 }
