@@ -60,6 +60,8 @@ void FillPresent(const ElementHead& head, Element& element, std::uint8_t compart
         edit->setEnabled(editable);
         SetFieldColour(*edit, editable);
         edit->setText(TrimmedDisplayText(element));
+        // A value longer than its field shows its beginning, where a technician starts reading.
+        edit->setCursorPosition(0);
     } else if (auto* combo = qobject_cast<QComboBox*>(control)) {
         if (auto products = ProductChoices(head, &element, compartment)) {
             FillItems(*combo, products.get(), true);

@@ -101,6 +101,7 @@ TEST_F(PageArea, SystemPageFillsFieldsAndDisablesCompartmentValues) {
     ShowPage("System Data");
     const Element& company = *head_->Find(id::kCompanyName, 0);
     EXPECT_EQ(Get<QLineEdit>("CompanyEdit")->text().toStdString(), Trim(DisplayText(company)));
+    EXPECT_EQ(Get<QLineEdit>("CompanyEdit")->cursorPosition(), 0);
     EXPECT_TRUE(Get("CompanyEdit")->isEnabled());
     EXPECT_FALSE(Greyed(Get("CompanyEdit")));
     EXPECT_EQ(Get<QComboBox>("UnitsCombo")->currentText(), "Litres [L]");
