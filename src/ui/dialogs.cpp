@@ -19,13 +19,13 @@ QMessageBox::Icon BoxIcon(Dialogs::Icon icon) {
     return QMessageBox::NoIcon;
 }
 
-QString FileName(QWidget* parent, const FileDialogSpec& spec, QFileDialog::AcceptMode mode) {
-    QFileDialog dialog(parent, spec.caption);
+QString FileName(QWidget* parent, const FileDialogRequest& entry, QFileDialog::AcceptMode mode) {
+    QFileDialog dialog(parent, entry.caption);
     dialog.setAcceptMode(mode);
     dialog.setFileMode(mode == QFileDialog::AcceptSave ? QFileDialog::AnyFile
                                                        : QFileDialog::ExistingFile);
-    dialog.setNameFilters(spec.filters);
-    dialog.setDefaultSuffix(spec.defaultSuffix);
+    dialog.setNameFilters(entry.filters);
+    dialog.setDefaultSuffix(entry.defaultSuffix);
     // Saving asks before it replaces a file (Qt's default for save dialogs).
     dialog.setOption(QFileDialog::DontConfirmOverwrite, false);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
@@ -45,12 +45,12 @@ bool QtDialogs::Ask(QWidget* parent, const QString& caption, const QString& text
     return box.exec() == QMessageBox::Yes;
 }
 
-QString QtDialogs::SaveFileName(QWidget* parent, const FileDialogSpec& spec) {
-    return FileName(parent, spec, QFileDialog::AcceptSave);
+QString QtDialogs::SaveFileName(QWidget* parent, const FileDialogRequest& entry) {
+    return FileName(parent, entry, QFileDialog::AcceptSave);
 }
 
-QString QtDialogs::OpenFileName(QWidget* parent, const FileDialogSpec& spec) {
-    return FileName(parent, spec, QFileDialog::AcceptOpen);
+QString QtDialogs::OpenFileName(QWidget* parent, const FileDialogRequest& entry) {
+    return FileName(parent, entry, QFileDialog::AcceptOpen);
 }
 
 }  // namespace tvx::ui

@@ -9,7 +9,7 @@ namespace tvx::ui {
 
 // What a file dialog offers: its title, filters ("Name (*.ext)", one per entry, the first
 // preselected) and the extension added to a name typed without one.
-struct FileDialogSpec {
+struct FileDialogRequest {
     QString caption;
     QStringList filters;
     QString defaultSuffix;
@@ -29,8 +29,8 @@ class Dialogs {
     // A question with Yes and No; true for Yes.
     virtual bool Ask(QWidget* parent, const QString& caption, const QString& text) = 0;
     // The chosen file name, or empty when cancelled. Saving asks before it overwrites a file.
-    virtual QString SaveFileName(QWidget* parent, const FileDialogSpec& spec) = 0;
-    virtual QString OpenFileName(QWidget* parent, const FileDialogSpec& spec) = 0;
+    virtual QString SaveFileName(QWidget* parent, const FileDialogRequest& entry) = 0;
+    virtual QString OpenFileName(QWidget* parent, const FileDialogRequest& entry) = 0;
 
     // The program's "Warning" box (exclamation icon, OK).
     void Warning(QWidget* parent, const QString& text) {
@@ -47,8 +47,8 @@ class QtDialogs final : public Dialogs {
   public:
     void Message(QWidget* parent, Icon icon, const QString& caption, const QString& text) override;
     bool Ask(QWidget* parent, const QString& caption, const QString& text) override;
-    QString SaveFileName(QWidget* parent, const FileDialogSpec& spec) override;
-    QString OpenFileName(QWidget* parent, const FileDialogSpec& spec) override;
+    QString SaveFileName(QWidget* parent, const FileDialogRequest& entry) override;
+    QString OpenFileName(QWidget* parent, const FileDialogRequest& entry) override;
 };
 
 }  // namespace tvx::ui

@@ -18,13 +18,13 @@ namespace tvx::ui {
 
 namespace {
 
-const FileDialogSpec kDataSaveDialog{QStringLiteral("Save to file"),
-                                     {QStringLiteral("Tarnovexa Data File (*.tvx)")},
-                                     QStringLiteral("tvx")};
-const FileDialogSpec kGetDataDialog{QStringLiteral("Load file to Sondrelix"),
-                                    {QStringLiteral("Tarnovexa Data File (*.tvx)"),
-                                     QStringLiteral("Tarnovexa v1.x  Data File (*.imp)")},
-                                    QString()};
+const FileDialogRequest kDataSaveDialog{QStringLiteral("Save to file"),
+                                        {QStringLiteral("Tarnovexa Data File (*.tvx)")},
+                                        QStringLiteral("tvx")};
+const FileDialogRequest kGetDataDialog{QStringLiteral("Load file to Sondrelix"),
+                                       {QStringLiteral("Tarnovexa Data File (*.tvx)"),
+                                        QStringLiteral("Tarnovexa v1.x  Data File (*.imp)")},
+                                       QString()};
 
 }  // namespace
 

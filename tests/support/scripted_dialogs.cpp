@@ -17,10 +17,10 @@ bool ScriptedDialogs::Ask(QWidget*, const QString& caption, const QString& text)
     return yes;
 }
 
-QString ScriptedDialogs::NextFile(const ui::FileDialogSpec& spec) {
-    fileDialogs_.push_back(spec);
+QString ScriptedDialogs::NextFile(const ui::FileDialogRequest& entry) {
+    fileDialogs_.push_back(entry);
     if (files_.empty()) {
-        unexpected_ << QStringLiteral("file dialog: ") + spec.caption;
+        unexpected_ << QStringLiteral("file dialog: ") + entry.caption;
         return {};
     }
     QString path = files_.front();
@@ -28,12 +28,12 @@ QString ScriptedDialogs::NextFile(const ui::FileDialogSpec& spec) {
     return path;
 }
 
-QString ScriptedDialogs::SaveFileName(QWidget*, const ui::FileDialogSpec& spec) {
-    return NextFile(spec);
+QString ScriptedDialogs::SaveFileName(QWidget*, const ui::FileDialogRequest& entry) {
+    return NextFile(entry);
 }
 
-QString ScriptedDialogs::OpenFileName(QWidget*, const ui::FileDialogSpec& spec) {
-    return NextFile(spec);
+QString ScriptedDialogs::OpenFileName(QWidget*, const ui::FileDialogRequest& entry) {
+    return NextFile(entry);
 }
 
 }  // namespace tvx::test

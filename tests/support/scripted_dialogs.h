@@ -23,8 +23,8 @@ class ScriptedDialogs final : public ui::Dialogs {
 
     void Message(QWidget* parent, Icon icon, const QString& caption, const QString& text) override;
     bool Ask(QWidget* parent, const QString& caption, const QString& text) override;
-    QString SaveFileName(QWidget* parent, const ui::FileDialogSpec& spec) override;
-    QString OpenFileName(QWidget* parent, const ui::FileDialogSpec& spec) override;
+    QString SaveFileName(QWidget* parent, const ui::FileDialogRequest& entry) override;
+    QString OpenFileName(QWidget* parent, const ui::FileDialogRequest& entry) override;
 
     void AnswerNext(bool yes) { answers_.push_back(yes); }
     // The next file dialog returns `path` (empty: cancelled).
@@ -33,19 +33,19 @@ class ScriptedDialogs final : public ui::Dialogs {
     const std::vector<Shown>& Messages() const { return messages_; }
     // Texts of the questions asked so far, and of the file dialogs' captions.
     const QStringList& Questions() const { return questions_; }
-    const std::vector<ui::FileDialogSpec>& FileDialogs() const { return fileDialogs_; }
+    const std::vector<ui::FileDialogRequest>& FileDialogs() const { return fileDialogs_; }
     // Questions and file dialogs that found nothing scripted.
     const QStringList& Unexpected() const { return unexpected_; }
     void ClearMessages() { messages_.clear(); }
 
   private:
-    QString NextFile(const ui::FileDialogSpec& spec);
+    QString NextFile(const ui::FileDialogRequest& entry);
 
     std::deque<bool> answers_;
     std::deque<QString> files_;
     std::vector<Shown> messages_;
     QStringList questions_;
-    std::vector<ui::FileDialogSpec> fileDialogs_;
+    std::vector<ui::FileDialogRequest> fileDialogs_;
     QStringList unexpected_;
 };
 

@@ -5,7 +5,7 @@ namespace {
 
 // Editable and displayed values. The order matters: the page refresh and the editors walk the
 // list in this order, and lookups return the earliest match.
-constexpr BindingSpec kEdit[] = {
+constexpr BindingRow kEdit[] = {
     {8, "CompanyEdit", nullptr, "CompanyNameLabel"},
     {9, "VehicleIDEdit", nullptr, "VehicleIDLabel"},
     {10, "UnitsCombo", nullptr, "UnitsLabel"},
@@ -75,7 +75,7 @@ constexpr BindingSpec kEdit[] = {
 };
 
 // Live readings; polling of each is switched by its check box.
-constexpr BindingSpec kLive[] = {
+constexpr BindingRow kLive[] = {
     {0, "LevelResult", "LevelCheckBox", "LevelLabel"},
     {1, "WaitFlagResult", "LevelCheckBox", nullptr},
     {24, "FidResult", "FidCheckBox", "FiducialTicksLabel"},
@@ -101,7 +101,7 @@ constexpr BindingSpec kLive[] = {
 
 }  // namespace
 
-std::span<const BindingSpec> EditBindingTable() { return kEdit; }
-std::span<const BindingSpec> LiveBindingTable() { return kLive; }
+std::span<const BindingRow> EditBindingTable() { return kEdit; }
+std::span<const BindingRow> LiveBindingTable() { return kLive; }
 
 }  // namespace tvx::ui

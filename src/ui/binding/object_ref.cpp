@@ -40,15 +40,15 @@ QWidget* BindingList::FindControl(std::uint8_t identifier) const {
     return nullptr;
 }
 
-BindingList BindingList::Resolve(const QWidget& root, std::span<const BindingSpec> table) {
+BindingList BindingList::Resolve(const QWidget& root, std::span<const BindingRow> table) {
     BindingList list;
     std::vector<std::string> missing;
-    for (const BindingSpec& spec : table) {
+    for (const BindingRow& entry : table) {
         ObjectRef ref;
-        ref.identifier = spec.identifier;
-        ref.control = Child<QWidget>(root, spec.control, missing);
-        ref.checkBox = Child<QCheckBox>(root, spec.checkBox, missing);
-        ref.label = Child<QLabel>(root, spec.label, missing);
+        ref.identifier = entry.identifier;
+        ref.control = Child<QWidget>(root, entry.control, missing);
+        ref.checkBox = Child<QCheckBox>(root, entry.checkBox, missing);
+        ref.label = Child<QLabel>(root, entry.label, missing);
         list.Append(ref);
     }
     if (!missing.empty()) throw BindingError(std::move(missing));

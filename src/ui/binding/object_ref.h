@@ -49,7 +49,7 @@ class BindingList {
 
     // Resolves every name of the table among the children of `root`. Throws BindingError naming
     // each name that has no control of the expected kind.
-    static BindingList Resolve(const QWidget& root, std::span<const BindingSpec> table);
+    static BindingList Resolve(const QWidget& root, std::span<const BindingRow> table);
 
   private:
     std::vector<ObjectRef> refs_;

@@ -9,7 +9,7 @@
 
 #include "data/element.h"
 #include "data/element_head.h"
-#include "ui/pages/layout_spec.h"
+#include "ui/pages/layout_table.h"
 
 // The rules of the pages that depend on the controller's values only, apart from the widgets.
 namespace tvx::ui {

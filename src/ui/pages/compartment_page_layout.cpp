@@ -7,14 +7,14 @@ namespace {
 
 using namespace layout;
 
-constexpr ControlSpec kSerialNumber[] = {
+constexpr ControlLayout kSerialNumber[] = {
     Caption("SerialNumberLabel", 16, 24, "QRX500-30 Serial Number:", "SerialNumber"),
     Caption("RecoveriesLabel", 16, 40, "Recoveries:", "Recoveries"),
     Result("SerialNumber", 203, 24, 60),
     Result("Recoveries", 203, 40, 60),
 };
 
-constexpr ControlSpec kDynamicData[] = {
+constexpr ControlLayout kDynamicData[] = {
     Caption("LevelLabel", 16, 24, "LevelLabel", "LevelResult"),
     Caption("CompensatedLevelLabel", 16, 56, "Compensated Level", "CompensatedLevel"),
     Caption("FiducialTicksLabel", 16, 72, "Fiducial Ticks", "FidResult"),
@@ -44,7 +44,7 @@ constexpr ControlSpec kDynamicData[] = {
     Button("Expand", 160, 189, 75, "Expand >>"),
 };
 
-constexpr ControlSpec kDigitalData[] = {
+constexpr ControlLayout kDigitalData[] = {
     Caption("ConversionFactorLabel", 16, 24, "Conversion Factor:", "ConversionFactorEdit"),
     Caption("WindowLabel", 16, 48, "Window:", "WindowEdit"),
     Caption("ThresholdLabel", 16, 72, "Threshold:", "ThresholdCombo"),
@@ -59,7 +59,7 @@ constexpr ControlSpec kDigitalData[] = {
     Edit("GainEdit", 128, 140, 105, 3),
 };
 
-constexpr ControlSpec kDigitalDataE[] = {
+constexpr ControlLayout kDigitalDataE[] = {
     Caption("ConversionFactorLabel_e", 16, 24, "Conversion Factor:", "ConversionFactorEdit_e"),
     Caption("WindowLabel_e", 16, 48, "Window:", "WindowEdit_e"),
     Caption("ThresholdLabel_e", 16, 72, "Threshold:", "ThresholdCombo_e"),
@@ -74,14 +74,14 @@ constexpr ControlSpec kDigitalDataE[] = {
     Edit("GainEdit_e", 128, 140, 105, 3),
 };
 
-constexpr ControlSpec kOffset[] = {
+constexpr ControlLayout kOffset[] = {
     Caption("OffsetmmLabel", 16, 24, "Offset (mm):", "OffsetmmEdit"),
     Caption("OffsetLLabel", 16, 48, "Offset (L):", "OffsetLEdit"),
     Edit("OffsetmmEdit", 128, 20, 105),
     Edit("OffsetLEdit", 128, 44, 105),
 };
 
-constexpr ControlSpec kVolumeAdjustment[] = {
+constexpr ControlLayout kVolumeAdjustment[] = {
     Caption("VolumeAdjustmentEnableLabel", 16, 24,
             "Enable Volume Adjustment:", "VolumeAdjustCombo"),
     Caption("VolumeAdjustmentFactorLabel", 16, 48, "Volume Adjustment:", "VolumeAdjust"),
@@ -89,7 +89,7 @@ constexpr ControlSpec kVolumeAdjustment[] = {
     Result("VolumeAdjust", 222, 48, 60),
 };
 
-constexpr ControlSpec kWarningLevels[] = {
+constexpr ControlLayout kWarningLevels[] = {
     Caption("L2Label", 16, 24, "L2 (MAX+):", "L2Edit"),
     Caption("L3Label", 16, 48, "L3:", "L3Edit"),
     Caption("SFLLabel", 16, 72, "SFL:", "SFLEdit"),
@@ -104,7 +104,7 @@ constexpr ControlSpec kWarningLevels[] = {
     MaskEdit("L6Edit", 128, 140, 104),
 };
 
-constexpr ControlSpec kHeightData[] = {
+constexpr ControlLayout kHeightData[] = {
     Caption("CompartmentHeightLabel", 16, 24, "Compartment Height:", "CompartmentHeightEdit"),
     Caption("SLMaxLabel", 16, 48, "S/L Max:", "SLMaxEdit"),
     Caption("DatumOffsetLabel", 16, 72, "Datum Offset:", "DatumOffsetEdit"),
@@ -115,13 +115,13 @@ constexpr ControlSpec kHeightData[] = {
     Combo("DielectricConstantCombo", 158, 92, 75),
 };
 
-constexpr ControlSpec kArrays[] = {
+constexpr ControlLayout kArrays[] = {
     {"Array", ControlKind::Grid, 8, 26, 265, 367},
     Button("Reset", 104, 400, 75, "Reset Data", "Reset Data"),
     Button("ApplyArray", 184, 400, 75, "Apply", "Apply Data"),
 };
 
-constexpr GroupSpec kGroups[] = {
+constexpr GroupLayout kGroups[] = {
     {"SerialNumberGroupBox", GroupKind::GroupBox, " Serial Number ", PageKind::Compartment, 8, 32,
      249, 65, kSerialNumber},
     {"DynamicData", GroupKind::GroupBox, " Dynamic Data ", PageKind::Compartment, 8, 101, 249, 220,
@@ -145,6 +145,6 @@ constexpr GroupSpec kGroups[] = {
 
 }  // namespace
 
-std::span<const GroupSpec> CompartmentGroups() { return kGroups; }
+std::span<const GroupLayout> CompartmentGroups() { return kGroups; }
 
 }  // namespace tvx::ui

@@ -24,26 +24,26 @@ constexpr int kLabelHeight = 13;
 // showed there, with the label's margin).
 constexpr int kResultEnd = 9;
 
-QWidget* MakeWidget(QWidget& parent, const ControlSpec& spec) {
-    const QString text = QString::fromUtf8(spec.text);
-    switch (spec.kind) {
+QWidget* MakeWidget(QWidget& parent, const ControlLayout& entry) {
+    const QString text = QString::fromUtf8(entry.text);
+    switch (entry.kind) {
         case ControlKind::Label: {
             auto* label = new QLabel(text, &parent);
-            label->move(spec.x, spec.y);
+            label->move(entry.x, entry.y);
             label->adjustSize();
             return label;
         }
         case ControlKind::Result: {
             auto* label = new QLabel(text, &parent);
             label->setAlignment(Qt::AlignRight | Qt::AlignTop);
-            label->setGeometry(spec.x + kResultEnd - spec.width, spec.y, spec.width,
+            label->setGeometry(entry.x + kResultEnd - entry.width, entry.y, entry.width,
                                kLabelHeight + 2);
             return label;
         }
         case ControlKind::Edit:
         case ControlKind::MaskEdit: {
             auto* edit = new QLineEdit(&parent);
-            if (spec.maxLength > 0) edit->setMaxLength(spec.maxLength);
+            if (entry.maxLength > 0) edit->setMaxLength(entry.maxLength);
             return edit;
         }
         case ControlKind::Combo:
@@ -95,26 +95,26 @@ QString AccessibleNameOf(const QString& caption) {
     return name;
 }
 
-QWidget* BuildControl(QWidget& parent, const ControlSpec& spec) {
-    QWidget* w = MakeWidget(parent, spec);
-    w->setObjectName(QString::fromLatin1(spec.name));
-    if (spec.kind != ControlKind::Label && spec.kind != ControlKind::Result) {
-        w->setGeometry(spec.x, spec.y, spec.width, spec.height);
+QWidget* BuildControl(QWidget& parent, const ControlLayout& entry) {
+    QWidget* w = MakeWidget(parent, entry);
+    w->setObjectName(QString::fromLatin1(entry.name));
+    if (entry.kind != ControlKind::Label && entry.kind != ControlKind::Result) {
+        w->setGeometry(entry.x, entry.y, entry.width, entry.height);
     }
-    if (*spec.hint != '\0') w->setToolTip(QString::fromUtf8(spec.hint));
-    const bool showsText = spec.kind == ControlKind::Label || spec.kind == ControlKind::Result;
-    if (!showsText && *spec.text != '\0') w->setAccessibleName(QString::fromUtf8(spec.text));
-    w->setEnabled(spec.enabled);
+    if (*entry.hint != '\0') w->setToolTip(QString::fromUtf8(entry.hint));
+    const bool showsText = entry.kind == ControlKind::Label || entry.kind == ControlKind::Result;
+    if (!showsText && *entry.text != '\0') w->setAccessibleName(QString::fromUtf8(entry.text));
+    w->setEnabled(entry.enabled);
     return w;
 }
 
-void ConnectCaptions(QWidget& parent, std::span<const ControlSpec> controls) {
-    for (const ControlSpec& spec : controls) {
-        if (spec.buddy == nullptr) continue;
+void ConnectCaptions(QWidget& parent, std::span<const ControlLayout> controls) {
+    for (const ControlLayout& entry : controls) {
+        if (entry.buddy == nullptr) continue;
         auto* caption =
-            parent.findChild<QLabel*>(QString::fromLatin1(spec.name), Qt::FindDirectChildrenOnly);
-        QWidget* field =
-            parent.findChild<QWidget*>(QString::fromLatin1(spec.buddy), Qt::FindDirectChildrenOnly);
+            parent.findChild<QLabel*>(QString::fromLatin1(entry.name), Qt::FindDirectChildrenOnly);
+        QWidget* field = parent.findChild<QWidget*>(QString::fromLatin1(entry.buddy),
+                                                    Qt::FindDirectChildrenOnly);
         if (caption == nullptr || field == nullptr) continue;
         caption->setBuddy(field);
         field->setProperty(kCaptionedProperty, true);
@@ -122,24 +122,24 @@ void ConnectCaptions(QWidget& parent, std::span<const ControlSpec> controls) {
     }
 }
 
-QWidget* BuildGroup(QWidget& parent, const GroupSpec& spec) {
+QWidget* BuildGroup(QWidget& parent, const GroupLayout& entry) {
     QWidget* group = nullptr;
-    if (spec.kind == GroupKind::GroupBox) {
-        group = new QGroupBox(QString::fromUtf8(spec.caption), &parent);
+    if (entry.kind == GroupKind::GroupBox) {
+        group = new QGroupBox(QString::fromUtf8(entry.caption), &parent);
     } else {
         auto* tabs = new TabControl(&parent);
-        for (const QString& tab : QString::fromUtf8(spec.caption).split(QLatin1Char('|'))) {
+        for (const QString& tab : QString::fromUtf8(entry.caption).split(QLatin1Char('|'))) {
             tabs->TabBar()->addTab(tab);
         }
         group = tabs;
     }
-    group->setObjectName(QString::fromLatin1(spec.name));
-    group->setAccessibleName(QString::fromUtf8(spec.caption).trimmed());
+    group->setObjectName(QString::fromLatin1(entry.name));
+    group->setAccessibleName(QString::fromUtf8(entry.caption).trimmed());
     // Opaque, so that of two groups on the same place only the one in front shows.
     group->setAutoFillBackground(true);
-    group->setGeometry(spec.x, spec.y, spec.width, spec.height);
-    for (const ControlSpec& control : spec.controls) BuildControl(*group, control);
-    ConnectCaptions(*group, spec.controls);
+    group->setGeometry(entry.x, entry.y, entry.width, entry.height);
+    for (const ControlLayout& control : entry.controls) BuildControl(*group, control);
+    ConnectCaptions(*group, entry.controls);
     return group;
 }
 

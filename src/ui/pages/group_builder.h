@@ -3,7 +3,7 @@
 #include <QString>
 #include <span>
 
-#include "ui/pages/layout_spec.h"
+#include "ui/pages/layout_table.h"
 
 class QWidget;
 
@@ -12,13 +12,13 @@ namespace tvx::ui {
 // Builds a group of the layout (a group box, or a tab control whose tabs share one area) with
 // every control of its table, on `parent`. Caption labels get their field as buddy, and each
 // field its caption as accessible name, so assistive tools find a field by the words beside it.
-QWidget* BuildGroup(QWidget& parent, const GroupSpec& spec);
+QWidget* BuildGroup(QWidget& parent, const GroupLayout& entry);
 
 // Builds one control of a table on `parent`.
-QWidget* BuildControl(QWidget& parent, const ControlSpec& spec);
+QWidget* BuildControl(QWidget& parent, const ControlLayout& entry);
 
 // Ties the caption labels among `parent`'s direct children to their fields.
-void ConnectCaptions(QWidget& parent, std::span<const ControlSpec> controls);
+void ConnectCaptions(QWidget& parent, std::span<const ControlLayout> controls);
 
 // Set on every field that a caption label names, so nothing else renames it.
 inline constexpr char kCaptionedProperty[] = "tvxCaptioned";

@@ -48,8 +48,8 @@ PageArea::PageArea(QWidget& client, CatalogueAccess catalogue)
     tabControl1_->setGeometry(kPageAreaLeft, kPageAreaTop,
                               std::min(kPageAreaWidth, client.width() - kPageAreaLeft),
                               kPageAreaHeight);
-    for (const GroupSpec& group : PageGroups()) BuildGroup(*tabControl1_, group);
-    for (const ControlSpec& control : CommonControls()) BuildControl(*tabControl1_, control);
+    for (const GroupLayout& group : PageGroups()) BuildGroup(*tabControl1_, group);
+    for (const ControlLayout& control : CommonControls()) BuildControl(*tabControl1_, control);
 
     littleLogo_ = MakeLittleLogo(client);
     dataImg_ = MakeDataImg(client);
@@ -221,7 +221,7 @@ void PageArea::SetGroupEnabled(QWidget& group, bool enabled, ElementHead& head) 
 }
 
 void PageArea::ShowGroupsOf(PageKind page) {
-    for (const GroupSpec& group : PageGroups()) Named(group.name).setVisible(group.page == page);
+    for (const GroupLayout& group : PageGroups()) Named(group.name).setVisible(group.page == page);
 }
 
 }  // namespace tvx::ui

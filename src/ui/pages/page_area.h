@@ -8,7 +8,7 @@
 
 #include "ui/binding/control_binder.h"
 #include "ui/binding/page_rules.h"
-#include "ui/pages/layout_spec.h"
+#include "ui/pages/layout_table.h"
 
 class QLabel;
 class QTableView;

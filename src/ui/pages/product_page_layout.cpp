@@ -7,7 +7,7 @@ namespace {
 
 using namespace layout;
 
-constexpr ControlSpec kWetlegStatus[] = {
+constexpr ControlLayout kWetlegStatus[] = {
     Caption("WetlegLabel", 16, 24, "Wetleg Status:", "WetlegCheckBox"),
     Check("WetlegCheckBox", 216, 20, "Wetleg Status", false),
     // Never written; kept because the group has always carried it.
@@ -32,14 +32,14 @@ constexpr ControlSpec kWetlegStatus[] = {
     Result("GantryResult", 192, 184, 70),
 };
 
-constexpr ControlSpec kHistory[] = {
+constexpr ControlLayout kHistory[] = {
     {"HistoryMemo", ControlKind::Memo, 8, 16, 233, 193, "History"},
     Button("HistoryRefresh", 8, 216, 75, "Refresh"),
     Button("HistorySave", 87, 216, 75, "Save"),
     Button("HistoryReset", 166, 216, 75, "Reset"),
 };
 
-constexpr ControlSpec kProducts[] = {
+constexpr ControlLayout kProducts[] = {
     Caption("SelProd1Label", 16, 24, "Compartment 1:", "SelProd1ComboBox"),
     Combo("SelProd1ComboBox", 128, 21, 105),
     Caption("SelProd2Label", 16, 48, "Compartment 2:", "SelProd2ComboBox"),
@@ -60,7 +60,7 @@ constexpr ControlSpec kProducts[] = {
     Combo("SelProd9ComboBox", 128, 213, 105),
 };
 
-constexpr ControlSpec kSealingMargins[] = {
+constexpr ControlLayout kSealingMargins[] = {
     Caption("SealingMargin1Label", 16, 24, "Sealing Margin 1", "SealingMargin1"),
     Edit("SealingMargin1", 158, 20, 75, 3),
     Caption("SealingMargin2Label", 16, 48, "Sealing Margin 2", "SealingMargin2"),
@@ -79,13 +79,13 @@ constexpr ControlSpec kSealingMargins[] = {
     Edit("SealingMargin8", 158, 188, 75, 3),
 };
 
-constexpr ControlSpec kProductList[] = {
+constexpr ControlLayout kProductList[] = {
     {"TvxArray", ControlKind::Grid, 8, 26, 265, 367},
     Button("PSort", 104, 400, 75, "Sort", "Sort Product List"),
     Button("PApply", 184, 400, 75, "Apply", "Apply Product List"),
 };
 
-constexpr GroupSpec kGroups[] = {
+constexpr GroupLayout kGroups[] = {
     {"WetlegStatus", GroupKind::GroupBox, " Wetleg Status ", PageKind::ProductList, 8, 32, 249, 209,
      kWetlegStatus},
     {"HistoryGroupBox", GroupKind::GroupBox, " History ", PageKind::ProductList, 8, 248, 249, 249,
@@ -100,6 +100,6 @@ constexpr GroupSpec kGroups[] = {
 
 }  // namespace
 
-std::span<const GroupSpec> ProductListGroups() { return kGroups; }
+std::span<const GroupLayout> ProductListGroups() { return kGroups; }
 
 }  // namespace tvx::ui

@@ -7,7 +7,7 @@ namespace {
 
 using namespace layout;
 
-constexpr ControlSpec kCpuInfo[] = {
+constexpr ControlLayout kCpuInfo[] = {
     Caption("SoftwareLabel", 16, 24, "CPU Software Version:", "FirmwareResult"),
     Caption("PowerIntLabel", 16, 40, "Power Interrupts:", "PowerIntResult"),
     Caption("ResetRegLabel", 16, 56, "Reset Register:", "ResetRegResult"),
@@ -16,7 +16,7 @@ constexpr ControlSpec kCpuInfo[] = {
     Result("ResetRegResult", 224, 56, 90),
 };
 
-constexpr ControlSpec kVehicleInfo[] = {
+constexpr ControlLayout kVehicleInfo[] = {
     Caption("CompanyNameLabel", 16, 24, "Company Name:", "CompanyEdit"),
     Caption("VehicleIDLabel", 16, 48, "Vehicle ID:", "VehicleIDEdit"),
     Caption("UnitsLabel", 16, 72, "Units of Measurment:", "UnitsCombo"),
@@ -27,7 +27,7 @@ constexpr ControlSpec kVehicleInfo[] = {
     Combo("CompartmentCombo", 160, 93, 73),
 };
 
-constexpr ControlSpec kTimeDate[] = {
+constexpr ControlLayout kTimeDate[] = {
     Caption("SondrelixTimeLabel", 16, 24, "Sondrelix", "SondrelixTime"),
     Caption("Label4", 16, 48, "Host", "HostTimeString"),
     Text("Label5", 16, 72, "Specified"),
@@ -41,7 +41,7 @@ constexpr ControlSpec kTimeDate[] = {
     Button("SetDT", 184, 85, 57, "Apply", "Apply Specified Date & Time"),
 };
 
-constexpr ControlSpec kPrinterSettings[] = {
+constexpr ControlLayout kPrinterSettings[] = {
     Caption("PrinterTypeLabel", 16, 24, "Printer Type:", "PrinterTypeCombo"),
     Caption("PrinterBaudLabel", 16, 48, "Printer Baud:", "PrinterBaudCombo"),
     Caption("PrinterAckLabel", 16, 72, "Printer Acknowledge:", "PrinterAckCombo"),
@@ -53,7 +53,7 @@ constexpr ControlSpec kPrinterSettings[] = {
     Combo("PrinterCopiesCombo", 128, 92, 105),
 };
 
-constexpr ControlSpec kGeneralOptions[] = {
+constexpr ControlLayout kGeneralOptions[] = {
     Caption("SealedParcelL", 16, 24, "Sealed Parcel:", "SealedParcel"),
     Caption("WetlegSensorsL", 16, 48, "Wetleg Sensors Used:", "WetlegSensors"),
     Caption("TempConversionL", 16, 72, "Temperature Conversion:", "TempConversion"),
@@ -64,7 +64,7 @@ constexpr ControlSpec kGeneralOptions[] = {
     Combo("VolumeDisp", 144, 93, 89),
 };
 
-constexpr ControlSpec kFlowRate[] = {
+constexpr ControlLayout kFlowRate[] = {
     Caption("MinFlowRateL", 16, 28, "Minimum Flow Rate:", "MinFlowRate"),
     Caption("NoofSamplesL", 16, 62, "No. of samples:", "NoofSamples"),
     Caption("SamplingperiodL", 16, 96, "Sampling period [sec]:", "Samplingperiod"),
@@ -73,12 +73,12 @@ constexpr ControlSpec kFlowRate[] = {
     Edit("Samplingperiod", 144, 92, 89, 1),
 };
 
-constexpr ControlSpec kT4Settings[] = {
+constexpr ControlLayout kT4Settings[] = {
     Caption("T4ConnectionL", 16, 28, "T4 Connection:", "T4Connection"),
     Combo("T4Connection", 144, 25, 89),
 };
 
-constexpr GroupSpec kGroups[] = {
+constexpr GroupLayout kGroups[] = {
     {"CPUInfo", GroupKind::GroupBox, " CPU Information ", PageKind::SystemData, 8, 32, 249, 81,
      kCpuInfo},
     {"VehicleInfo", GroupKind::GroupBox, " Vehicle Information ", PageKind::SystemData, 8, 120, 249,
@@ -97,6 +97,6 @@ constexpr GroupSpec kGroups[] = {
 
 }  // namespace
 
-std::span<const GroupSpec> SystemDataGroups() { return kGroups; }
+std::span<const GroupLayout> SystemDataGroups() { return kGroups; }
 
 }  // namespace tvx::ui

@@ -13,7 +13,7 @@
 #include "page_fixture.h"
 #include "ui/arrays/array_table_model.h"
 #include "ui/binding/object_ref.h"
-#include "ui/pages/layout_spec.h"
+#include "ui/pages/layout_table.h"
 
 namespace tvx::test {
 namespace {
@@ -87,7 +87,7 @@ TEST_F(PageArea, EachPageShowsExactlyItsGroups) {
                                                 {"Compartment 7", ui::PageKind::Compartment}};
     for (const auto& [caption, kind] : pages) {
         ShowPage(caption);
-        for (const ui::GroupSpec& g : ui::PageGroups()) {
+        for (const ui::GroupLayout& g : ui::PageGroups()) {
             EXPECT_EQ(!Get(g.name)->isHidden(), g.page == kind)
                 << g.name << " on " << caption.toStdString();
         }

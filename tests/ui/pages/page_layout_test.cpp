@@ -17,7 +17,7 @@
 #include "data/value_codec.h"
 #include "page_fixture.h"
 #include "ui/pages/group_builder.h"
-#include "ui/pages/layout_spec.h"
+#include "ui/pages/layout_table.h"
 
 namespace tvx::test {
 namespace {

@@ -1,4 +1,4 @@
-#include "ui/pages/layout_spec.h"
+#include "ui/pages/layout_table.h"
 
 #include <vector>
 
@@ -10,16 +10,16 @@ namespace {
 
 using namespace layout;
 
-constexpr ControlSpec kCommon[] = {
+constexpr ControlLayout kCommon[] = {
     Button("PageCancel", 646, 472, 75, "Cancel", "Cancel"),
     Button("PageApply", 726, 472, 75, "Apply", "Apply"),
 };
 
 }  // namespace
 
-std::span<const GroupSpec> PageGroups() {
-    static const std::vector<GroupSpec> groups = [] {
-        std::vector<GroupSpec> all;
+std::span<const GroupLayout> PageGroups() {
+    static const std::vector<GroupLayout> groups = [] {
+        std::vector<GroupLayout> all;
         for (auto page : {SystemDataGroups(), ProductListGroups(), CompartmentGroups()}) {
             all.insert(all.end(), page.begin(), page.end());
         }
@@ -28,6 +28,6 @@ std::span<const GroupSpec> PageGroups() {
     return groups;
 }
 
-std::span<const ControlSpec> CommonControls() { return kCommon; }
+std::span<const ControlLayout> CommonControls() { return kCommon; }
 
 }  // namespace tvx::ui

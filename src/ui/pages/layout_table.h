@@ -21,7 +21,7 @@ enum class ControlKind {
     Grid,        // table of cells
 };
 
-struct ControlSpec {
+struct ControlLayout {
     const char* name;
     ControlKind kind;
     int x;
@@ -42,7 +42,7 @@ enum class PageKind { SystemData, ProductList, Compartment };
 
 enum class GroupKind { GroupBox, TabControl };
 
-struct GroupSpec {
+struct GroupLayout {
     const char* name;
     GroupKind kind;
     const char* caption;  // a group box's title; a tab control's tabs, separated by '|'
@@ -51,7 +51,7 @@ struct GroupSpec {
     int y;
     int width;
     int height;
-    std::span<const ControlSpec> controls;
+    std::span<const ControlLayout> controls;
 };
 
 // The page area's own tab set and the buttons that belong to every page.
@@ -61,7 +61,7 @@ inline constexpr int kPageAreaWidth = 825;
 inline constexpr int kPageAreaHeight = 530;
 inline constexpr int kGridRowHeight = 18;
 
-std::span<const GroupSpec> PageGroups();
-std::span<const ControlSpec> CommonControls();
+std::span<const GroupLayout> PageGroups();
+std::span<const ControlLayout> CommonControls();
 
 }  // namespace tvx::ui
