@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "link/load_tasks.h"
+#include "support/calibration_text.h"
 #include "support/sim_link_fixture.h"
 
 namespace tvx::test {
@@ -21,13 +22,6 @@ ControllerSettings SettingsOf(const sim::SimController& controller);
 
 // Puts settings back; a table's header (row 0) comes first in the map and sets its rows in use.
 void Restore(sim::SimController& controller, const ControllerSettings& settings);
-
-// Removes the rows from `first` on of the table whose head starts with `head`.
-std::string WithoutRowsFrom(std::string text, const std::string& head, int first);
-
-// Replaces the last field of the line that starts with `start`, searched from `after`.
-std::string WithLastField(std::string text, const std::string& after, const std::string& start,
-                          const std::string& field);
 
 // What the user is told at the end of a load.
 struct Told {

@@ -4,6 +4,7 @@
 
 #include "data/element_ids.h"
 #include "programs.h"
+#include "support/calibration_text.h"
 #include "window_fixture.h"
 
 namespace tvx {
@@ -17,21 +18,12 @@ std::string ReadBytes(const QString& path) {
     return file.readAll().toStdString();
 }
 
+using test::WithLastField;
+
 void WriteBytes(const QString& path, const std::string& bytes) {
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write(bytes.data(), static_cast<qint64>(bytes.size()));
-}
-
-// The text with the last field of the first line that starts with `start` after `after`
-// replaced.
-std::string WithLastField(std::string text, const std::string& after, const std::string& start,
-                          const std::string& field) {
-    const std::size_t line = text.find("\r\n" + start, text.find(after)) + 2;
-    const std::size_t end = text.find("\r\n", line);
-    const std::size_t tab = text.rfind('\t', end);
-    EXPECT_GT(tab, line) << start;
-    return text.replace(tab + 1, end - tab - 1, field);
 }
 
 const std::string kCompartment1 = "-------- START OF DATA COMPARTMENT - 1";
