@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "data/element_ids.h"
 #include "data/value_codec.h"
 #include "link/task_builders.h"
@@ -177,8 +179,14 @@ TEST_F(SimLinkTest, AnswerWithABadCheckByteIsAskedForAgainAndCounted) {
     EXPECT_EQ(thread_->Counters().timeouts, 1u);
     EXPECT_EQ(thread_->Counters().retries, 1u);
     // Asked again once the answer's bytes and the controller's latency are past, not after the
-    // long time-out kept for resets and sorts.
-    EXPECT_LT(clock_.NowMs() - start, 2000);
+    // long time-out kept for resets and sorts. The time is the one the last exchange ended at:
+    // the idle worker moves the virtual clock on after the read.
+    std::int64_t ended = start;
+    for (const Notification& n : notes_.All()) {
+        if (n.message == MSG_TRANSFER_DONE) break;
+        if (Is(n, FrameEvent::kRequestEnded)) ended = static_cast<std::int64_t>(n.wParam);
+    }
+    EXPECT_LT(ended - start, 2000);
 }
 
 // On a line that loses nothing, the link writes each request once, in the list's order, with
@@ -203,11 +211,11 @@ TEST_F(SimLinkTest, CleanLineReadWritesEachRequestOnceInListOrder) {
                                 static_cast<std::uint8_t>(0x51 ^ b ^ e->Compartment())});
         }
     });
+    // The worker goes on with its routine link checks once the read is done, and may have
+    // written such a probe before the writes are looked at: the read is found where it stands.
     const auto writes = Writes();
-    ASSERT_GE(writes.size(), expected.size());
-    EXPECT_EQ(std::vector<Bytes>(writes.end() - static_cast<std::ptrdiff_t>(expected.size()),
-                                 writes.end()),
-              expected);
+    const auto read = std::search(writes.begin(), writes.end(), expected.begin(), expected.end());
+    ASSERT_NE(read, writes.end()) << "the probe and the read's requests, once each, in order";
     EXPECT_EQ(thread_->Counters().retries, 0u);
     EXPECT_EQ(thread_->Counters().timeouts, 0u);
 }
