@@ -142,3 +142,40 @@ TEST_F(CalibrationCliTest, AFileTheReaderRefusesNeverReachesTheController) {
 
 }  // namespace
 }  // namespace tvx::e2e
+
+namespace tvx::e2e {
+namespace {
+
+// A file read from the controller is in order; a volume typed too low in it is found without
+// a controller.
+TEST_F(CalibrationCliTest, CheckFindsAFallingVolumeInAChangedFile) {
+    StartSim({"--compartments", "2", "--no-pacing", "--seed", "5"});
+    ASSERT_EQ(Cli({"read", "--port", link_, "-o", In("a.tvx")}).exitCode, 0);
+    const std::string original = Contents(In("a.tvx"));
+    const ProgramResult clean = Cli({"check", In("a.tvx")});
+    EXPECT_EQ(clean.exitCode, 0) << clean.out << clean.err;
+    EXPECT_TRUE(clean.out.empty());
+
+    // Row 3 of compartment 2's level table gets the volume 0, below row 2's.
+    const std::size_t table =
+        original.find("LEVEL. DATA", original.find("START OF DATA COMPARTMENT - 2"));
+    ASSERT_NE(table, std::string::npos);
+    std::size_t row3 = table;
+    for (int i = 0; i < 3; ++i) row3 = original.find("\r\n", row3) + 2;
+    const std::size_t volume = original.rfind('\t', original.find("\r\n", row3)) + 1;
+    std::string changed = original;
+    changed.replace(volume, original.find("\r\n", row3) - volume, "0");
+    Write(In("changed.tvx"), changed);
+
+    const ProgramResult check = Cli({"check", In("changed.tvx")});
+    EXPECT_EQ(check.exitCode, 1) << check.err;
+    EXPECT_EQ(check.out, "2\tLevel Volume Array\tRow 3's volume is below row 2's\n");
+    EXPECT_NE(check.err.find("1 row out of order"), std::string::npos) << check.err;
+
+    Write(In("cut.tvx"), original.substr(0, original.size() / 2));
+    EXPECT_EQ(Cli({"check", In("cut.tvx")}).exitCode, 3);
+    EXPECT_EQ(Cli({"check"}).exitCode, 1);
+}
+
+}  // namespace
+}  // namespace tvx::e2e

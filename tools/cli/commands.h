@@ -12,6 +12,7 @@ inline constexpr int kExitLink = 2;  // no controller found, or the link was los
 inline constexpr int kExitFile = 3;
 inline constexpr int kExitDiffers = 1;   // diff: the controller and the file disagree
 inline constexpr int kExitNotTaken = 4;  // load: the controller holds some of the values otherwise
+inline constexpr int kExitOutOfOrder = 1;  // check: a table has a row out of order
 
 using Args = std::vector<std::string>;
 
@@ -26,5 +27,6 @@ int RunClock(const Args& args);
 int RunReadCalibration(const Args& args);
 int RunLoad(const Args& args);
 int RunDiff(const Args& args);
+int RunCheck(const Args& args);
 
 }  // namespace tvx::cli

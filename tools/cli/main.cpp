@@ -28,6 +28,8 @@ const Command kCommands[] = {
      tvx::cli::RunLoad},
     {"diff", "diff --port P FILE.tvx         what a load of the file would change",
      tvx::cli::RunDiff},
+    {"check", "check FILE.tvx                 list the tables' rows that are out of order",
+     tvx::cli::RunCheck},
     {"history", "history --port P [-o FILE]     the controller's history log",
      tvx::cli::RunHistory},
     {"clock", "clock --port P [--set-host | --set \"DD/MM/YY HH:MM\"]  show or set the clock",
