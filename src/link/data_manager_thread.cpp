@@ -42,7 +42,7 @@ std::string DataManagerThread::SoftwareVersionText() const {
 void DataManagerThread::Run() {
     FillBlockTable(table_);
     handler_ = std::make_unique<MessageHandler>(notifier_, table_, clock_, MakeAdapter(portNumber_),
-                                                &counters_);
+                                                &counters_, &trace_);
     if (Detect()) {
         Post(ControllerFoundNote(portNumber_));
         BuildCatalogue();

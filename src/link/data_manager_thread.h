@@ -90,6 +90,8 @@ class DataManagerThread {
     std::string SoftwareVersionText() const;
     // Bytes, frames, check-byte rejections, time-outs and retries since the thread started.
     const LinkCounters& Counters() const { return counters_; }
+    // The last frames on the line; safe to read from any thread.
+    const FrameTrace& Trace() const { return trace_; }
     // The kind of task being run.
     TaskKind State() const { return state_; }
 
@@ -168,6 +170,7 @@ class DataManagerThread {
     std::atomic<std::uint64_t> tasksEnded_{0};
     TCommandList table_;
     LinkCounters counters_;
+    FrameTrace trace_;
     std::unique_ptr<MessageHandler> handler_;
     mutable std::mutex catalogueMutex_;
     std::unique_ptr<ElementHead> head_;

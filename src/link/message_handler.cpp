@@ -30,12 +30,14 @@ bool IsMultiFrame(std::uint8_t block) { return IsArrayBlock(block) || block == b
 }  // namespace
 
 MessageHandler::MessageHandler(Notifier& notifier, const TCommandList& table, Clock& clock,
-                               std::unique_ptr<HandleComms> comms, LinkCounters* counters)
+                               std::unique_ptr<HandleComms> comms, LinkCounters* counters,
+                               FrameTrace* trace)
     : notifier_(notifier),
       table_(table),
       clock_(clock),
       comms_(std::move(comms)),
-      counters_(counters != nullptr ? *counters : ownCounters_) {}
+      counters_(counters != nullptr ? *counters : ownCounters_),
+      trace_(trace) {}
 
 MessageHandler::~MessageHandler() {
     DiscardPending();
@@ -77,6 +79,13 @@ void MessageHandler::Transmit(const Message& request) {
     const int frameLength = RequestFrameLength(request);
     comms_->Write(request.frame.data(), frameLength);
     counters_.bytesSent += frameLength;
+    Trace(TracedFrame::Direction::kSent, request.frame.data(), frameLength,
+          TracedFrame::Check::kGood);
+}
+
+void MessageHandler::Trace(TracedFrame::Direction direction, const std::uint8_t* bytes, int count,
+                           TracedFrame::Check check) {
+    if (trace_ != nullptr) trace_->Add(clock_.NowMs(), direction, bytes, count, check);
 }
 
 std::int32_t MessageHandler::AnswerWaitMs(std::uint8_t block, std::uint8_t command,
@@ -339,7 +348,10 @@ bool MessageHandler::Gather(std::uint8_t byte) {
     // The candidate can no longer become a frame; the next one may begin inside it (noise
     // before a preamble, a fourth 0xFF, a frame cut short by the next), so its bytes after the
     // first are looked at again.
-    if (gathered_ > frame::kHeaderLength - 1) ++counters_.candidatesRejected;
+    if (gathered_ > frame::kHeaderLength - 1) {
+        ++counters_.candidatesRejected;
+        Trace(TracedFrame::Direction::kReceived, buffer_, gathered_, TracedFrame::Check::kRejected);
+    }
     replay_.insert(replay_.begin(), buffer_ + 1, buffer_ + gathered_);
     gathered_ = 0;
     return false;
@@ -353,6 +365,7 @@ bool MessageHandler::AcceptFrame(const std::uint8_t* bytes, int count) {
     message->length = count;
     received_.Append(std::move(message));
     ++counters_.framesAccepted;
+    Trace(TracedFrame::Direction::kReceived, bytes, count, TracedFrame::Check::kGood);
     notifier_.Post(FrameEventNote(clock_.NowMs(), FrameEvent::kFrameAccepted));
     return true;
 }

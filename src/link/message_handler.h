@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "link/clock.h"
+#include "link/frame_trace.h"
 #include "link/handle_comms.h"
 #include "link/message.h"
 #include "link/notifier.h"
@@ -44,10 +45,11 @@ class MessageHandler {
   public:
     static constexpr int kMaxPending = 2500;
 
-    // `counters` may outlive the handler (the thread replaces handlers, the window reads the
-    // counts); without it the handler keeps its own.
+    // `counters` and `trace` may outlive the handler (the thread replaces handlers, the window
+    // reads them); without counters the handler keeps its own, without a trace it traces nothing.
     MessageHandler(Notifier& notifier, const TCommandList& table, Clock& clock,
-                   std::unique_ptr<HandleComms> comms, LinkCounters* counters = nullptr);
+                   std::unique_ptr<HandleComms> comms, LinkCounters* counters = nullptr,
+                   FrameTrace* trace = nullptr);
     ~MessageHandler();
     MessageHandler(const MessageHandler&) = delete;
     MessageHandler& operator=(const MessageHandler&) = delete;
@@ -118,6 +120,8 @@ class MessageHandler {
 
     // Writes a request's frame to the adapter.
     void Transmit(const Message& request);
+    void Trace(TracedFrame::Direction direction, const std::uint8_t* bytes, int count,
+               TracedFrame::Check check);
     void NoteCompleted(const Message& request, const Message& answer);
     // Takes one byte into the candidate frame; true when that completed an accepted frame.
     bool Gather(std::uint8_t byte);
@@ -135,6 +139,7 @@ class MessageHandler {
     MessageQueue answers_;
     LinkCounters ownCounters_;
     LinkCounters& counters_;
+    FrameTrace* trace_;
     std::vector<Owed> owed_;
     std::optional<Completed> lastCompleted_;
     // Answer latencies (ms beyond the bytes' own time) of the last requests answered at the
