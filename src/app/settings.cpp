@@ -38,6 +38,14 @@ QString Settings::FilePath() {
     return QDir(userFolder + "/tarnovexa").filePath(kFileName);
 }
 
+QString Settings::DataFolder() {
+    const QByteArray configured = qgetenv(kDataDirVariable);
+    if (!configured.isEmpty()) return QDir(QString::fromLocal8Bit(configured)).absolutePath();
+    QString userFolder = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+    if (userFolder.isEmpty()) userFolder = QDir::homePath();
+    return QDir(userFolder).filePath(QStringLiteral("tarnovexa"));
+}
+
 int Settings::Port() const {
     bool ok = false;
     const int port = settings_->value("Comms/Port", 0).toInt(&ok);
@@ -64,6 +72,14 @@ PortMap Settings::Ports() const {
 
 void Settings::SetPortPath(int port, const QString& devicePath) {
     settings_->setValue(ComKey(port), devicePath);
+}
+
+bool Settings::CompareBeforeLoad() const {
+    return settings_->value("Safety/CompareBeforeLoad", true).toBool();
+}
+
+void Settings::SetCompareBeforeLoad(bool show) {
+    settings_->setValue("Safety/CompareBeforeLoad", show);
 }
 
 void Settings::Sync() { settings_->sync(); }

@@ -18,6 +18,7 @@ class Settings {
   public:
     static constexpr const char* kFileName = "tarnovexa.INI";
     static constexpr const char* kConfigDirVariable = "TARNOVEXA_CONFIG_DIR";
+    static constexpr const char* kDataDirVariable = "TARNOVEXA_DATA_DIR";
 
     // The file in the folder FilePath() chooses.
     Settings();
@@ -26,6 +27,9 @@ class Settings {
     // TARNOVEXA_CONFIG_DIR when set; else next to the executable when that folder is writable;
     // else the user's configuration folder.
     static QString FilePath();
+    // The user's data location, where the as-found copies are kept: TARNOVEXA_DATA_DIR when
+    // set; else the user's application data folder for "tarnovexa".
+    static QString DataFolder();
 
     // 0 (COM1) when missing or not a number; other numbers are kept as they are.
     int Port() const;
@@ -38,6 +42,11 @@ class Settings {
     // Devices from the file; COM numbers the file leaves out keep the host's defaults.
     PortMap Ports() const;
     void SetPortPath(int port, const QString& devicePath);
+
+    // Whether "Load file to Sondrelix" shows what the file would change before it writes
+    // ("Safety"/"CompareBeforeLoad"): true unless the file says false.
+    bool CompareBeforeLoad() const;
+    void SetCompareBeforeLoad(bool show);
 
     void Sync();
 

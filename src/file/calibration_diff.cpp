@@ -1,10 +1,15 @@
 #include "file/calibration_diff.h"
 
 #include <algorithm>
+#include <atomic>
+#include <optional>
+#include <tuple>
 
 #include "data/element_ids.h"
+#include "data/sensor_generation.h"
 #include "data/value_codec.h"
 #include "file/calibration_lines.h"
+#include "file/calibration_reader.h"
 #include "file/calibration_tables.h"
 #include "file/calibration_writer.h"
 
@@ -79,7 +84,7 @@ std::vector<CalibrationDifference> CompareCalibrations(const CalibrationEntries&
         auto it = controller.values.find(key);
         const std::string controllerText = it != controller.values.end() ? it->second : "";
         if (controllerText != fileText) {
-            differences.push_back({key.first, key.second, 0, controllerText, fileText});
+            differences.push_back({key.first, key.second, 0, controllerText, fileText, 0, {}, {}});
         }
     }
     for (const auto& entry : file.tables) {
@@ -97,8 +102,13 @@ std::vector<CalibrationDifference> CompareCalibrations(const CalibrationEntries&
             const std::string fileText = rowText(file, fileRows, row);
             if (controllerText != fileText) {
                 differences.push_back({table.first,
-                                       TableName(table.second) + " " + std::to_string(row), row,
-                                       controllerText, fileText});
+                                       TableName(table.second) + " " + std::to_string(row),
+                                       row,
+                                       controllerText,
+                                       fileText,
+                                       0,
+                                       {},
+                                       {}});
             }
         }
     }
@@ -109,23 +119,184 @@ std::vector<CalibrationDifference> CompareCalibrations(const CalibrationEntries&
     return differences;
 }
 
-std::vector<CalibrationDifference> CompareWithFile(ElementHead& head, std::string_view fileBytes) {
+namespace {
+
+// What a trial load changes in the catalogue, kept to be put back: each element's bytes (a
+// buffer partner's shared bytes twice, alike) and its received flag, which decides a table's
+// row count.
+class CatalogueSnapshot {
+  public:
+    explicit CatalogueSnapshot(const ElementHead& head) {
+        for (const Element* e : head.Elements()) {
+            bytes_.emplace_back(e->Data(), e->Data() + e->Length());
+            received_.push_back(e->Received());
+        }
+    }
+    void Restore(ElementHead& head) const {
+        for (std::size_t i = 0; i < head.Elements().size(); ++i) {
+            Element& e = *head.Elements()[i];
+            e.CopyRawBytes(bytes_[i].data(), static_cast<std::int32_t>(bytes_[i].size()));
+            e.SetReceived(received_[i]);
+        }
+        // The reader and the writer switch the dielectric choices by each compartment's sensor.
+        for (std::uint8_t c = '1'; c <= '9'; ++c)
+            SetDielectricChoices(head, IsOldSensorGeneration(head, c), c);
+    }
+
+  private:
+    std::vector<std::vector<std::uint8_t>> bytes_;
+    std::vector<bool> received_;
+};
+
+bool Writable(const Element& e) { return e.Present() && e.ReadOnly() != readonly::kReadOnly; }
+
+// The value's or table's element, its window label, and whether a load can change it at all.
+void Describe(const ElementHead& head, CalibrationDifference& d, bool& changeable) {
+    const Element* e = nullptr;
+    if (d.row == 0) {
+        e = head.FindByFileKey(d.key, d.compartment);
+    } else {
+        const std::string name = d.key.substr(0, d.key.rfind(' '));
+        for (const Element* candidate : head.Elements()) {
+            if (candidate->Compartment() == d.compartment && IsTable(head, *candidate) &&
+                TableName(candidate->FileKey()) == name) {
+                e = candidate;
+                break;
+            }
+        }
+    }
+    // A table's head is marked read-only (its header is the controller's row count), its rows
+    // are written.
+    changeable = e == nullptr || (d.row != 0 ? e->Present() : Writable(*e));
+    if (e == nullptr) return;
+    d.identifier = e->Identifier();
+    d.label = Trim(e->Label());
+    if (d.row != 0) d.label += " row " + std::to_string(d.row);
+}
+
+// The codec's reason when it would not take `text` for the element (which then keeps its
+// value); nothing when it would. The element is left as it was.
+std::optional<std::string> Refusal(Element& e, const std::string& text) {
+    const std::vector<std::uint8_t> bytes(e.Data(), e.Data() + e.Length());
+    const bool received = e.Received();
+    std::optional<std::string> refusal;
+    try {
+        const std::string shown = SetFromText(e, text);
+        // A real given no number comes back unchanged; a refusal otherwise as its message.
+        if (shown != DisplayText(e)) refusal = shown == text ? "not a number" : Trim(shown);
+    } catch (const NumberConversionError&) {
+        refusal = "'" + text + "' is not a number";
+    }
+    e.CopyRawBytes(bytes.data(), static_cast<std::int32_t>(bytes.size()));
+    e.SetReceived(received);
+    return refusal;
+}
+
+// The file's values and table cells the codec would refuse, each as a difference from the
+// controller's `held` text, with the file's text as it stands.
+std::vector<CalibrationDifference> Refusals(ElementHead& head, const CalibrationEntries& held,
+                                            const CalibrationEntries& given) {
+    std::vector<CalibrationDifference> refusals;
+    for (const auto& [key, text] : given.values) {
+        Element* e = head.FindByFileKey(key.second, key.first);
+        // The dielectric constant is named by its sensor's choices and never half taken.
+        if (e == nullptr || e->Row() != 0 || !Writable(*e) ||
+            (e->Identifier() == id::kDielectricConstant && key.first != 0)) {
+            continue;
+        }
+        if (auto why = Refusal(*e, text)) {
+            auto it = held.values.find(key);
+            refusals.push_back({key.first, key.second, 0,
+                                it != held.values.end() ? it->second : std::string(), text, 0, "",
+                                std::move(*why)});
+        }
+    }
+    for (const auto& [key, text] : given.rows) {
+        const auto& [compartment, tableKey, row] = key;
+        const Element* table = head.FindByFileKey(tableKey, compartment);
+        if (table == nullptr) continue;
+        std::size_t begin = 0;
+        for (int column = 1; begin <= text.size(); ++column) {
+            const std::size_t end = std::min(text.find('\t', begin), text.size());
+            Element* cell = head.Find(table->Identifier(), compartment, column, row);
+            auto why =
+                cell != nullptr ? Refusal(*cell, text.substr(begin, end - begin)) : std::nullopt;
+            if (why) {
+                auto it = held.rows.find(key);
+                refusals.push_back({compartment, TableName(tableKey) + " " + std::to_string(row),
+                                    row, it != held.rows.end() ? it->second : std::string(), text,
+                                    0, "", std::move(*why)});
+                break;
+            }
+            begin = end + 1;
+        }
+    }
+    return refusals;
+}
+
+// System first, then by compartment; within one, the values by key, then each table's rows.
+bool InReportOrder(const CalibrationDifference& a, const CalibrationDifference& b) {
+    auto order = [](const CalibrationDifference& d) {
+        return std::make_tuple(d.compartment, d.row != 0,
+                               d.row != 0 ? d.key.substr(0, d.key.rfind(' ')) : d.key, d.row);
+    };
+    return order(a) < order(b);
+}
+
+}  // namespace
+
+FileComparison CompareWithFile(ElementHead& head, std::string_view fileBytes) {
+    FileComparison comparison;
     // The header line is never compared, so the version written into it does not matter.
-    const std::string controller = BuildCalibrationText(head, "");
-    return CompareCalibrations(ParseCalibrationEntries(controller, head),
-                               ParseCalibrationEntries(fileBytes, head));
+    const std::string before = BuildCalibrationText(head, "");
+    const CatalogueSnapshot snapshot(head);
+    const std::atomic<bool> stop{false};
+    const LoadPlan plan = ReadCalibrationBytes(fileBytes, head, stop);
+    const std::string after = plan.ok ? BuildCalibrationText(head, "") : std::string();
+    snapshot.Restore(head);
+    if (!plan.ok) {
+        comparison.error = plan.error;
+        return comparison;
+    }
+    comparison.ok = true;
+    // Only what the file names can change: its values and its tables as the load leaves them.
+    CalibrationEntries loaded = ParseCalibrationEntries(after, head);
+    const CalibrationEntries given = ParseCalibrationEntries(fileBytes, head);
+    std::erase_if(loaded.values,
+                  [&given](const auto& entry) { return !given.values.contains(entry.first); });
+    // The load clears each table the file names and writes the file's rows, at the file's row
+    // numbers: the rows as the codec took them, where the file gives one, and nothing elsewhere.
+    loaded.tables = given.tables;
+    std::erase_if(loaded.rows,
+                  [&given](const auto& entry) { return !given.rows.contains(entry.first); });
+    const CalibrationEntries held = ParseCalibrationEntries(before, head);
+    std::vector<CalibrationDifference> found = CompareCalibrations(held, loaded);
+    // A refused value or cell is kept by the controller: no change the trial load could see,
+    // but not what the file says either. A row that changes otherwise too is listed once.
+    for (CalibrationDifference& r : Refusals(head, held, given)) {
+        auto same = std::find_if(found.begin(), found.end(), [&r](const auto& d) {
+            return d.compartment == r.compartment && d.key == r.key;
+        });
+        if (same != found.end()) {
+            same->fileText = r.fileText;
+            same->refusal = r.refusal;
+        } else {
+            found.push_back(std::move(r));
+        }
+    }
+    std::stable_sort(found.begin(), found.end(), InReportOrder);
+    for (CalibrationDifference& d : found) {
+        bool changeable = true;
+        Describe(head, d, changeable);
+        if (changeable) comparison.differences.push_back(std::move(d));
+    }
+    return comparison;
 }
 
 std::vector<CalibrationDifference> ValuesNotTaken(ElementHead& head, std::string_view fileBytes) {
-    std::vector<CalibrationDifference> notTaken;
-    for (CalibrationDifference& d : CompareWithFile(head, fileBytes)) {
-        if (d.row == 0) {
-            const Element* e = head.FindByFileKey(d.key, d.compartment);
-            if (e == nullptr || e->ReadOnly() == readonly::kReadOnly || !e->Present()) continue;
-        }
-        notTaken.push_back(std::move(d));
-    }
-    return notTaken;
+    FileComparison again = CompareWithFile(head, fileBytes);
+    if (!again.ok) return {{0, again.error, 0, "", "", 0, again.error, ""}};
+    return std::move(again.differences);
 }
 
 }  // namespace tvx

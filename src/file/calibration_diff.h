@@ -31,6 +31,11 @@ struct CalibrationDifference {
     int row = 0;                   // the table row; 0 for a value
     std::string controllerText;
     std::string fileText;
+    std::uint8_t identifier = 0;  // the value's or the table's element; filled by CompareWithFile
+    std::string label;            // what the window calls it; filled by CompareWithFile
+    // The codec's reason when the controller would keep its own value for the file's (a load
+    // still writes the record, with the controller's value); empty otherwise.
+    std::string refusal;
 };
 
 // What a load of `file` would change in a controller that holds `controller`: each value the
@@ -40,12 +45,25 @@ struct CalibrationDifference {
 std::vector<CalibrationDifference> CompareCalibrations(const CalibrationEntries& controller,
                                                        const CalibrationEntries& file);
 
-// What a load of `fileBytes` would change in the controller whose values `head` holds.
-std::vector<CalibrationDifference> CompareWithFile(ElementHead& head, std::string_view fileBytes);
+// What a load of `fileBytes` would change in the controller whose values `head` holds, or why
+// the load would refuse the file (with its line).
+struct FileComparison {
+    bool ok = false;
+    std::string error;
+    std::vector<CalibrationDifference> differences;
+};
+// The load is tried on the catalogue and undone: both sides are the values as the controller
+// would hold them after the codec, so "5" and "5.0" of a one-decimal value agree, a compartment
+// height reads with its offset on both sides, a value the codec refuses is listed with its
+// refusal (the controller keeps its own), and what this controller's software does not carry
+// (sealing margins of another version) or never takes (read-only values) is left out. Callers hold
+// the catalogue lock; the catalogue is as it was afterwards (each compartment's dielectric choices
+// those of its sensor, as after a save).
+FileComparison CompareWithFile(ElementHead& head, std::string_view fileBytes);
 
-// After a load and its read-back: the file's values and rows that the controller, as `head` now
-// holds it, does not have. Values a load never writes (read-only, or not carried by this
-// controller's software) are left out, so an empty answer means the controller took the file.
+// After a load and its read-back: what loading the file again would still change, and the
+// file's values the codec refused, so an empty answer means the controller took the file. A
+// file the reader refuses gives one difference naming the reason.
 std::vector<CalibrationDifference> ValuesNotTaken(ElementHead& head, std::string_view fileBytes);
 
 }  // namespace tvx

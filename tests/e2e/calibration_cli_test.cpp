@@ -82,9 +82,9 @@ TEST_F(CalibrationCliTest, AValueTheControllerDidNotTakeFailsTheLoad) {
 TEST_F(CalibrationCliTest, FilesWithEitherDecimalSeparatorLoadOnAHostWithEither) {
     StartSim({"--compartments", "1", "--no-pacing"});
     auto on = [this](const char* locale, std::vector<std::string> args) {
-        return RunProgram(
-            TARNOVEXA_CLI_PATH, args,
-            {"TARNOVEXA_CONFIG_DIR=" + folder_.Path(), std::string("LC_ALL=") + locale});
+        std::vector<std::string> environment = Environment();
+        environment.push_back(std::string("LC_ALL=") + locale);
+        return RunProgram(TARNOVEXA_CLI_PATH, args, environment);
     };
     const char* commaHost = "de_DE.UTF-8";
     const char* pointHost = "C";

@@ -11,7 +11,7 @@
 namespace tvx::e2e {
 
 // tarnovexa-cli run against a tarnovexa-sim on a pseudo-terminal in a folder of the test's own,
-// which also holds the command line's settings file.
+// which also holds the command line's settings file and its data location (the as-found copies).
 class CliSimTest : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -23,8 +23,12 @@ class CliSimTest : public ::testing::Test {
         ASSERT_TRUE(sim_->Ready());
     }
     ProgramResult Cli(const std::vector<std::string>& args) {
-        return RunProgram(TARNOVEXA_CLI_PATH, args, {"TARNOVEXA_CONFIG_DIR=" + folder_.Path()});
+        return RunProgram(TARNOVEXA_CLI_PATH, args, Environment());
     }
+    std::vector<std::string> Environment() const {
+        return {"TARNOVEXA_CONFIG_DIR=" + folder_.Path(), "TARNOVEXA_DATA_DIR=" + DataFolder()};
+    }
+    std::string DataFolder() const { return folder_.Path() + "/data"; }
 
     TempFolder folder_;
     std::string link_;

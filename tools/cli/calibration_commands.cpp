@@ -1,5 +1,5 @@
 // The commands that carry a calibration file between a controller and the disk: read -o (in
-// link_commands.cpp, through SaveReadCalibration), load and diff.
+// link_commands.cpp, through SaveReadCalibration), load, diff and the as-found copies.
 #include "calibration_commands.h"
 
 #include <algorithm>
@@ -10,15 +10,19 @@
 #include <optional>
 #include <vector>
 
+#include "app/backup_time.h"
+#include "app/settings.h"
 #include "arguments.h"
 #include "data/activation.h"
 #include "data/catalogue_build.h"
 #include "data/element_ids.h"
 #include "data/text_encoding.h"
 #include "data/value_codec.h"
+#include "file/as_found_store.h"
 #include "file/calibration_diff.h"
 #include "file/calibration_reader.h"
 #include "file/calibration_writer.h"
+#include "file/comparison_report.h"
 #include "file/file_save.h"
 #include "file/version_text.h"
 #include "link/load_tasks.h"
@@ -33,19 +37,51 @@ const char kReadFileUsage[] =
     "  (*.tvx); an existing FILE is kept as FILE's name with the extension .BAK.\n";
 
 const char kLoadUsage[] =
-    "usage: tarnovexa-cli load --port P FILE\n"
+    "usage: tarnovexa-cli load --port P [--no-backup] FILE\n"
     "  Reads the controller, loads the calibration file FILE (*.tvx, or *.imp of the earlier\n"
     "  program) into it and reads it back: the tables the file names are cleared, every value\n"
     "  and row of the file is written, the tables are sorted and the warning levels written\n"
     "  once more. Exits 0 only when every step completed and the controller then holds the\n"
-    "  file's values.\n";
+    "  file's values.\n"
+    "  Before anything is written, the values as read are kept as an as-found copy in the\n"
+    "  backups folder (see the backups command); when it cannot be written nothing is loaded.\n"
+    "  --no-backup loads without it.\n";
 
 const char kDiffUsage[] =
-    "usage: tarnovexa-cli diff --port P FILE\n"
+    "usage: tarnovexa-cli diff --port P [--output REPORT] FILE\n"
     "  Reads the controller and lists what a load of the calibration file FILE would change:\n"
     "  one line per value or table row, compartment, name, the controller's text and the\n"
     "  file's text, separated by tabs (an empty text: that side has none). Exits 0 when they\n"
-    "  agree and 1 when they differ.\n";
+    "  agree and 1 when they differ. --output also writes the comparison to REPORT as a text\n"
+    "  report.\n";
+
+const char kBackupsUsage[] =
+    "usage: tarnovexa-cli backups [--vehicle ID]\n"
+    "  Lists the as-found copies kept before writes to a controller, newest first, one per\n"
+    "  line: date-time, vehicle, controller serial number and file, separated by tabs; with\n"
+    "  --vehicle only those of the vehicle ID. They are kept in the backups folder of the\n"
+    "  user's data location (TARNOVEXA_DATA_DIR when set), the latest 50 of each vehicle.\n";
+
+// Takes "NAME VALUE" out of the arguments, wherever it stands. False when NAME has no value.
+bool TakeOption(Args& args, const char* name, std::optional<std::string>& value) {
+    const auto option = std::find(args.begin(), args.end(), name);
+    if (option == args.end()) return true;
+    if (option + 1 == args.end()) return false;
+    value = option[1];
+    args.erase(option, option + 2);
+    return true;
+}
+
+bool TakeFlag(Args& args, const char* name) {
+    const auto flag = std::find(args.begin(), args.end(), name);
+    if (flag == args.end()) return false;
+    args.erase(flag);
+    return true;
+}
+
+AsFoundStore UsersStore() {
+    return AsFoundStore(std::filesystem::path(Settings::DataFolder().toStdWString()));
+}
 
 // The port and the one file argument of load and diff.
 struct FileCommand {
@@ -132,8 +168,10 @@ int RunReadCalibration(const Args& given) {
     return SaveReadCalibration(session, path);
 }
 
-int RunLoad(const Args& args) {
-    if (WantsHelp(args)) return Help(kLoadUsage);
+int RunLoad(const Args& given) {
+    if (WantsHelp(given)) return Help(kLoadUsage);
+    Args args = given;
+    const bool backup = !TakeFlag(args, "--no-backup");
     int rc = kExitOk;
     auto command = TakeFileCommand(args, kLoadUsage, rc);
     if (!command) return rc;
@@ -151,6 +189,20 @@ int RunLoad(const Args& args) {
     // Read first: a record the file leaves partly out is written with the controller's own
     // values, and the dielectric constant is named by the controller's own sensor.
     if (const int c = session.ConnectAndRead(); c != kExitOk) return c;
+    if (backup) {
+        const AsFoundCopy copy = session.Thread().WithCatalogue(
+            [](ElementHead& h) { return TakeAsFoundCopy(h, ProgramVersionText()); });
+        const AsFoundStore::Written written =
+            UsersStore().Write(copy, BackupTimeOf(QDateTime::currentDateTime()));
+        if (!written.ok) {
+            std::fprintf(stderr,
+                         "tarnovexa-cli: nothing was loaded: the as-found copy could not be "
+                         "written: %s (--no-backup loads without it)\n",
+                         written.error.c_str());
+            return kExitFile;
+        }
+        std::fprintf(stderr, "as-found copy saved to %s\n", written.path.string().c_str());
+    }
 
     std::fprintf(stderr, "loading %s...\n", command->path.c_str());
     // The tasks read everything back: what the controller now holds shows whether each value
@@ -207,19 +259,61 @@ int RunLoad(const Args& args) {
     return kExitOk;
 }
 
-int RunDiff(const Args& args) {
-    if (WantsHelp(args)) return Help(kDiffUsage);
+int RunDiff(const Args& given) {
+    if (WantsHelp(given)) return Help(kDiffUsage);
+    Args args = given;
+    std::optional<std::string> output;
+    if (!TakeOption(args, "--output", output))
+        return UsageError("--output needs a file name", kDiffUsage);
     int rc = kExitOk;
     auto command = TakeFileCommand(args, kDiffUsage, rc);
     if (!command) return rc;
     LinkSession session(std::move(command->choice));
     if (const int c = session.ConnectAndRead(); c != kExitOk) return c;
-    const std::vector<CalibrationDifference> differences = session.Thread().WithCatalogue(
-        [&](ElementHead& h) { return CompareWithFile(h, command->bytes); });
+    std::string vehicle;
+    const FileComparison comparison = session.Thread().WithCatalogue([&](ElementHead& h) {
+        vehicle = Trim(h.RawText(id::kVehicleId, 0));
+        return CompareWithFile(h, command->bytes);
+    });
+    if (!comparison.ok) {
+        std::fprintf(stderr, "tarnovexa-cli: %s: %s\n", command->path.c_str(),
+                     comparison.error.c_str());
+        return kExitFile;
+    }
+    const std::vector<CalibrationDifference>& differences = comparison.differences;
     for (const CalibrationDifference& d : differences) PrintDifference(stdout, d);
     std::fprintf(stderr, "%zu difference%s\n", differences.size(),
                  differences.size() == 1 ? "" : "s");
+    if (output) {
+        const std::string title = "Controller of vehicle " + Utf8(vehicle) + " compared with " +
+                                  std::filesystem::absolute(command->path).string();
+        const SaveOutcome saved = SaveFileReplacing(*output, ComparisonReport(title, differences));
+        if (!saved.ok) {
+            std::fprintf(stderr, "tarnovexa-cli: %s\n", saved.error.c_str());
+            return kExitFile;
+        }
+        std::fprintf(stderr, "report saved to %s\n", output->c_str());
+    }
     return differences.empty() ? kExitOk : kExitDiffers;
+}
+
+int RunBackups(const Args& given) {
+    if (WantsHelp(given)) return Help(kBackupsUsage);
+    Args args = given;
+    std::optional<std::string> vehicle;
+    if (!TakeOption(args, "--vehicle", vehicle))
+        return UsageError("--vehicle needs an identifier", kBackupsUsage);
+    if (!args.empty()) return UsageError("unexpected '" + args.front() + "'", kBackupsUsage);
+    const AsFoundStore store = UsersStore();
+    const std::vector<AsFoundBackup> backups =
+        store.List(vehicle ? std::optional(Utf8ToWindows1252(*vehicle)) : std::nullopt);
+    for (const AsFoundBackup& b : backups) {
+        std::printf("%s\t%s\t%s\t%s\n", b.stamp.c_str(), b.vehicle.c_str(), b.serialNumber.c_str(),
+                    b.path.string().c_str());
+    }
+    std::fprintf(stderr, "%zu as-found cop%s in %s\n", backups.size(),
+                 backups.size() == 1 ? "y" : "ies", store.Folder().string().c_str());
+    return kExitOk;
 }
 
 }  // namespace tvx::cli

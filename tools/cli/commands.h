@@ -28,5 +28,6 @@ int RunReadCalibration(const Args& args);
 int RunLoad(const Args& args);
 int RunDiff(const Args& args);
 int RunCheck(const Args& args);
+int RunBackups(const Args& args);
 
 }  // namespace tvx::cli

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "file/calibration_diff.h"
+
+namespace tvx {
+
+// A comparison as a text report a technician files with the truck's papers: the title line
+// (UTF-8, given by the caller: what was compared with what), how many differences, then one
+// line per difference with its place, field, key, the controller's text and the file's text,
+// separated by TABs, so that it also opens as a spreadsheet (a value the controller would not
+// take says so beside the file's text). UTF-8, lines ending in CR LF.
+std::string ComparisonReport(std::string_view title,
+                             const std::vector<CalibrationDifference>& differences);
+
+// "system" or "compartment 3".
+std::string PlaceText(std::uint8_t compartment);
+
+}  // namespace tvx
