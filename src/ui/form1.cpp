@@ -31,7 +31,8 @@ TForm1::TForm1(Setup setup, QWidget* parent)
       dialogs_(setup.dialogs),
       clock_(setup.clock),
       backends_(std::move(setup.backends)),
-      notifier_(this) {
+      notifier_(this),
+      hostClock_(std::move(setup.hostClock)) {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Tarnovexa - Ostrel Sondrelix Measurement System"));
     // Single border with the system menu and the minimise box only: the pages are laid out for
@@ -80,6 +81,8 @@ void TForm1::FormCreate() {
                                  static_cast<std::uint32_t>(savedPort_), load_->Hook()});
     PortSelection(savedPort_);
     BuildPages();
+    ConnectEditing();
+    BuildClock();
     ClearForm();
     thread_->SetCurrentCompartment(0);
     StatusBar1DrawPanel();

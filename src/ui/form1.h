@@ -1,17 +1,21 @@
 #pragma once
 
+#include <QDateTime>
 #include <QMainWindow>
 #include <QPointer>
 #include <QString>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "link/clock.h"
 #include "link/data_manager_thread.h"
 #include "link/notifications.h"
 #include "link/port_map.h"
 #include "link/serial_backend.h"
+#include "ui/binding/field_edits.h"
 #include "ui/load_follow_up.h"
 #include "ui/window_notifier.h"
 
@@ -35,6 +39,7 @@ class THelpView;
 namespace tvx::ui {
 
 class Dialogs;
+class FieldEvents;
 class PageArea;
 
 // The main window: a composition root that owns the worker thread, the page area, the menu and
@@ -55,6 +60,8 @@ class TForm1 : public QMainWindow {
         Dialogs& dialogs;
         Clock& clock;  // the worker thread's clock
         SerialBackendFactory backends;
+        // The PC's local date and time, as the Date and Time group shows and sends it.
+        std::function<QDateTime()> hostClock = [] { return QDateTime::currentDateTime(); };
     };
 
     explicit TForm1(Setup setup, QWidget* parent = nullptr);
@@ -72,6 +79,28 @@ class TForm1 : public QMainWindow {
     void LoadClick();
     void ManualClick();
     void AboutClick();
+
+    // Field editing and apply.
+    // The exit check of a bound field that is left (also on Enter, and on a list's change).
+    void ControlExit(QWidget* sender);
+    void EditChange(QWidget* sender);
+    void ComboChange(QWidget* sender);
+    void PageApplyClick();
+    void PageCancelClick();
+    // Sets the elements from the page's changed fields and queues their write (and the full
+    // read after a change of the number of compartments). Returns true when the page must stay
+    // on screen: its writes were queued, or a value could not be taken and is still there.
+    bool ApplyPageChanges(bool askFirst);
+
+    // Date and time.
+    void Timer3Timer();
+    // The controller's clock labels from its date and time elements.
+    void ShowControllerClock();
+    void DateTimePicker1KeyPress();
+    void DateTimePicker2KeyPress();
+    // Sets the controller's clock to the PC's time (`TimeButtonControl`) or to the pickers'
+    // (`SetDT`), seconds 00.
+    void TimeButtonControlClick(bool fromHost);
 
     bool Online() const { return online_; }
     bool Detecting() const { return detecting_; }
@@ -120,10 +149,29 @@ class TForm1 : public QMainWindow {
     void SetPagesEnabled(bool enabled);
     void RemoveExtraTabs();
     void TabControl1Change();
+    // OnChanging of the tab set: a page with changes asks first, and stays when they are kept.
+    void TabControl1Changing();
     void RefreshPages();
     void BuildTabs();
     // The pages back, refilled from the catalogue, after a read, a write or a failure.
     void PagesBack();
+
+    // Field editing (form1_editing.cpp, form1_apply.cpp).
+    void ConnectEditing();
+    std::vector<FieldState> PageFields() const;
+    // Red on every field that differs from its element, after its write failed.
+    void MarkUnwrittenFields();
+    // A write or read ended: the values set for writes still under way are confirmed when no
+    // task waits any more; a failed write puts them back, so the page shows them as changes.
+    void ConfirmWrites();
+    void PutBackUnwritten();
+    // After a change of the number of compartments the pages stay hidden until the full read
+    // queued behind the write has ended; true while that read is still to come.
+    bool AwaitingReread();
+
+    // Date and time (form1_clock.cpp).
+    void BuildClock();
+    void PresetPickers();
 
     // File menu.
     void LoadEnded(const LoadFollowUp::Told& told);
@@ -163,6 +211,14 @@ class TForm1 : public QMainWindow {
     QLabel* connectionPanel_ = nullptr;
     QLabel* activityPanel_ = nullptr;
     QPointer<QProgressBar> gauge_;
+    FieldEvents* fieldEvents_ = nullptr;
+    QTimer* timer3_ = nullptr;
+
+    std::function<QDateTime()> hostClock_;
+    // Values set into elements for writes not yet confirmed, as they were before.
+    std::vector<ElementValue> unconfirmed_;
+    int rereadOutcomes_ = 0;  // outcomes still to come of a write and its full read
+    bool checkingExit_ = false;
 
     about::TAboutDlg* aboutDlg_ = nullptr;
     about::THelpView* helpView_ = nullptr;

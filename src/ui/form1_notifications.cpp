@@ -155,7 +155,11 @@ void TForm1::ProgressItem(const Notification& n) {
 }
 
 void TForm1::TransferDone() {
+    if (AwaitingReread()) return;
+    ConfirmWrites();
     PagesBack();
+    PresetPickers();
+    ShowControllerClock();
     ShowTransferSummary();
 }
 
@@ -175,6 +179,8 @@ void TForm1::ShowTransferSummary() {
 void TForm1::TransferFailed(TaskKind kind) {
     EndGauge();
     SetPagesEnabled(true);
+    const bool rereadToCome = AwaitingReread();
+    if (kind == TaskKind::kWrite || kind == TaskKind::kWriteAndReread) PutBackUnwritten();
     if (kind == TaskKind::kRead) {
         // The pages come back with what was read, and one click on Connect1 reads again.
         connect1_->setChecked(false);
@@ -187,7 +193,7 @@ void TForm1::TransferFailed(TaskKind kind) {
     }
     // The fields keep what the user typed: the page is not refilled, so every change not yet
     // written stays on screen, marked, to be applied again.
-    ShowForm();
+    if (!rereadToCome) ShowForm();
     SetActivity(QStringLiteral(" Write failed "));
     dialogs_.Warning(
         this, kind == TaskKind::kCommandList

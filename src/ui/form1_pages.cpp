@@ -18,7 +18,7 @@ void TForm1::BuildPages() {
         });
     pages_->BuildBindings();
     connect(pages_->TabControl1()->TabBar(), &QTabBar::currentChanged, this,
-            &TForm1::TabControl1Change);
+            &TForm1::TabControl1Changing);
     // The wetleg check box sets the product list page up again.
     if (auto* wetleg = client_->findChild<QCheckBox*>(QStringLiteral("WetlegCheckBox")))
         connect(wetleg, &QCheckBox::clicked, this, &TForm1::TabControl1Change);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QDateTime>
 #include <QLabel>
 #include <QTemporaryDir>
 #include <chrono>
@@ -71,6 +72,8 @@ class WindowTest : public ::testing::Test {
     sim::SimPorts simPorts_;
     std::vector<std::unique_ptr<sim::SimController>> controllers_;
     ScriptedDialogs dialogs_;
+    // The PC's clock as the window reads it.
+    QDateTime hostNow_{QDate(2027, 3, 3), QTime(9, 5, 7)};
     std::unique_ptr<ui::TForm1> form_;
 };
 

@@ -82,7 +82,25 @@ void SetFieldColour(QWidget& field, bool editable) {
     const QPalette standard = field.style()->standardPalette();
     palette.setColor(QPalette::Base,
                      editable ? standard.color(QPalette::Base) : standard.color(QPalette::Button));
+    palette.setColor(QPalette::Button, standard.color(QPalette::Button));
     field.setPalette(palette);
+}
+
+void SetPendingMark(QWidget& field, bool pending) {
+    if (!pending) {
+        SetFieldColour(field, true);
+        return;
+    }
+    QPalette palette = field.palette();
+    palette.setColor(QPalette::Base, kPendingColour);
+    // A pick-only list shows its selection on its button face.
+    if (qobject_cast<QComboBox*>(&field) != nullptr)
+        palette.setColor(QPalette::Button, kPendingColour);
+    field.setPalette(palette);
+}
+
+bool HasPendingMark(const QWidget& field) {
+    return field.palette().color(QPalette::Base) == kPendingColour;
 }
 
 ControlBinder::ControlBinder(const QWidget& root)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QColor>
 #include <cstdint>
 
 #include "ui/binding/object_ref.h"
@@ -42,5 +43,10 @@ class ControlBinder {
 
 // The background of a field that can be edited (the window colour) or cannot (button face).
 void SetFieldColour(QWidget& field, bool editable);
+// Red marks a field that differs from its element and waits to be applied; without the mark the
+// field takes the window colour.
+inline const QColor kPendingColour{255, 0, 0};
+void SetPendingMark(QWidget& field, bool pending);
+bool HasPendingMark(const QWidget& field);
 
 }  // namespace tvx::ui

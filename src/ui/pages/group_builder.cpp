@@ -44,6 +44,7 @@ QWidget* MakeWidget(QWidget& parent, const ControlLayout& entry) {
         case ControlKind::MaskEdit: {
             auto* edit = new QLineEdit(&parent);
             if (entry.maxLength > 0) edit->setMaxLength(entry.maxLength);
+            if (entry.kind == ControlKind::MaskEdit) edit->setProperty(kMaskedProperty, true);
             return edit;
         }
         case ControlKind::Combo:

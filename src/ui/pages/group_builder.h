@@ -22,6 +22,8 @@ void ConnectCaptions(QWidget& parent, std::span<const ControlLayout> controls);
 
 // Set on every field that a caption label names, so nothing else renames it.
 inline constexpr char kCaptionedProperty[] = "tvxCaptioned";
+// Set on the edit fields of the warning levels and the datum offset (masked edit fields).
+inline constexpr char kMaskedProperty[] = "tvxMasked";
 
 // The accessible name a caption gives its field: the caption without its closing colon.
 QString AccessibleNameOf(const QString& caption);

@@ -106,6 +106,7 @@ std::optional<PageChoice> PageArea::TabChange(ElementHead& head, bool modeEntere
     const auto page = PageOfTab(tabControl1_->Captions(), tabControl1_->TabBar()->currentIndex());
     if (!page) return std::nullopt;
     currentCompartment_ = page->compartment;
+    shownPage_ = *page;
     if (page->kind == PageKind::ProductList && modeEntered) {
         const Element* version = head.Find(id::kSoftwareVersion, 0);
         if (version != nullptr && !Trim(version->RawText()).empty()) {
@@ -115,6 +116,16 @@ std::optional<PageChoice> PageArea::TabChange(ElementHead& head, bool modeEntere
     RefreshPage(head);
     ShowGroupsOf(page->kind);
     return page;
+}
+
+int PageArea::ShownTabIndex() const {
+    const std::vector<std::string> captions = tabControl1_->Captions();
+    for (int i = 0; i < static_cast<int>(captions.size()); ++i) {
+        const auto page = PageOfTab(captions, i);
+        if (page && page->kind == shownPage_.kind && page->compartment == shownPage_.compartment)
+            return i;
+    }
+    return 0;
 }
 
 void PageArea::RefreshPage(ElementHead& head) {

@@ -87,6 +87,8 @@ class PageArea {
     // Shows the groups of one page and hides the others.
     void ShowGroupsOf(PageKind page);
 
+    // The index of the tab whose page is on screen (0 before any page was shown).
+    int ShownTabIndex() const;
     // The compartment code of the page on screen: '1'..'9', or 0 for the other pages.
     std::uint8_t CurrentCompartment() const { return currentCompartment_; }
 
@@ -112,6 +114,7 @@ class PageArea {
     ArrayTableModel* productModel_ = nullptr;
     std::unique_ptr<ControlBinder> binder_;
     std::uint8_t currentCompartment_ = 0;
+    PageChoice shownPage_{PageKind::SystemData, 0};
 };
 
 }  // namespace tvx::ui

@@ -1,0 +1,175 @@
+#include "ui/binding/field_edits.h"
+
+#include <algorithm>
+
+#include "data/element.h"
+#include "data/element_head.h"
+#include "data/element_ids.h"
+#include "data/element_list.h"
+#include "data/value_codec.h"
+#include "link/task_builders.h"
+
+namespace tvx::ui {
+namespace {
+
+// The block of the sealing margins, whose fields follow the unit in their label.
+constexpr std::uint8_t kSealingMarginBlock = 26;
+constexpr std::size_t kSealingMarginDigits = 3;
+constexpr int kLeastLitres = 5;
+constexpr int kLeastMillimetres = 1;
+constexpr int kMostMillimetres = 199;
+
+std::string TrimmedDisplayText(const Element& element) { return Trim(DisplayText(element)); }
+
+bool IsEdit(FieldKind kind) { return kind == FieldKind::kEdit || kind == FieldKind::kMaskEdit; }
+
+// A sealing margin in litres must be at least 5, one in millimetres from 1 to 199; a text that
+// is no whole number counts as -1 and so is never in range.
+std::optional<std::string> SealingMarginRefusal(const Element& element, const std::string& text) {
+    const std::string trimmed = Trim(text);
+    const int value = ParseWhole(trimmed).value_or(-1);
+    const std::string& label = element.Label();
+    bool inRange = true;
+    if (label.find("[L]") != std::string::npos) {
+        inRange = value >= kLeastLitres;
+    } else if (label.find("[mm]") != std::string::npos) {
+        inRange = value >= kLeastMillimetres && value <= kMostMillimetres;
+    }
+    if (inRange) return std::nullopt;
+    return "'" + trimmed + "' is out of range.";
+}
+
+std::string WithLeadingZeros(std::string text) {
+    if (text.size() < kSealingMarginDigits) text.insert(0, kSealingMarginDigits - text.size(), '0');
+    return text;
+}
+
+// The text a changed field gives its element: an edit field's own text, a list's selected item.
+std::optional<std::string> TextToSet(const Element& element, const FieldState& field) {
+    if (IsEdit(field.kind)) {
+        if (field.text == TrimmedDisplayText(element)) return std::nullopt;
+        return field.text;
+    }
+    if (field.kind == FieldKind::kList && ListDiffers(element, field.items, field.selected)) {
+        return field.text;
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+bool ListDiffers(const Element& element, const std::vector<std::string>& items, int selected) {
+    if (selected < 0) return false;
+    const auto it = std::find(items.begin(), items.end(), TrimmedDisplayText(element));
+    const int position = it == items.end() ? -1 : static_cast<int>(it - items.begin());
+    return position != selected;
+}
+
+bool FieldDiffers(const Element& element, const FieldState& field, bool trimEdits) {
+    if (IsEdit(field.kind)) {
+        return (trimEdits ? Trim(field.text) : field.text) != TrimmedDisplayText(element);
+    }
+    if (field.kind == FieldKind::kList) return ListDiffers(element, field.items, field.selected);
+    return false;
+}
+
+std::optional<std::string> RefusalOf(Element& element, std::string_view text) {
+    const ElementValue before = ValueOf(element);
+    std::optional<std::string> refusal;
+    try {
+        // A stored value comes back as the element's display text, a refusal as its message
+        // (or, for a real that is no number, as the text itself).
+        const std::string shown = SetFromText(element, text);
+        if (shown != DisplayText(element)) {
+            refusal = shown.empty() || shown == text
+                          ? NumberConversionError(std::string(text)).what()
+                          : shown;
+        }
+    } catch (const NumberConversionError& error) {
+        refusal = error.what();
+    }
+    Restore(before);
+    return refusal;
+}
+
+ExitCheck CheckEditExit(Element& element, std::string_view typed, bool masked) {
+    const std::string text(typed);
+    const std::string shown = TrimmedDisplayText(element);
+    if (text == shown) return {ExitCheck::Outcome::kEqual, text, {}};
+
+    std::optional<std::string> refusal;
+    try {
+        const Validation v = Validate(element, text);
+        if (!v.accepted) refusal = v.message;
+    } catch (const NumberConversionError& error) {
+        refusal = error.what();
+    }
+    const bool sealingMargin = !masked && element.Block() == kSealingMarginBlock;
+    if (!refusal && sealingMargin) refusal = SealingMarginRefusal(element, text);
+    if (!refusal) refusal = RefusalOf(element, text);
+    if (refusal) return {ExitCheck::Outcome::kRejected, shown, *refusal};
+    return {ExitCheck::Outcome::kAccepted, sealingMargin ? WithLeadingZeros(Trim(text)) : text, {}};
+}
+
+ElementValue ValueOf(Element& element) {
+    const std::uint8_t* data = element.Data();
+    return {&element, std::vector<std::uint8_t>(data, data + element.Length()), element.Received(),
+            element.Held()};
+}
+
+void Restore(const ElementValue& value) {
+    value.element->CopyRawBytes(value.bytes.data(), static_cast<std::int32_t>(value.bytes.size()));
+    value.element->SetReceived(value.received);
+    value.element->SetHeld(value.held);
+}
+
+std::optional<std::uint8_t> FirstChange(const ElementHead& head, std::uint8_t compartment,
+                                        std::span<const FieldState> fields) {
+    for (const FieldState& field : fields) {
+        if (!field.enabled || field.kind == FieldKind::kOther) continue;
+        const Element* element = head.Find(field.identifier, compartment);
+        if (element == nullptr || !element->Present()) continue;
+        if (FieldDiffers(*element, field, true)) return field.identifier;
+    }
+    return std::nullopt;
+}
+
+PageWrite BuildPageWrite(ElementHead& head, std::uint8_t compartment,
+                         std::span<const FieldState> fields) {
+    PageWrite write;
+    struct Change {
+        Element* element;
+        std::string text;
+    };
+    std::vector<Change> changes;
+    for (const FieldState& field : fields) {
+        Element* element = head.Find(field.identifier, compartment);
+        if (element == nullptr || !element->Present()) continue;
+        if (auto text = TextToSet(*element, field)) changes.push_back({element, std::move(*text)});
+    }
+    for (const Change& change : changes) {
+        if (auto refusal = RefusalOf(*change.element, change.text)) {
+            write.refusedIdentifier = change.element->Identifier();
+            write.refusal = std::move(*refusal);
+            return write;
+        }
+    }
+    if (changes.empty()) return write;
+
+    // The thread writes an element's whole block record, so one element per record carries
+    // every change made to that record.
+    Task task(TaskKind::kWrite);
+    TTransmitList records;
+    for (const Change& change : changes) {
+        Element& e = *change.element;
+        write.before.push_back(ValueOf(e));
+        SetFromText(e, change.text);
+        if (records.AddKey(e.Block(), e.Compartment(), e.Row())) task.AddElement(&e);
+        if (e.Identifier() == id::kNumberOfCompartments) write.compartmentsChanged = true;
+    }
+    write.tasks.push_back(std::move(task));
+    if (write.compartmentsChanged) write.tasks.push_back(FullReadTask(head));
+    return write;
+}
+
+}  // namespace tvx::ui

@@ -1,0 +1,89 @@
+// Applying a page: its changed fields set into their elements and written to the controller,
+// the question when a page with changes is left, Cancel, and what a write's end means for the
+// values it carried.
+#include <QSignalBlocker>
+#include <QTabBar>
+
+#include "data/element_head.h"
+#include "ui/dialogs.h"
+#include "ui/form1.h"
+#include "ui/pages/page_area.h"
+#include "ui/pages/tab_control.h"
+#include "ui/text.h"
+
+namespace tvx::ui {
+
+void TForm1::PageApplyClick() { ApplyPageChanges(false); }
+
+void TForm1::PageCancelClick() { RefreshPages(); }
+
+void TForm1::TabControl1Changing() {
+    if (ApplyPageChanges(true)) {
+        // The page with the changes stays on screen; the user selects the other page again.
+        QTabBar* bar = pages_->TabControl1()->TabBar();
+        const QSignalBlocker block(bar);
+        bar->setCurrentIndex(pages_->ShownTabIndex());
+        return;
+    }
+    TabControl1Change();
+}
+
+bool TForm1::ApplyPageChanges(bool askFirst) {
+    if (!thread_ || !thread_->Ready()) return false;
+    const std::vector<FieldState> fields = PageFields();
+    const std::uint8_t compartment = pages_->CurrentCompartment();
+    const bool changed = thread_->WithCatalogue(
+        [&](ElementHead& h) { return FirstChange(h, compartment, fields).has_value(); });
+    if (!changed) return false;
+    if (askFirst &&
+        !dialogs_.Confirm(this, QStringLiteral("Do you wish to keep the changes made?"))) {
+        return false;
+    }
+
+    PageWrite write = thread_->WithCatalogue(
+        [&](ElementHead& h) { return BuildPageWrite(h, compartment, fields); });
+    if (write.refusedIdentifier) {
+        // Nothing was set: the page keeps every typed value, and the one refused says why.
+        dialogs_.Warning(this, FromWire(write.refusal));
+        return true;
+    }
+    if (write.tasks.empty()) return false;
+    const bool reread = write.compartmentsChanged;
+    if (!thread_->QueueTasks(std::move(write.tasks))) {
+        thread_->WithCatalogue([&](ElementHead&) {
+            for (const ElementValue& v : write.before) Restore(v);
+        });
+        dialogs_.Warning(this, QStringLiteral("The Sondrelix has too much work waiting to take "
+                                              "these changes now. They are kept on the page: "
+                                              "apply them again in a moment."));
+        return true;
+    }
+    unconfirmed_.insert(unconfirmed_.end(), write.before.begin(), write.before.end());
+    if (reread) {
+        // The tabs and every page follow the new number of compartments once all is read.
+        SetPagesShown(false);
+        rereadOutcomes_ = 2;
+    }
+    return true;
+}
+
+void TForm1::ConfirmWrites() {
+    if (thread_ && thread_->AllTasksEnded()) unconfirmed_.clear();
+}
+
+void TForm1::PutBackUnwritten() {
+    if (!thread_ || !thread_->Ready() || unconfirmed_.empty()) return;
+    // Latest first, so a value set twice ends as it was before the first set.
+    thread_->WithCatalogue([this](ElementHead&) {
+        for (auto it = unconfirmed_.rbegin(); it != unconfirmed_.rend(); ++it) Restore(*it);
+    });
+    unconfirmed_.clear();
+    MarkUnwrittenFields();
+}
+
+bool TForm1::AwaitingReread() {
+    if (rereadOutcomes_ == 0) return false;
+    return --rereadOutcomes_ > 0;
+}
+
+}  // namespace tvx::ui

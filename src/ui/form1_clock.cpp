@@ -1,0 +1,143 @@
+// The Date and Time group: the PC's and the controller's clock labels, the pickers with Enter
+// holding the picked value, and the two Apply buttons that set the controller's clock.
+#include <QDateEdit>
+#include <QLabel>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QTimeEdit>
+#include <QTimer>
+
+#include "data/element_head.h"
+#include "data/element_ids.h"
+#include "data/value_codec.h"
+#include "link/task_builders.h"
+#include "ui/clock/clock_labels.h"
+#include "ui/dialogs.h"
+#include "ui/field_events.h"
+#include "ui/form1.h"
+#include "ui/pages/page_area.h"
+#include "ui/pages/tab_control.h"
+#include "ui/text.h"
+
+namespace tvx::ui {
+namespace {
+
+constexpr int kTimer3Ms = 100;
+
+template <typename T>
+T* Named(const PageArea& pages, const char* name) {
+    return pages.TabControl1()->findChild<T*>(QString::fromLatin1(name));
+}
+
+// Sets the element from the text and holds it against polled answers; no element, nothing.
+void Hold(ElementHead& head, std::uint8_t identifier, const std::string& text) {
+    Element* e = head.Find(identifier, 0);
+    if (e == nullptr) return;
+    e->SetHeld(true);
+    SetFromText(*e, text);
+}
+
+}  // namespace
+
+void TForm1::BuildClock() {
+    timer3_ = new QTimer(this);
+    timer3_->setObjectName(QStringLiteral("Timer3"));
+    timer3_->setInterval(kTimer3Ms);
+    connect(timer3_, &QTimer::timeout, this, &TForm1::Timer3Timer);
+    timer3_->start();
+    for (const char* picker : {"DateTimePicker1", "DateTimePicker2"}) {
+        if (auto* w = Named<QWidget>(*pages_, picker)) fieldEvents_->Watch(*w);
+    }
+    connect(Named<QPushButton>(*pages_, "TimeButtonControl"), &QPushButton::clicked, this,
+            [this] { TimeButtonControlClick(true); });
+    connect(Named<QPushButton>(*pages_, "SetDT"), &QPushButton::clicked, this,
+            [this] { TimeButtonControlClick(false); });
+    Timer3Timer();
+}
+
+void TForm1::Timer3Timer() {
+    const QDateTime now = hostClock_();
+    const QDate d = now.date();
+    const QTime t = now.time();
+    Named<QLabel>(*pages_, "HostTimeString")
+        ->setText(QString::fromStdString(MakeTimeLabel(t.hour(), t.minute(), t.second())));
+    Named<QLabel>(*pages_, "HostDateString")
+        ->setText(QString::fromStdString(MakeDateLabel(d.year(), d.month(), d.day())));
+}
+
+void TForm1::ShowControllerClock() {
+    if (!thread_ || !thread_->Ready()) return;
+    const ClockLabels labels = thread_->WithCatalogue([](ElementHead& h) {
+        auto text = [&h](std::uint8_t identifier) {
+            const Element* e = h.Find(identifier, 0);
+            return e != nullptr ? DisplayText(*e) : std::string();
+        };
+        return ControllerClockLabels(text(id::kDate), text(id::kTime));
+    });
+    if (labels.time)
+        Named<QLabel>(*pages_, "SondrelixTime")->setText(QString::fromStdString(*labels.time));
+    if (labels.date)
+        Named<QLabel>(*pages_, "SondrelixDate")->setText(QString::fromStdString(*labels.date));
+}
+
+void TForm1::DateTimePicker1KeyPress() {
+    if (!thread_ || !thread_->Ready()) return;
+    const QTime t = Named<QTimeEdit>(*pages_, "DateTimePicker1")->time();
+    const ClockTexts texts = ClockTextsFor(2000, 1, 1, t.hour(), t.minute());
+    thread_->WithCatalogue([&](ElementHead& h) { Hold(h, id::kTime, texts.time); });
+    ShowControllerClock();
+}
+
+void TForm1::DateTimePicker2KeyPress() {
+    if (!thread_ || !thread_->Ready()) return;
+    const QDate d = Named<QDateEdit>(*pages_, "DateTimePicker2")->date();
+    const ClockTexts texts = ClockTextsFor(d.year(), d.month(), d.day(), 0, 0);
+    thread_->WithCatalogue([&](ElementHead& h) { Hold(h, id::kDate, texts.date); });
+    ShowControllerClock();
+}
+
+void TForm1::TimeButtonControlClick(bool fromHost) {
+    if (!thread_ || !thread_->Ready()) return;
+    const QDateTime at = fromHost ? hostClock_()
+                                  : QDateTime(Named<QDateEdit>(*pages_, "DateTimePicker2")->date(),
+                                              Named<QTimeEdit>(*pages_, "DateTimePicker1")->time());
+    const ClockTexts texts = ClockTextsFor(at.date().year(), at.date().month(), at.date().day(),
+                                           at.time().hour(), at.time().minute());
+    std::vector<ElementValue> before;
+    Task task = thread_->WithCatalogue([&](ElementHead& h) {
+        for (std::uint8_t identifier : {id::kDate, id::kTime}) {
+            if (Element* e = h.Find(identifier, 0)) before.push_back(ValueOf(*e));
+        }
+        return ClockWriteTask(h, texts);
+    });
+    if (!task.HasElements()) return;
+    if (!thread_->QueueTask(std::move(task))) {
+        thread_->WithCatalogue([&](ElementHead&) {
+            for (const ElementValue& v : before) Restore(v);
+        });
+        dialogs_.Warning(this, QStringLiteral("The Sondrelix has too much work waiting to set "
+                                              "its clock now: apply again in a moment."));
+        return;
+    }
+    unconfirmed_.insert(unconfirmed_.end(), before.begin(), before.end());
+    ShowControllerClock();
+}
+
+void TForm1::PresetPickers() {
+    if (!thread_ || !thread_->Ready()) return;
+    const std::optional<PickedDateTime> preset = thread_->WithCatalogue([](ElementHead& h) {
+        const Element* date = h.Find(id::kDate, 0);
+        const Element* time = h.Find(id::kTime, 0);
+        if (date == nullptr || time == nullptr) return std::optional<PickedDateTime>();
+        return PickerPreset(DisplayText(*date), DisplayText(*time));
+    });
+    if (!preset) return;
+    auto* timePicker = Named<QTimeEdit>(*pages_, "DateTimePicker1");
+    auto* datePicker = Named<QDateEdit>(*pages_, "DateTimePicker2");
+    const QSignalBlocker blockTime(timePicker);
+    const QSignalBlocker blockDate(datePicker);
+    timePicker->setTime(QTime(preset->hour, preset->minute, 0));
+    datePicker->setDate(QDate(preset->year, preset->month, preset->day));
+}
+
+}  // namespace tvx::ui

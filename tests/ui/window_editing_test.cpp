@@ -1,0 +1,243 @@
+// Editing the pages against a simulated controller: the exit check and its red mark, Apply and
+// the read-back, leaving a page with changes, a new number of compartments, the controller's
+// clock, and a write that does not reach the controller.
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTest>
+#include <QTimeEdit>
+
+#include "data/element_ids.h"
+#include "data/value_codec.h"
+#include "link/frame.h"
+#include "ui/binding/control_binder.h"
+#include "ui/pages/page_area.h"
+#include "ui/pages/tab_control.h"
+#include "window_fixture.h"
+
+namespace tvx {
+namespace {
+
+using test::WindowTest;
+
+const QString kKeepChanges = QStringLiteral("Confirmation: Do you wish to keep the changes made?");
+
+// The controller answers every query but never hears a write.
+class LosesWrites final : public sim::FaultMode {
+  public:
+    std::string_view Name() const override { return "loses-writes"; }
+    bool Admit(const sim::Request& request, sim::FaultContext&) override {
+        return request.command != frame::kSet;
+    }
+};
+
+class WindowEditingTest : public WindowTest {
+  protected:
+    void ReadController(sim::SimConfig config = {}) {
+        sim_ = &AddController(0, config);
+        StartWindow();
+        WaitOnline();
+        ReadAll();
+    }
+    QTabBar* Tabs() const { return form_->Pages()->TabControl1()->TabBar(); }
+    int TabIndex(const QString& caption) const {
+        for (int i = 0; i < Tabs()->count(); ++i)
+            if (Tabs()->tabText(i) == caption) return i;
+        ADD_FAILURE() << "no tab " << caption.toStdString();
+        return -1;
+    }
+    void SelectPage(const QString& caption) { Tabs()->setCurrentIndex(TabIndex(caption)); }
+    // Types the text over the field's and presses Enter.
+    void Type(const char* field, const QString& text) {
+        QLineEdit* edit = Find<QLineEdit>(field);
+        edit->setText(text);
+        QTest::keyClick(edit, Qt::Key_Return);
+    }
+    void Apply() { Find<QPushButton>("PageApply")->click(); }
+    bool Marked(const char* field) const { return ui::HasPendingMark(*Find<QWidget>(field)); }
+    QString Text(const char* field) const { return Find<QLineEdit>(field)->text(); }
+    std::string AtController(std::uint8_t identifier, std::uint8_t compartment = 0) const {
+        return Trim(sim_->ElementText(identifier, compartment));
+    }
+    std::string InWindow(std::uint8_t identifier) const {
+        return form_->Thread()->WithCatalogue(
+            [identifier](ElementHead& h) { return Trim(DisplayText(*h.Find(identifier, 0))); });
+    }
+    bool WarnedWith(const QString& start) const {
+        for (const auto& m : dialogs_.Messages())
+            if (m.caption == QLatin1String("Warning") && m.text.startsWith(start)) return true;
+        return false;
+    }
+
+    sim::SimController* sim_ = nullptr;
+};
+
+TEST_F(WindowEditingTest, AnAcceptedEditIsRedUntilTheControllerHasIt) {
+    ReadController();
+    const std::uint8_t t4 = 95;
+    auto* list = Find<QComboBox>("T4Connection");
+    ASSERT_GT(list->count(), 1);
+    const QString other = list->itemText((list->currentIndex() + 1) % list->count());
+    const auto listBefore = sim_->ElementBytes(t4, 0);
+
+    Type("CompanyEdit", "NEWCO");
+    EXPECT_TRUE(Marked("CompanyEdit"));
+    list->setCurrentText(other);
+    EXPECT_TRUE(Marked("T4Connection"));
+    EXPECT_NE(AtController(id::kCompanyName), "NEWCO");  // nothing goes out before Apply
+
+    Apply();
+    ASSERT_TRUE(WaitUntil([&] {
+        return AtController(id::kCompanyName) == "NEWCO" && !Marked("CompanyEdit") &&
+               !Marked("T4Connection");
+    })) << ShownMessages();
+    EXPECT_NE(sim_->ElementBytes(t4, 0), listBefore);
+    EXPECT_EQ(Text("CompanyEdit"), "NEWCO");
+    EXPECT_EQ(list->currentText(), other);
+    EXPECT_TRUE(dialogs_.Messages().empty()) << ShownMessages();
+}
+
+TEST_F(WindowEditingTest, ARefusedValueIsPutBackWithItsWarning) {
+    ReadController();
+    struct Case {
+        const char* page;
+        const char* field;
+        const char* typed;
+        const char* warning;
+    };
+    const Case cases[] = {
+        {"Compartment 1", "CompartmentHeightEdit", "300", "300  is out of range."},
+        {"Compartment 1", "WindowEdit", "abc", "'abc' is not a valid number"},
+        // This controller counts its sealing margins in litres: at least 5.
+        {"K.O.R.T.", "SealingMargin1", "4", "'4' is out of range."},
+    };
+    for (const Case& c : cases) {
+        SelectPage(c.page);
+        const QString before = Text(c.field);
+        dialogs_.ClearMessages();
+        Type(c.field, c.typed);
+        EXPECT_EQ(Text(c.field), before) << c.field;
+        EXPECT_FALSE(Marked(c.field)) << c.field;
+        ASSERT_EQ(dialogs_.Messages().size(), 1u) << c.field;
+        EXPECT_EQ(dialogs_.Messages()[0].caption, "Warning");
+        EXPECT_EQ(dialogs_.Messages()[0].icon, ui::Dialogs::Icon::kWarning);
+        EXPECT_EQ(dialogs_.Messages()[0].text, c.warning);
+    }
+    // A margin that is taken shows three digits.
+    Type("SealingMargin1", "5");
+    EXPECT_EQ(Text("SealingMargin1"), "005");
+    EXPECT_TRUE(Marked("SealingMargin1"));
+}
+
+TEST_F(WindowEditingTest, LeavingAPageWithChangesAsksFirst) {
+    ReadController();
+    const std::string company = AtController(id::kCompanyName);
+
+    // No: the other page comes, and the edit is gone.
+    Type("CompanyEdit", "NOPE");
+    dialogs_.AnswerNext(false);
+    SelectPage("Compartment 1");
+    EXPECT_EQ(Tabs()->currentIndex(), TabIndex("Compartment 1"));
+    SelectPage("System Data");
+    EXPECT_EQ(Text("CompanyEdit").toStdString(), company);
+    EXPECT_FALSE(Marked("CompanyEdit"));
+    EXPECT_EQ(dialogs_.Questions(), QStringList{kKeepChanges});
+
+    // Yes: the page stays on screen and its changes are written.
+    Type("CompanyEdit", "KEPT");
+    dialogs_.AnswerNext(true);
+    SelectPage("Compartment 1");
+    EXPECT_EQ(Tabs()->currentIndex(), TabIndex("System Data"));
+    ASSERT_TRUE(WaitUntil([&] { return AtController(id::kCompanyName) == "KEPT"; }))
+        << ShownMessages();
+    ASSERT_TRUE(WaitUntil([&] { return !Marked("CompanyEdit"); }));
+
+    // Without changes the page changes at once.
+    SelectPage("Compartment 1");
+    EXPECT_EQ(Tabs()->currentIndex(), TabIndex("Compartment 1"));
+    EXPECT_EQ(dialogs_.Questions().size(), 2);
+    EXPECT_TRUE(dialogs_.Unexpected().isEmpty());
+}
+
+TEST_F(WindowEditingTest, ANewNumberOfCompartmentsReadsEverythingAgain) {
+    ReadController();
+    // Changed behind the window's back, in a record the write leaves alone: only a full read
+    // brings it.
+    const std::string samples = AtController(id::kSamples) == "7" ? "8" : "7";
+    ASSERT_TRUE(sim_->SetElementBytes(id::kSamples, 0, 0, 0, {std::uint8_t(samples[0])}));
+
+    Find<QComboBox>("CompartmentCombo")->setCurrentText("2");
+    EXPECT_TRUE(Marked("CompartmentCombo"));
+    Apply();
+    EXPECT_TRUE(Find<QWidget>("TabControl1")->isHidden());
+    ASSERT_TRUE(WaitUntil([&] { return !Find<QWidget>("TabControl1")->isHidden(); }))
+        << ShownMessages();
+    EXPECT_EQ(AtController(id::kNumberOfCompartments), "2");
+    EXPECT_EQ(Tabs()->count(), 4);
+    EXPECT_EQ(Tabs()->tabText(3), "Compartment 2");
+    EXPECT_EQ(Text("NoofSamples").toStdString(), samples);
+    EXPECT_EQ(Find<QComboBox>("CompartmentCombo")->currentText(), "2");
+}
+
+TEST_F(WindowEditingTest, TheControllersClockIsSetFromTheHostAndFromThePickers) {
+    ReadController();
+    // The PC's clock is shown as it runs; the pickers start from the controller's clock.
+    EXPECT_EQ(Find<QLabel>("HostDateString")->text(), "03/03/27");
+    EXPECT_EQ(Find<QLabel>("HostTimeString")->text(), "09:05:07");
+    auto* datePicker = Find<QDateEdit>("DateTimePicker2");
+    auto* timePicker = Find<QTimeEdit>("DateTimePicker1");
+    const std::string readDate = InWindow(id::kDate);
+    const std::string readTime = InWindow(id::kTime);
+    EXPECT_EQ(datePicker->date().toString("ddMMyy").toStdString(), readDate);
+    EXPECT_EQ(timePicker->time().toString("HHmm").toStdString(), readTime.substr(0, 4));
+
+    const auto dateFormat = sim_->ElementBytes(id::kDateFormat, 0);
+    hostNow_ = QDateTime(QDate(2027, 3, 3), QTime(14, 37, 52));
+    Find<QPushButton>("TimeButtonControl")->click();
+    // The pages take input again once the write has ended.
+    ASSERT_TRUE(WaitUntil([&] {
+        return AtController(id::kDate) == "030327" && Find<QWidget>("TabControl1")->isEnabled();
+    })) << ShownMessages();
+    // Seconds go out as 00; the controller's clock runs on from there.
+    EXPECT_EQ(AtController(id::kTime).substr(0, 4), "1437");
+    EXPECT_EQ(sim_->ElementBytes(id::kDateFormat, 0), dateFormat);
+
+    // Enter in a picker shows the picked value as the controller's and writes nothing.
+    datePicker->setDate(QDate(2010, 1, 1));
+    timePicker->setTime(QTime(9, 5));
+    QTest::keyClick(timePicker, Qt::Key_Return);
+    QTest::keyClick(datePicker, Qt::Key_Return);
+    EXPECT_EQ(Find<QLabel>("SondrelixTime")->text(), "09:05:00");
+    EXPECT_EQ(Find<QLabel>("SondrelixDate")->text(), "01/01/10");
+    EXPECT_EQ(AtController(id::kDate), "030327");
+
+    Find<QPushButton>("SetDT")->click();
+    ASSERT_TRUE(WaitUntil([&] { return AtController(id::kDate) == "010110"; })) << ShownMessages();
+    EXPECT_EQ(AtController(id::kTime).substr(0, 4), "0905");
+    EXPECT_EQ(sim_->ElementBytes(id::kDateFormat, 0), dateFormat);
+}
+
+TEST_F(WindowEditingTest, AWriteThatFailsKeepsTheTypedValuesToApplyAgain) {
+    ReadController();
+    const std::string company = InWindow(id::kCompanyName);
+    Type("CompanyEdit", "LOST");
+    sim_->AddFaultMode(std::make_unique<LosesWrites>());
+    Apply();
+    const QString failed = QStringLiteral("Writing to the Sondrelix did not complete");
+    ASSERT_TRUE(WaitUntil([&] { return WarnedWith(failed); })) << ShownMessages();
+
+    EXPECT_EQ(Text("CompanyEdit"), "LOST");
+    EXPECT_TRUE(Marked("CompanyEdit"));
+    EXPECT_NE(AtController(id::kCompanyName), "LOST");
+    // The element holds the controller's value again, so the page still counts as changed.
+    EXPECT_EQ(InWindow(id::kCompanyName), company);
+    dialogs_.ClearMessages();
+    Apply();
+    ASSERT_TRUE(WaitUntil([&] { return WarnedWith(failed); })) << ShownMessages();
+    EXPECT_EQ(Text("CompanyEdit"), "LOST");
+}
+
+}  // namespace
+}  // namespace tvx
