@@ -179,7 +179,9 @@ void TForm1::ShowTransferSummary() {
 void TForm1::TransferFailed(TaskKind kind) {
     EndGauge();
     SetPagesEnabled(true);
-    const bool rereadToCome = AwaitingReread();
+    // Only a write's or a read's end is one of the outcomes the full read waits behind.
+    const bool writeOrRead = kind == TaskKind::kWrite || kind == TaskKind::kRead;
+    const bool rereadToCome = writeOrRead && AwaitingReread();
     if (kind == TaskKind::kWrite || kind == TaskKind::kWriteAndReread) PutBackUnwritten();
     if (kind == TaskKind::kRead) {
         // The pages come back with what was read, and one click on Connect1 reads again.
