@@ -29,6 +29,16 @@ T* Named(const PageArea& pages, const char* name) {
     return pages.TabControl1()->findChild<T*>(QString::fromLatin1(name));
 }
 
+// The clock labels were laid out around their first text, "/": they grow to show a whole date
+// or time.
+void ShowClockText(const PageArea& pages, const char* label, const std::string& text) {
+    QLabel* shown = Named<QLabel>(pages, label);
+    const QString t = QString::fromStdString(text);
+    if (shown->text() == t) return;
+    shown->setText(t);
+    shown->adjustSize();
+}
+
 // Sets the element from the text and holds it against polled answers; no element, nothing.
 void Hold(ElementHead& head, std::uint8_t identifier, const std::string& text) {
     Element* e = head.Find(identifier, 0);
@@ -59,10 +69,8 @@ void TForm1::Timer3Timer() {
     const QDateTime now = hostClock_();
     const QDate d = now.date();
     const QTime t = now.time();
-    Named<QLabel>(*pages_, "HostTimeString")
-        ->setText(QString::fromStdString(MakeTimeLabel(t.hour(), t.minute(), t.second())));
-    Named<QLabel>(*pages_, "HostDateString")
-        ->setText(QString::fromStdString(MakeDateLabel(d.year(), d.month(), d.day())));
+    ShowClockText(*pages_, "HostTimeString", MakeTimeLabel(t.hour(), t.minute(), t.second()));
+    ShowClockText(*pages_, "HostDateString", MakeDateLabel(d.year(), d.month(), d.day()));
 }
 
 void TForm1::ShowControllerClock() {
@@ -74,10 +82,8 @@ void TForm1::ShowControllerClock() {
         };
         return ControllerClockLabels(text(id::kDate), text(id::kTime));
     });
-    if (labels.time)
-        Named<QLabel>(*pages_, "SondrelixTime")->setText(QString::fromStdString(*labels.time));
-    if (labels.date)
-        Named<QLabel>(*pages_, "SondrelixDate")->setText(QString::fromStdString(*labels.date));
+    if (labels.time) ShowClockText(*pages_, "SondrelixTime", *labels.time);
+    if (labels.date) ShowClockText(*pages_, "SondrelixDate", *labels.date);
 }
 
 void TForm1::DateTimePicker1KeyPress() {

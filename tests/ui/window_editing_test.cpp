@@ -211,6 +211,12 @@ TEST_F(WindowEditingTest, TheControllersClockIsSetFromTheHostAndFromThePickers) 
     QTest::keyClick(datePicker, Qt::Key_Return);
     EXPECT_EQ(Find<QLabel>("SondrelixTime")->text(), "09:05:00");
     EXPECT_EQ(Find<QLabel>("SondrelixDate")->text(), "01/01/10");
+    // Every clock label shows its whole text, not the width of the "/" it started with.
+    for (const char* name :
+         {"SondrelixDate", "SondrelixTime", "HostDateString", "HostTimeString"}) {
+        const QLabel* label = Find<QLabel>(name);
+        EXPECT_GE(label->width(), label->fontMetrics().horizontalAdvance(label->text())) << name;
+    }
     EXPECT_EQ(AtController(id::kDate), "030327");
 
     Find<QPushButton>("SetDT")->click();
