@@ -38,8 +38,11 @@ class THelpView;
 
 namespace tvx::ui {
 
+class CurvesWindow;
 class Dialogs;
 class FieldEvents;
+class LinkMonitorWindow;
+class LiveTrendWindow;
 class PageArea;
 
 // The main window: a composition root that owns the worker thread, the page area, the menu and
@@ -79,6 +82,10 @@ class TForm1 : public QMainWindow {
     void LoadClick();
     void ManualClick();
     void AboutClick();
+    // View menu: the pictures, each in a window of its own.
+    void CurvesClick();
+    void LiveTrendClick();
+    void LinkMonitorClick();
 
     // Field editing and apply.
     // The exit check of a bound field that is left (also on Enter, and on a list's change).
@@ -109,6 +116,9 @@ class TForm1 : public QMainWindow {
     DataManagerThread* Thread() const { return thread_.get(); }
     about::THelpView* HelpView() const { return helpView_; }
     PageArea* Pages() const { return pages_.get(); }
+    CurvesWindow* Curves() const { return curves_; }
+    LiveTrendWindow* LiveTrend() const { return liveTrend_; }
+    LinkMonitorWindow* LinkMonitor() const { return linkMonitor_; }
 
   protected:
     void customEvent(QEvent* event) override;
@@ -122,6 +132,9 @@ class TForm1 : public QMainWindow {
     // Load, Connect1 and Save together.
     void SetMenusEnabled(bool enabled);
     void BuildStartScreen();
+    void BuildViewMenu();
+    // Data has been read: the pictures of it can be opened.
+    void EnableViews();
 
     // Status bar.
     void BuildStatusBar();
@@ -219,6 +232,13 @@ class TForm1 : public QMainWindow {
     std::vector<ElementValue> unconfirmed_;
     int rereadOutcomes_ = 0;  // outcomes still to come of a write and its full read
     bool checkingExit_ = false;
+    QAction* curvesAction_ = nullptr;
+    QAction* liveTrendAction_ = nullptr;
+    QAction* linkMonitorAction_ = nullptr;
+    // The pictures, made when first opened and kept while the window lives.
+    CurvesWindow* curves_ = nullptr;
+    LiveTrendWindow* liveTrend_ = nullptr;
+    LinkMonitorWindow* linkMonitor_ = nullptr;
 
     about::TAboutDlg* aboutDlg_ = nullptr;
     about::THelpView* helpView_ = nullptr;

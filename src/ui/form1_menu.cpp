@@ -64,6 +64,8 @@ void TForm1::BuildMenu() {
     saveAction_->setEnabled(false);
     connect(saveAction_, &QAction::triggered, this, &TForm1::SaveClick);
 
+    BuildViewMenu();
+
     QMenu* help = bar->addMenu(QStringLiteral("&Help"));
     help->setObjectName(QStringLiteral("Help1"));
     QAction* manual = Item(help, "Manual", QStringLiteral("&Manual"));

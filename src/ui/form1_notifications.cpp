@@ -160,6 +160,7 @@ void TForm1::TransferDone() {
     PagesBack();
     PresetPickers();
     ShowControllerClock();
+    EnableViews();
     ShowTransferSummary();
 }
 
