@@ -1,5 +1,6 @@
 #include "data/activation.h"
 
+#include "data/catalogue_build.h"
 #include "data/element_ids.h"
 #include "data/value_codec.h"
 
@@ -124,6 +125,17 @@ ActivationResult ActivateCatalogue(ElementHead& head) {
             break;
     }
     return result;
+}
+
+std::unique_ptr<ElementHead> BuildActivatedCatalogue(std::string_view versionText) {
+    std::unique_ptr<ElementHead> head = BuildCatalogue();
+    Element* version = head->Find(id::kSoftwareVersion, 0);
+    StoreText(*version, versionText);
+    ActivateCatalogue(*head);
+    // Nothing was read: the version served the activation only, and is not the controller's.
+    StoreText(*version, "");
+    version->SetReceived(false);
+    return head;
 }
 
 void RelabelByUnits(ElementHead& head) {

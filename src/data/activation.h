@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -27,6 +28,13 @@ struct ActivationResult {
 // not offer and adds the sealing margins where it has them. The caller announces the change of
 // choices to the window when this returns (also when the version element is missing).
 ActivationResult ActivateCatalogue(ElementHead& head);
+
+// A new catalogue activated as for a controller that reports `versionText`, without anything
+// else received: for files read without a controller. A version of no known family gives the
+// richest catalogue (every item a file can name).
+std::unique_ptr<ElementHead> BuildActivatedCatalogue(std::string_view versionText);
+// A version text of no known family: its catalogue knows every key a file can hold.
+inline constexpr std::string_view kRichestVersionText = "--.--.--";
 
 // Labels of the volume and level elements follow the units setting.
 void RelabelByUnits(ElementHead& head);

@@ -5,6 +5,7 @@
 #include <optional>
 #include <tuple>
 
+#include "data/activation.h"
 #include "data/element_ids.h"
 #include "data/sensor_generation.h"
 #include "data/value_codec.h"
@@ -17,11 +18,6 @@ namespace tvx {
 namespace {
 
 constexpr std::string_view kCompartmentLinePrefix = "-------- S";
-
-// A table is shown by the part of its head key before the first TAB.
-std::string TableName(const std::string& headKey) {
-    return Trim(headKey.substr(0, headKey.find('\t')));
-}
 
 }  // namespace
 
@@ -102,7 +98,7 @@ std::vector<CalibrationDifference> CompareCalibrations(const CalibrationEntries&
             const std::string fileText = rowText(file, fileRows, row);
             if (controllerText != fileText) {
                 differences.push_back({table.first,
-                                       TableName(table.second) + " " + std::to_string(row),
+                                       HeadKeyName(table.second) + " " + std::to_string(row),
                                        row,
                                        controllerText,
                                        fileText,
@@ -159,7 +155,7 @@ void Describe(const ElementHead& head, CalibrationDifference& d, bool& changeabl
         const std::string name = d.key.substr(0, d.key.rfind(' '));
         for (const Element* candidate : head.Elements()) {
             if (candidate->Compartment() == d.compartment && IsTable(head, *candidate) &&
-                TableName(candidate->FileKey()) == name) {
+                HeadKeyName(candidate->FileKey()) == name) {
                 e = candidate;
                 break;
             }
@@ -223,7 +219,7 @@ std::vector<CalibrationDifference> Refusals(ElementHead& head, const Calibration
                 cell != nullptr ? Refusal(*cell, text.substr(begin, end - begin)) : std::nullopt;
             if (why) {
                 auto it = held.rows.find(key);
-                refusals.push_back({compartment, TableName(tableKey) + " " + std::to_string(row),
+                refusals.push_back({compartment, HeadKeyName(tableKey) + " " + std::to_string(row),
                                     row, it != held.rows.end() ? it->second : std::string(), text,
                                     0, "", std::move(*why)});
                 break;
@@ -297,6 +293,44 @@ std::vector<CalibrationDifference> ValuesNotTaken(ElementHead& head, std::string
     FileComparison again = CompareWithFile(head, fileBytes);
     if (!again.ok) return {{0, again.error, 0, "", "", 0, again.error, ""}};
     return std::move(again.differences);
+}
+
+std::vector<CalibrationDifference> CompareFiles(std::string_view first, std::string_view second) {
+    // Keys are recognised whatever software either file was written for.
+    const std::unique_ptr<ElementHead> head = BuildActivatedCatalogue(kRichestVersionText);
+    const CalibrationEntries a = ParseCalibrationEntries(first, *head);
+    const CalibrationEntries b = ParseCalibrationEntries(second, *head);
+    std::vector<CalibrationDifference> differences = CompareCalibrations(a, b);
+    // What only the first file gives; the comparison above walks the second file's entries.
+    for (const auto& [key, text] : a.values) {
+        if (b.values.count(key) == 0) {
+            differences.push_back({key.first, key.second, 0, text, "", 0, {}, {}});
+        }
+    }
+    for (const auto& [table, rows] : a.tables) {
+        if (b.tables.count(table) != 0) continue;
+        for (int row = 1; row <= rows; ++row) {
+            auto found = a.rows.find({table.first, table.second, row});
+            differences.push_back({table.first,
+                                   HeadKeyName(table.second) + " " + std::to_string(row),
+                                   row,
+                                   found != a.rows.end() ? found->second : "",
+                                   "",
+                                   0,
+                                   {},
+                                   {}});
+        }
+    }
+    // As a comparison with a controller lists them: by compartment, values by key, then rows.
+    auto order = [](const CalibrationDifference& d) {
+        const std::string table = d.row == 0 ? d.key : d.key.substr(0, d.key.rfind(' '));
+        return std::make_tuple(d.compartment, d.row != 0, table, d.row);
+    };
+    std::stable_sort(differences.begin(), differences.end(),
+                     [&](const CalibrationDifference& x, const CalibrationDifference& y) {
+                         return order(x) < order(y);
+                     });
+    return differences;
 }
 
 }  // namespace tvx

@@ -66,4 +66,10 @@ FileComparison CompareWithFile(ElementHead& head, std::string_view fileBytes);
 // file the reader refuses gives one difference naming the reason.
 std::vector<CalibrationDifference> ValuesNotTaken(ElementHead& head, std::string_view fileBytes);
 
+// What differs between two calibration files as texts, both ways: each value either file gives
+// that the other gives otherwise or not at all, and each row of each table either file gives.
+// For what saving a file again would change in it; the first file's texts stand where a
+// comparison with a controller has the controller's.
+std::vector<CalibrationDifference> CompareFiles(std::string_view first, std::string_view second);
+
 }  // namespace tvx

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <charconv>
 #include <cstdio>
 #include <cstring>
 #include <optional>
@@ -187,6 +188,7 @@ class Reader {
         if (e->Identifier() == id::kDielectricConstant && compartment_ != 0) {
             dielectric_ = e;
             dielectricText_ = Trim(f.second);
+            dielectricLine_ = lineNumber_;
         } else if (!Set(*e, f.second)) {
             return false;
         }
@@ -197,10 +199,28 @@ class Reader {
     // A refused value leaves the element as it was, and it is still written; a text that is no
     // number where the element needs one makes the file unusable.
     bool Set(Element& e, std::string_view text) {
+        // The controller's own counters, shown as two hex digits, have no text to set them
+        // from; the file's value is kept, so that a file opened without a controller holds it.
+        if (e.ValueType() == vtype::kHex) {
+            const std::string digits = Trim(text);
+            unsigned value = 0;
+            const auto [end, ec] =
+                std::from_chars(digits.data(), digits.data() + digits.size(), value, 16);
+            refused_ = digits.empty() || ec != std::errc() ||
+                       end != digits.data() + digits.size() || value > 255;
+            if (refused_) {
+                Refuse(e, text, "'" + digits + "' is not two hex digits");
+            } else {
+                StoreUnsigned(e, value);
+            }
+            return true;
+        }
         try {
             // A stored value comes back as its display text; a refusal as a message or the text.
             const std::string shown = SetFromText(e, InRegionalNumberFormat(e, text));
             refused_ = shown != DisplayText(e);
+            if (refused_)
+                Refuse(e, text, shown == text ? "'" + shown + "' is not a number" : shown);
             return true;
         } catch (const NumberConversionError&) {
             const std::string where =
@@ -232,7 +252,20 @@ class Reader {
         if (DisplayText(e) != dielectricText_) {
             e.Data()[0] = before;
             e.SetReceived(receivedBefore);
+            Refuse(e, dielectricText_,
+                   "'" + dielectricText_ + "' is not a dielectric constant of " +
+                       (oldSensor ? "first" : "second") + "-generation sensors",
+                   dielectricLine_);
         }
+    }
+
+    // Kept for the user: a value the file gives is never dropped without a word.
+    void Refuse(const Element& e, std::string_view text, std::string reason, int line = 0) {
+        const std::string key = e.Row() != 0 && table_ != nullptr
+                                    ? HeadKeyName(table_->FileKey()) + " " + std::to_string(e.Row())
+                                    : e.FileKey();
+        plan_.refused.push_back({line != 0 ? line : lineNumber_, e.Compartment(), key,
+                                 std::string(text), std::move(reason)});
     }
 
     bool Fail(const std::string& reason) {
@@ -257,6 +290,7 @@ class Reader {
 
     Element* dielectric_ = nullptr;
     std::string dielectricText_;
+    int dielectricLine_ = 0;
     std::optional<bool> receivingOldSensor_;
 };
 

@@ -14,7 +14,6 @@
 #include "app/settings.h"
 #include "arguments.h"
 #include "data/activation.h"
-#include "data/catalogue_build.h"
 #include "data/element_ids.h"
 #include "data/text_encoding.h"
 #include "data/value_codec.h"
@@ -49,11 +48,15 @@ const char kLoadUsage[] =
 
 const char kDiffUsage[] =
     "usage: tarnovexa-cli diff --port P [--output REPORT] FILE\n"
+    "       tarnovexa-cli diff [--family F] FILE_A FILE_B\n"
     "  Reads the controller and lists what a load of the calibration file FILE would change:\n"
     "  one line per value or table row, compartment, name, the controller's text and the\n"
     "  file's text, separated by tabs (an empty text: that side has none). Exits 0 when they\n"
     "  agree and 1 when they differ. --output also writes the comparison to REPORT as a text\n"
-    "  report.\n";
+    "  report.\n"
+    "  Without --port, FILE_A stands for the controller: its values as a controller of the\n"
+    "  software it records would hold them (--family F for a file that records none, as for\n"
+    "  show).\n";
 
 const char kBackupsUsage[] =
     "usage: tarnovexa-cli backups [--vehicle ID]\n"
@@ -90,6 +93,18 @@ struct FileCommand {
     std::string bytes;
 };
 
+// Whether the reader takes the file, checked against the richest catalogue; otherwise one line
+// on stderr and rc is kExitFile.
+bool Readable(const std::string& path, const std::string& bytes, int& rc) {
+    const auto scratch = BuildActivatedCatalogue(kRichestVersionText);
+    const std::atomic<bool> stop{false};
+    const LoadPlan plan = ReadCalibrationBytes(bytes, *scratch, stop);
+    if (plan.ok) return true;
+    std::fprintf(stderr, "tarnovexa-cli: %s: %s\n", path.c_str(), plan.error.c_str());
+    rc = kExitFile;
+    return false;
+}
+
 // Checks the file against the richest catalogue before the controller is touched, so that a
 // file the reader would refuse costs no connection and changes nothing.
 std::optional<FileCommand> TakeFileCommand(const Args& given, const char* usage, int& rc) {
@@ -112,16 +127,7 @@ std::optional<FileCommand> TakeFileCommand(const Args& given, const char* usage,
         rc = kExitFile;
         return std::nullopt;
     }
-    auto scratch = BuildCatalogue();
-    StoreText(*scratch->Find(id::kSoftwareVersion, 0), "AB.00.00");  // every element present
-    ActivateCatalogue(*scratch);
-    const std::atomic<bool> stop{false};
-    const LoadPlan plan = ReadCalibrationBytes(command.bytes, *scratch, stop);
-    if (!plan.ok) {
-        std::fprintf(stderr, "tarnovexa-cli: %s: %s\n", command.path.c_str(), plan.error.c_str());
-        rc = kExitFile;
-        return std::nullopt;
-    }
+    if (!Readable(command.path, command.bytes, rc)) return std::nullopt;
     return command;
 }
 
@@ -261,6 +267,9 @@ int RunLoad(const Args& given) {
 
 int RunDiff(const Args& given) {
     if (WantsHelp(given)) return Help(kDiffUsage);
+    if (std::find(given.begin(), given.end(), "--port") == given.end()) {
+        return RunDiffFiles(given);
+    }
     Args args = given;
     std::optional<std::string> output;
     if (!TakeOption(args, "--output", output))
@@ -294,6 +303,13 @@ int RunDiff(const Args& given) {
         }
         std::fprintf(stderr, "report saved to %s\n", output->c_str());
     }
+    return differences.empty() ? kExitOk : kExitDiffers;
+}
+
+int PrintDifferences(const std::vector<CalibrationDifference>& differences) {
+    for (const CalibrationDifference& d : differences) PrintDifference(stdout, d);
+    std::fprintf(stderr, "%zu difference%s\n", differences.size(),
+                 differences.size() == 1 ? "" : "s");
     return differences.empty() ? kExitOk : kExitDiffers;
 }
 

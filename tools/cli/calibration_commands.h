@@ -1,7 +1,9 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
+#include "file/calibration_diff.h"
 #include "link_session.h"
 
 namespace tvx::cli {
@@ -9,5 +11,9 @@ namespace tvx::cli {
 // Writes the calibration file of what the session has read (the file's backup kept as .BAK).
 // kExitOk, or kExitFile after one line on stderr.
 int SaveReadCalibration(LinkSession& session, const std::string& path);
+
+// One line per difference on stdout (compartment, name, the first side's text, the file's), the
+// count on stderr; kExitOk when there is none, else kExitDiffers.
+int PrintDifferences(const std::vector<CalibrationDifference>& differences);
 
 }  // namespace tvx::cli

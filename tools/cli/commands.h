@@ -29,5 +29,10 @@ int RunLoad(const Args& args);
 int RunDiff(const Args& args);
 int RunCheck(const Args& args);
 int RunBackups(const Args& args);
+// A calibration file without a controller.
+int RunShow(const Args& args);
+int RunSet(const Args& args);
+// diff FILE_A FILE_B: what a load of FILE_B would change in a controller holding FILE_A.
+int RunDiffFiles(const Args& args);
 
 }  // namespace tvx::cli

@@ -11,27 +11,11 @@
 #include "file/history_file.h"
 #include "link/task_builders.h"
 #include "link_session.h"
+#include "value_listing.h"
 
 namespace tvx::cli {
 
 namespace {
-
-// A field of a tab-separated line: tabs and line breaks inside it are written as \t, \r, \n.
-std::string Field(const std::string& text) {
-    std::string out;
-    for (char c : text) {
-        if (c == '\t') {
-            out += "\\t";
-        } else if (c == '\r') {
-            out += "\\r";
-        } else if (c == '\n') {
-            out += "\\n";
-        } else {
-            out.push_back(c);
-        }
-    }
-    return out;
-}
 
 // The two-digit fields of the controller's clock texts, or -1.
 int TwoDigitsAt(const std::string& text, std::size_t at) {
@@ -133,11 +117,7 @@ int RunRead(const Args& given) {
     if (const int rc = session.ConnectAndRead(); rc != kExitOk) return rc;
     session.Thread().WithCatalogue([](ElementHead& h) {
         for (const Element* e : h.Elements()) {
-            if (!e->Present() || !e->Received()) continue;
-            const std::string& name = e->FileKey().empty() ? e->Label() : e->FileKey();
-            std::printf("%s\t%s\t%d\t%d\t%s\n", CompartmentText(e->Compartment()).c_str(),
-                        Field(Windows1252ToUtf8(name)).c_str(), e->Column(), e->Row(),
-                        Field(Windows1252ToUtf8(DisplayText(*e))).c_str());
+            if (e->Present() && e->Received()) PrintValue(stdout, *e);
         }
         return 0;
     });
