@@ -50,6 +50,10 @@ TEST_F(FileCliTest, SetValuesAreWhatShowPrintsAfterwards) {
                                    "L3 [L]=4321", "LEVEL. DATA --> 3=500\t1500"});
     ASSERT_EQ(set.exitCode, 0) << set.err;
     EXPECT_EQ(Contents(In("truck.BAK")), good_);
+    // Row 3 now lies above row 4: written as asked, and said.
+    EXPECT_NE(set.err.find("warning: compartment 1, Level Volume Array: Row 4's level"),
+              std::string::npos)
+        << set.err;
 
     const ProgramResult show = Cli({"show", path, "CO. NAME", "L3 [L]", "LEVEL. DATA --> 3"});
     ASSERT_EQ(show.exitCode, 0) << show.err;

@@ -7,6 +7,7 @@
 
 #include "arguments.h"
 #include "calibration_commands.h"
+#include "data/curve_check.h"
 #include "data/text_encoding.h"
 #include "data/value_codec.h"
 #include "file/calibration_document.h"
@@ -170,6 +171,7 @@ int RunSet(const Args& args) {
     if (!document) return rc;
 
     std::set<std::pair<std::uint8_t, std::string>> changed;
+    std::set<std::uint8_t> rowsIn;  // compartments with a table row set
     for (const auto& [compartment, item] : a->items) {
         const std::size_t equals = item.find('=');
         if (equals == std::string::npos || equals == 0) {
@@ -185,6 +187,17 @@ int RunSet(const Args& args) {
             return kExitUsage;
         }
         changed.emplace(compartment, Trim(key));
+        if (compartment != 0 && key.find("-->") != std::string::npos) rowsIn.insert(compartment);
+    }
+    // A row out of order is written as asked, as the window's "apply anyway" lets it be; the
+    // technician hears of it.
+    for (const TableFaults& t : CheckCatalogueCurves(document->Head())) {
+        if (rowsIn.count(t.compartment) == 0) continue;
+        for (const CurveFault& f : t.faults) {
+            std::fprintf(stderr, "tarnovexa-cli: warning: compartment %c, %s: %s\n",
+                         static_cast<char>(t.compartment), TableName(t.table).c_str(),
+                         FaultText(f).c_str());
+        }
     }
     // Writing the file back must change what was asked and nothing else: not a value the
     // file's software does not carry, nor one its rules refused when it was read.
