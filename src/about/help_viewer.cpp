@@ -15,6 +15,9 @@ QString FindHelpFile(QStringList* searched) {
     if (QCoreApplication::instance() != nullptr) {
         const QString programFolder = QCoreApplication::applicationDirPath();
         if (QFileInfo(programFolder) != QFileInfo(folders.front())) folders << programFolder;
+        const QString installed = QDir::cleanPath(
+            QDir(programFolder).filePath(QString::fromLatin1(kInstalledHelpFolder)));
+        if (QFileInfo::exists(installed)) folders << installed;
     }
     for (const QString& folder : folders) {
         if (searched != nullptr) searched->append(QDir::toNativeSeparators(folder));

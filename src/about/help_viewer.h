@@ -9,11 +9,13 @@ class QPushButton;
 namespace tvx::about {
 
 // The manual's file name. The viewer looks for it in the working folder first, then beside the
-// program (where the build and the installation put it).
+// program (where the build puts it), then where an installation puts it.
 inline constexpr const char* kHelpFileName = "tarnovexa_help.txt";
+// The installed manual's folder, seen from the program's: share/tarnovexa beside bin.
+inline constexpr const char* kInstalledHelpFolder = "../share/tarnovexa";
 
-// Where the manual is: the working folder's copy, else the one beside the program; empty when
-// neither exists. Each place looked in is added to `searched`.
+// Where the manual is: the working folder's copy, else the one beside the program, else the
+// installed one; empty when none exists. Each place looked in is added to `searched`.
 QString FindHelpFile(QStringList* searched = nullptr);
 
 // A plain text window showing the manual; not modal, so the main window stays usable. Closing it

@@ -12,6 +12,7 @@
 #include "app/regional_format.h"
 #include "app/settings.h"
 #include "app/single_instance.h"
+#include "file/version_line.h"
 #include "link/qt_serial_backend.h"
 #include "ui/dialogs.h"
 #include "ui/form1.h"
@@ -73,7 +74,7 @@ int Run(Application& application) {
             std::fputs(tvx::app::UsageText().toLocal8Bit().constData(), stdout);
             return 0;
         case tvx::app::CommandLine::Action::kVersion:
-            std::printf("tarnovexa %s\n", TARNOVEXA_VERSION_STRING);
+            std::printf("%s\n", tvx::VersionLine("tarnovexa").c_str());
             return 0;
         case tvx::app::CommandLine::Action::kError:
             std::fprintf(stderr, "tarnovexa: %s\n%s", line.error.toLocal8Bit().constData(),

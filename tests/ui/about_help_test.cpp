@@ -8,6 +8,7 @@
 #include "about/about_box.h"
 #include "about/help_viewer.h"
 #include "about/version_info.h"
+#include "file/version_line.h"
 #include "file/version_text.h"
 #include "window_fixture.h"
 
@@ -48,6 +49,9 @@ TEST(AboutBox, ShowsThisBuildsVersionAsTheCalibrationFileNamesIt) {
     EXPECT_EQ(box.findChild<QLabel*>("Version")->text(),
               " Version: " + box.VersionText() + "   Build: " + info.Build());
     EXPECT_EQ(box.windowTitle(), "About Tarnovexa");
+    // --version of every program says what the box says.
+    EXPECT_EQ(VersionLine("tarnovexa-cli"), "tarnovexa-cli " + box.VersionText().toStdString() +
+                                                " (build " + info.Build().toStdString() + ")");
     // Every caption fits its label whatever the font on this system.
     for (const char* name : {"Label1", "Version", "Label2", "WebLabel"}) {
         const QLabel* label = box.findChild<QLabel*>(name);

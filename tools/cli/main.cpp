@@ -6,6 +6,7 @@
 
 #include "app/regional_format.h"
 #include "commands.h"
+#include "file/version_line.h"
 
 namespace {
 
@@ -46,7 +47,8 @@ const Command kCommands[] = {
 
 void PrintUsage(std::FILE* out) {
     std::fprintf(out,
-                 "usage: tarnovexa-cli COMMAND [OPTIONS] [--decimal-separator C]\n\n"
+                 "usage: tarnovexa-cli COMMAND [OPTIONS] [--decimal-separator C]\n"
+                 "       tarnovexa-cli --version\n\n"
                  "commands:\n");
     for (const Command& c : kCommands) std::fprintf(out, "  %s\n", c.synopsis);
     std::fprintf(out,
@@ -81,6 +83,10 @@ int main(int argc, char** argv) {
         return tvx::cli::kExitUsage;
     }
     const std::string_view name = args.front();
+    if (name == "--version") {
+        std::printf("%s\n", tvx::VersionLine("tarnovexa-cli").c_str());
+        return tvx::cli::kExitOk;
+    }
     if (name == "--help" || name == "-h" || name == "help") {
         PrintUsage(stdout);
         return tvx::cli::kExitOk;

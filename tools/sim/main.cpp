@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "file/version_line.h"
 #include "sim/pty_server.h"
 #include "sim/sim_options.h"
 
@@ -37,6 +38,11 @@ bool InstallStopSignals() {
 int main(int argc, char** argv) {
     using namespace tvx::sim;
     const std::vector<std::string> args(argv + 1, argv + argc);
+    // Alone, --version asks for the program's; with a text it sets the controller's software.
+    if (args == std::vector<std::string>{"--version"}) {
+        std::printf("%s\n", tvx::VersionLine("tarnovexa-sim").c_str());
+        return 0;
+    }
     const ParsedOptions parsed = ParseSimOptions(args);
     if (!parsed.options) {
         std::fprintf(stderr, "tarnovexa-sim: %s\n\n%s", parsed.error.c_str(), SimUsage().c_str());

@@ -42,6 +42,7 @@ std::string SimUsage() {
            "  --version TEXT       software version text, up to 8 characters; its first two\n"
            "                       digits choose the family (1, 2, 11, 13; others count as the\n"
            "                       richest) (default 13.01.02)\n"
+           "                       (--version alone prints this program's version)\n"
            "  --compartments N     compartments in use, 1 to 9 (default 4)\n"
            "  --seed N             seed of the contents and of the fault shares, 0 to 4294967295\n"
            "                       (default 1)\n"
