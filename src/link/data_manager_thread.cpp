@@ -165,7 +165,7 @@ void DataManagerThread::RunState() {
 }
 
 void DataManagerThread::RunTransferTask(TaskKind kind) {
-    if (!LinkCheck(Check::kQuiet)) {
+    if (!LinkCheck(Check::kQuiet, timing::kTaskLinkCheckBudget)) {
         // The thread stays at work: the task is reported and dropped, and the next pass goes
         // on checking the link until the controller is back.
         Post(TransferFailedNote(kind));

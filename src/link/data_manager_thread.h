@@ -138,7 +138,9 @@ class DataManagerThread {
     bool EnterMode(int budget);
     bool LeaveMode(int budget);
     bool ModeWithBudget(std::uint8_t wanted, int budget);
-    bool LinkCheck(Check check);
+    // `budget`: how many turns entering communication mode may take. A check on behalf of a
+    // task a user waits for gives a silent controller up sooner than the routine check.
+    bool LinkCheck(Check check, int budget = timing::kLinkCheckBudget);
 
     // The request-answer cycle and the transfers built on it.
     Awaited AwaitAnswer(OnTerminate onTerminate);

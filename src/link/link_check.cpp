@@ -88,7 +88,7 @@ bool DataManagerThread::EnterMode(int budget) { return ModeWithBudget(frame::kEn
 
 bool DataManagerThread::LeaveMode(int budget) { return ModeWithBudget(frame::kLeaveMode, budget); }
 
-bool DataManagerThread::LinkCheck(Check check) {
+bool DataManagerThread::LinkCheck(Check check, int budget) {
     Post(LinkStateNote(check == Check::kReported ? LinkState::kCheckReported
                                                  : LinkState::kCheckQuiet));
     handler_->Comms().Close();
@@ -96,7 +96,7 @@ bool DataManagerThread::LinkCheck(Check check) {
     const OpenResult code = OpenPort(portNumber_);
     if (code == OpenResult::kOpened) {
         if (!modeEntered_ && !terminate_) {
-            modeEntered_ = EnterMode(timing::kLinkCheckBudget);
+            modeEntered_ = EnterMode(budget);
             if (modeEntered_) Post(LinkStateNote(LinkState::kCheckReported));
         }
         if (modeEntered_) {

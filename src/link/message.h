@@ -22,6 +22,13 @@ struct Message {
     std::int32_t retriesLeft = 0;
     // How many times a request has been written (the first time included).
     std::int32_t attempts = 1;
+    // A request the controller may take long over is written again only when its answer came
+    // damaged, never merely because it is slow.
+    bool repeatWhenSilent = true;
+    // Answers to it that came with a bad check byte: the controller heard that many copies. One
+    // heard since the last write makes the request due again at once.
+    std::int32_t damagedAnswers = 0;
+    bool damagedSinceWrite = false;
 
     std::uint8_t Command() const { return frame[3]; }
     std::uint8_t Block() const { return frame[4]; }

@@ -53,7 +53,7 @@ void MessageHandler::ReplaceComms(std::unique_ptr<HandleComms> comms) {
 bool MessageHandler::SendRequest(std::uint8_t block, std::uint8_t compartment,
                                  std::int32_t timeoutMs, std::int32_t retries,
                                  const std::uint8_t* payload, int payloadLength,
-                                 std::uint8_t command) {
+                                 std::uint8_t command, bool repeatWhenSilent) {
     if (pending_.Count() >= kMaxPending) return false;
     lastCompleted_.reset();
     auto message = std::make_unique<Message>();
@@ -63,6 +63,7 @@ bool MessageHandler::SendRequest(std::uint8_t block, std::uint8_t compartment,
     message->length = command == frame::kQuery ? 0 : payloadLength;
     message->timeout = timeoutMs;
     message->retriesLeft = retries;
+    message->repeatWhenSilent = repeatWhenSilent;
     message->sentTime = clock_.NowMs();
     for (const Message* waiting : pending_.Snapshot()) {
         if (waiting->Block() == block && waiting->Compartment() == compartment) return false;
@@ -149,28 +150,31 @@ bool MessageHandler::CheckTimeouts() {
     const std::int64_t now = clock_.NowMs();
     for (Message* m : waiting) {
         // A 2000 ms request expires after more than 2 s.
-        if (!(now - m->sentTime > m->timeout)) continue;
-        ++counters_.timeouts;
-        std::unique_ptr<Message> expired = pending_.Remove(m);
-        if (expired->retriesLeft > 0) {
+        const bool timedOut = now - m->sentTime > m->timeout;
+        if (!timedOut && !m->damagedSinceWrite) continue;
+        if (timedOut) ++counters_.timeouts;
+        const bool again = m->retriesLeft > 0 && (m->damagedSinceWrite || m->repeatWhenSilent);
+        std::unique_ptr<Message> due = pending_.Remove(m);
+        if (again) {
             ++counters_.retries;
-            --expired->retriesLeft;
-            ++expired->attempts;
-            expired->sentTime = now;
-            const Message& again = *expired;
-            pending_.Append(std::move(expired));
-            Transmit(again);
+            --due->retriesLeft;
+            ++due->attempts;
+            due->damagedSinceWrite = false;
+            due->sentTime = now;
+            const Message& repeated = *due;
+            pending_.Append(std::move(due));
+            Transmit(repeated);
             return false;
         }
         ++counters_.givenUp;
         // Given up, but a busy controller may still answer any of the copies written: for the
         // long time a controller may take, an answer of its block is taken for it rather than
         // for a different request.
-        const std::uint8_t* p = expired->Payload();
-        const int n = expired->Command() == frame::kQuery ? 0 : expired->length;
-        const std::int64_t until = now + std::max(expired->timeout, timing::kTransferTimeoutMs);
-        for (int i = 0; i < expired->attempts; ++i) {
-            owed_.push_back(Owed{expired->Block(), expired->Compartment(), expired->Command(),
+        const std::uint8_t* p = due->Payload();
+        const int n = due->Command() == frame::kQuery ? 0 : due->length;
+        const std::int64_t until = now + std::max(due->timeout, timing::kTransferTimeoutMs);
+        for (int i = due->damagedAnswers; i < due->attempts; ++i) {
+            owed_.push_back(Owed{due->Block(), due->Compartment(), due->Command(),
                                  std::vector<std::uint8_t>(p, p + n), until});
         }
         return true;
@@ -183,8 +187,8 @@ void MessageHandler::NoteCompleted(const Message& request, const Message& answer
     const int n = request.Command() == frame::kQuery ? 0 : request.length;
     lastCompleted_ = Completed{request.Block(),   request.Compartment(),
                                request.Command(), std::vector<std::uint8_t>(p, p + n),
-                               request.attempts,  request.sentTime,
-                               request.timeout};
+                               request.attempts,  request.damagedAnswers,
+                               request.sentTime,  request.timeout};
     // The latency is learnt from single answers to a first attempt only: a copy's answer may
     // belong to an earlier copy, and rows restart the clock.
     if (request.attempts != 1 || IsMultiFrame(answer.Block())) return;
@@ -195,11 +199,15 @@ void MessageHandler::NoteCompleted(const Message& request, const Message& answer
 }
 
 void MessageHandler::SettleRepeats() {
-    if (!lastCompleted_ || lastCompleted_->attempts <= 1) return;
+    // Copies whose answers came damaged were heard: only the others may still be answered.
+    if (!lastCompleted_ || lastCompleted_->attempts - lastCompleted_->damagedAnswers <= 1) {
+        lastCompleted_.reset();
+        return;
+    }
     const Completed done = *lastCompleted_;
     lastCompleted_.reset();
     const bool rows = IsMultiFrame(done.block) && done.command == frame::kQuery;
-    int heard = 0;
+    int heard = done.damagedAnswers;
     const std::int64_t start = clock_.NowMs();
     std::int64_t lastHeard = start;
     std::uint64_t bytes = counters_.bytesReceived;
@@ -224,7 +232,10 @@ void MessageHandler::SettleRepeats() {
             bytes = counters_.bytesReceived;
             lastHeard = now;
         }
-        if (now - std::max(lastHeard, done.lastSentMs) > done.waitMs) break;
+        // A copy's single answer that is still to come is owed (below) rather than waited for:
+        // it can then only be taken for the answer it is. Waiting would cost every lost answer
+        // a second wait on a line that loses them now and then.
+        if (!rows || now - std::max(lastHeard, done.lastSentMs) > done.waitMs) break;
         // A line that never falls quiet is not waited on for ever.
         if (now - start > timing::kTransferTimeoutMs || comms_->Lost()) break;
         clock_.SleepMs(timing::kReceivePollMs);
@@ -351,10 +362,25 @@ bool MessageHandler::Gather(std::uint8_t byte) {
     if (gathered_ > frame::kHeaderLength - 1) {
         ++counters_.candidatesRejected;
         Trace(TracedFrame::Direction::kReceived, buffer_, gathered_, TracedFrame::Check::kRejected);
+        NoteDamagedAnswer(buffer_, gathered_);
     }
     replay_.insert(replay_.begin(), buffer_ + 1, buffer_ + gathered_);
     gathered_ = 0;
     return false;
+}
+
+void MessageHandler::NoteDamagedAnswer(const std::uint8_t* bytes, int count) {
+    if (count < frame::kHeaderLength) return;
+    for (Message* request : pending_.Snapshot()) {
+        if (request->Block() != bytes[4] || request->Compartment() != bytes[5]) continue;
+        // A table or the log answers with many frames: one damaged row is no end of the answer
+        // (the rows that came are kept, and the query repeated for the missing ones).
+        if (request->Command() == frame::kQuery && IsMultiFrame(request->Block())) return;
+        ++request->damagedAnswers;
+        request->damagedSinceWrite = true;
+        ++counters_.damagedAnswers;
+        return;
+    }
 }
 
 bool MessageHandler::AcceptFrame(const std::uint8_t* bytes, int count) {

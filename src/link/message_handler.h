@@ -26,6 +26,8 @@ struct LinkCounters {
     std::atomic<std::uint64_t> framesAccepted{0};
     std::atomic<std::uint64_t> candidatesRejected{0};  // bad length, compartment or check byte
     std::atomic<std::uint64_t> timeouts{0};
+    // Answers to the waiting request that came with a bad check byte (among the rejected ones).
+    std::atomic<std::uint64_t> damagedAnswers{0};
     std::atomic<std::uint64_t> retries{0};  // requests written again after a time-out
     std::atomic<std::uint64_t> givenUp{0};  // requests abandoned after their last time-out
     // Table rows and log entries that a repeated query brought after an earlier one lost them.
@@ -57,25 +59,29 @@ class MessageHandler {
     // Writes one request and keeps it pending. Nothing is sent (false) when 2500 requests
     // wait, when the command or payload cannot be framed, or when a request of the same block
     // and compartment is still pending: that earlier request stands.
+    // `repeatWhenSilent` false: the retries are only spent on answers that came damaged (a
+    // request the controller may take long over is not repeated for its slowness).
     bool SendRequest(std::uint8_t block, std::uint8_t compartment, std::int32_t timeoutMs,
                      std::int32_t retries, const std::uint8_t* payload, int payloadLength,
-                     std::uint8_t command);
+                     std::uint8_t command, bool repeatWhenSilent = true);
     void DiscardPending();
     // Drops what arrived while no request waited (a duplicate, a late answer), together with
     // frames accepted but not paired: with one request waiting at a time, none of it can
     // answer the request about to be written. Called before each exchange.
     void DropStaleInput();
     // True when nothing is pending or a request has been abandoned after its last repetition;
-    // an expired request with repetitions left is written again.
+    // an expired request with repetitions left is written again. A request whose answer came
+    // damaged is due at once: the controller answered, and nothing more will come.
     bool CheckTimeouts();
     // How long a request may wait for its answer (for a table or the log: for each row) before
     // it is written again: its bytes and those of one answer frame on the line, the controller's
     // observed answer latency, never less than a floor.
     std::int32_t AnswerWaitMs(std::uint8_t block, std::uint8_t command, int payloadLength) const;
     // After a request that had to be written more than once was answered, the other copies may
-    // still be answered. Waits until the line has been quiet for the request's wait, drops the
-    // copies' answers that come meanwhile, and keeps an answer owed for each copy still unheard,
-    // so that it cannot stand in for the answer of a later, different request.
+    // still be answered. Drops the copies' answers that have come, and keeps an answer owed for
+    // each copy still unheard (a copy whose answer came damaged was heard), so that it cannot
+    // stand in for the answer of a later, different request. A table's or the log's copies
+    // (many frames each) are waited out until the line has been quiet for the request's wait.
     void SettleRepeats();
     // Pairs one received frame; true when it completed a request.
     bool PairAnswer();
@@ -114,6 +120,7 @@ class MessageHandler {
         std::uint8_t command = 0;
         std::vector<std::uint8_t> payload;
         int attempts = 1;
+        int damagedAnswers = 0;  // copies whose answer was heard, damaged
         std::int64_t lastSentMs = 0;
         std::int32_t waitMs = 0;
     };
@@ -125,6 +132,9 @@ class MessageHandler {
     void NoteCompleted(const Message& request, const Message& answer);
     // Takes one byte into the candidate frame; true when that completed an accepted frame.
     bool Gather(std::uint8_t byte);
+    // A candidate that failed its check is still the controller's answer to a waiting request
+    // when its header names that request: that copy was heard.
+    void NoteDamagedAnswer(const std::uint8_t* bytes, int count);
     // Settles an owed answer of the answer's block and compartment. With `pending` given, only
     // one that asked for something else than `pending` (whose answer would be wrong for it).
     bool SettleOwed(const Message& answer, const Message* pending);

@@ -6,10 +6,9 @@
 // they are kept as they are even where a faster line would allow less.
 namespace tvx::timing {
 
-// Requests the controller may take long over (a table reset, a sort, the history erase): sent
-// once and waited for long.
+// Requests the controller may take long over (a table reset, a sort, the history erase): waited
+// for long, and written again at once only when their answer comes damaged.
 inline constexpr std::int32_t kTransferTimeoutMs = 20000;
-inline constexpr std::int32_t kTransferRetries = 0;
 
 // Every other data query or set carries the whole record or row, so it is safe to send again.
 // Its wait is what the line and the controller need: the request's and the answer's bytes at
@@ -42,6 +41,11 @@ inline constexpr std::int32_t kClosingLeaveRetries = 1;
 inline constexpr int kDetectionBudget = 2;
 inline constexpr int kLeaveBudget = 3;
 inline constexpr int kLinkCheckBudget = 10;
+// The link check at the start of a task and after a failed exchange in one: a user waits for its
+// outcome. One turn (enter, leave, enter, each asked three times at the mode wait) tells a silent
+// controller or a pulled cable within about twenty seconds; the routine check between tasks keeps
+// the full budget for a controller that takes long to come back.
+inline constexpr int kTaskLinkCheckBudget = 1;
 inline constexpr int kClosedModePollBudget = 3;
 
 }  // namespace tvx::timing

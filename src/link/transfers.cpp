@@ -19,6 +19,11 @@ namespace {
 // about once in a million reads.
 constexpr int kIncompleteAnswerRepeats = 3;
 
+// How often an element whose exchange failed on a link that then checked out well is tried
+// again. A reset or sort is sent once per long wait: on a line that loses one answer in twenty,
+// three such losses in a row come about once in eight thousand.
+constexpr int kRecoveries = 2;
+
 // The columns of an array record: each answer row is stored into every one of them.
 constexpr int kArrayColumns = 4;
 
@@ -79,14 +84,16 @@ bool DataManagerThread::ElementExchange(Element* element, std::uint8_t command,
         patience == Patience::kLong
             ? timing::kTransferTimeoutMs
             : handler_->AnswerWaitMs(element->Block(), command, payloadLength);
-    const std::int32_t repeats =
-        patience == Patience::kLong ? timing::kTransferRetries : timing::kTransferRepeats;
+    // A request the controller may take long over is written again only when its answer came
+    // damaged: silence may be the controller still at work.
+    const bool repeatWhenSilent = patience == Patience::kShort;
     RowTally rows;
     for (int round = 0;; ++round) {
         handler_->DropStaleInput();
         // Once per exchange: a repetition of the request on time-out is no new exchange.
-        if (handler_->SendRequest(element->Block(), element->Compartment(), timeout, repeats,
-                                  payload, payloadLength, command)) {
+        if (handler_->SendRequest(element->Block(), element->Compartment(), timeout,
+                                  timing::kTransferRepeats, payload, payloadLength, command,
+                                  repeatWhenSilent)) {
             Post(FrameEventNote(clock_.NowMs(), FrameEvent::kRequestWritten));
         }
         const Awaited outcome = AwaitAnswer(OnTerminate::kStop);
@@ -150,18 +157,21 @@ bool DataManagerThread::ExchangeWithRecovery(Element* element, std::uint8_t comm
                                              const std::uint8_t* payload, int payloadLength,
                                              bool& lost, Patience patience) {
     lost = false;
-    if (ElementExchange(element, command, payload, payloadLength, patience)) return true;
-    // The controller may have restarted, which leaves communication mode. The probe of a
-    // compartment (its volume) is answered outside that mode as well, so the check would pass
-    // while every write went unheard: the mode is entered again rather than taken for granted.
-    modeEntered_ = false;
-    if (!LinkCheck(Check::kReported)) {
-        lost = true;
-        return false;
+    for (int recovery = 0;; ++recovery) {
+        if (ElementExchange(element, command, payload, payloadLength, patience)) return true;
+        if (terminate_ || recovery == kRecoveries) return false;
+        // The controller may have restarted, which leaves communication mode. The probe of a
+        // compartment (its volume) is answered outside that mode as well, so the check would
+        // pass while every write went unheard: the mode is entered again rather than taken for
+        // granted.
+        modeEntered_ = false;
+        if (!LinkCheck(Check::kReported, timing::kTaskLinkCheckBudget)) {
+            lost = true;
+            return false;
+        }
+        // The link is back: the element gets another chance rather than being passed over, so
+        // a lost answer never turns into a value silently not written (or not read).
     }
-    // The link is back: the element gets a second chance rather than being passed over, so a
-    // lost answer never turns into a value silently not written (or not read).
-    return ElementExchange(element, command, payload, payloadLength, patience);
 }
 
 void DataManagerThread::TakeNumberOfCompartments() {

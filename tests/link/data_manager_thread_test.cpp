@@ -176,11 +176,13 @@ TEST_F(SimLinkTest, AnswerWithABadCheckByteIsAskedForAgainAndCounted) {
         EXPECT_EQ(h.RawText(id::kCompanyName, 0), c.ElementText(id::kCompanyName, 0));
     });
     EXPECT_EQ(thread_->Counters().candidatesRejected, 1u);
-    EXPECT_EQ(thread_->Counters().timeouts, 1u);
+    // The damaged frame was the controller's answer: asked again at once, without waiting for
+    // an answer that will not come.
+    EXPECT_EQ(thread_->Counters().damagedAnswers, 1u);
+    EXPECT_EQ(thread_->Counters().timeouts, 0u);
     EXPECT_EQ(thread_->Counters().retries, 1u);
-    // Asked again once the answer's bytes and the controller's latency are past, not after the
-    // long time-out kept for resets and sorts. The time is the one the last exchange ended at:
-    // the idle worker moves the virtual clock on after the read.
+    // Not after the long time-out kept for resets and sorts either. The time is the one the
+    // last exchange ended at: the idle worker moves the virtual clock on after the read.
     std::int64_t ended = start;
     for (const Notification& n : notes_.All()) {
         if (n.message == MSG_TRANSFER_DONE) break;
@@ -539,8 +541,35 @@ TEST_F(LostResetTest, IsSentAgainOnceTheLinkIsChecked) {
 TEST_F(LostResetTest, StillUnansweredIsReportedAsAFailedTask) {
     const Outcome o = ResetLevelTable(-1);
     EXPECT_TRUE(o.failed);
-    EXPECT_EQ(o.resetsSent, 2);
+    // Once, then again after each of two link checks that found the controller answering.
+    EXPECT_EQ(o.resetsSent, 3);
     EXPECT_GT(o.rowsLeft, 0);
+}
+
+// A reset may keep the controller busy, so silence is waited out long; but an answer that came
+// damaged says the controller is done: the reset goes out again at once.
+TEST_F(LostResetTest, DamagedAnswerIsAskedForAgainWithoutTheLongWait) {
+    auto& c = AddController(0);
+    c.AddFaultMode(std::make_unique<SpoilFirstAnswer>(17));
+    StartAndConnect(0);
+    const std::size_t before = Writes().size();
+    const auto end = Run([this](ElementHead& h) {
+        Task reset(TaskKind::kCommandList);
+        reset.AddElement(h.Find(id::kResetLevelTable, '1'));
+        EXPECT_TRUE(thread_->QueueTask(std::move(reset)));
+        Task read(TaskKind::kRead);
+        read.AddElement(h.Find(id::kLevelTable, '1'));
+        return read;
+    });
+    ASSERT_TRUE(end);
+    EXPECT_EQ(end->message, MSG_TRANSFER_DONE);
+    int resets = 0;
+    const auto writes = Writes();
+    for (std::size_t i = before; i < writes.size(); ++i)
+        resets += writes[i][3] == 0x53 && writes[i][4] == 17 ? 1 : 0;
+    EXPECT_EQ(resets, 2);
+    EXPECT_EQ(c.RowsInUse(11, '1'), 0);
+    EXPECT_EQ(thread_->Counters().timeouts, 0u) << "the long wait was not waited out";
 }
 
 TEST_F(SimLinkTest, TaskWhoseLinkFailsIsReportedAndTheThreadCarriesOn) {

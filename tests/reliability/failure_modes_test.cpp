@@ -19,7 +19,10 @@ namespace {
 using sim::RequestFilter;
 
 constexpr int kCompartments = 4;
-constexpr int kLate = timing::kTransferTimeoutMs + 5000;
+// Later than the link waits for an answer and asks again, sooner than the link check after a failed
+// exchange gives the controller up. A controller that answers later still is taken for a silent
+// one: its task fails and says so.
+constexpr int kLate = 5000;
 
 RequestFilter Once(std::uint8_t command, int block, std::uint8_t compartment) {
     RequestFilter f;

@@ -21,7 +21,10 @@ using sim::RequestFilter;
 
 constexpr std::uint8_t kQ = 0x51;
 constexpr std::uint8_t kS = 0x53;
-constexpr int kLate = timing::kTransferTimeoutMs + 5000;
+// Later than the link waits for an answer and asks again, sooner than the link check after a failed
+// exchange gives the controller up. A controller that answers later still is taken for a silent
+// one: its task fails and says so.
+constexpr int kLate = 5000;
 
 RequestFilter Matching(std::uint8_t command, int block, std::uint8_t compartment, long times) {
     RequestFilter f;
@@ -116,7 +119,7 @@ TEST_F(WriteUnderFault, LateAcknowledgementIsWaitedOutAndTheWriteDone) {
 }
 
 TEST_F(WriteUnderFault, StaleAnswerOfATimedOutQueryDoesNotAcknowledgeALostWrite) {
-    // The query's answer comes 25 s late, while the write of the same record waits; the write
+    // The query's answer comes 5 s late, while the write of the same record waits; the write
     // itself never reaches the controller the first time.
     controller_->AddFaultMode(std::make_unique<sim::LateAnswers>(kLate, Matching(kQ, 13, '2', 1)));
     controller_->AddFaultMode(std::make_unique<sim::LoseRequests>(1.0, Matching(kS, 13, '2', 1)));
@@ -151,8 +154,7 @@ TEST_F(WriteUnderFault, LateRowAcknowledgementDoesNotStandInForTheNextRow) {
     // Row 1's answer comes after the time-out, while row 1 is written again and row 2 waits;
     // row 2's first write is lost.
     controller_->AddFaultMode(std::make_unique<sim::OnlyFor>(
-        Matching(kS, block::kLevelTable, '1', 1),
-        std::make_unique<sim::DelayAnswers>(timing::kTransferTimeoutMs + 300)));
+        Matching(kS, block::kLevelTable, '1', 1), std::make_unique<sim::DelayAnswers>(kLate)));
     controller_->AddFaultMode(std::make_unique<LoseRowWrite>(block::kLevelTable, '1', 2));
     const auto end = Run([this](ElementHead& h) { return LevelTableRows(h); });
     ASSERT_TRUE(end);
