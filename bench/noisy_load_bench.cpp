@@ -156,17 +156,34 @@ LoadRun LoadOnce(std::uint32_t seed, const Line& line) {
     const auto deadline = std::chrono::steady_clock::now() + kPatience;
     while (std::chrono::steady_clock::now() < deadline) {
         const std::vector<Notification> all = notes.All();
+        // The failure's time is the link's clock at its last frame event before it: the idle
+        // worker moves the clock on while this loop looks.
+        std::int64_t lastFrameMs = start;
         for (std::size_t i = from; i < all.size() && !failed; ++i) {
+            if (all[i].message == MSG_FRAME_EVENT)
+                lastFrameMs = static_cast<std::int64_t>(all[i].wParam);
             if (all[i].message == MSG_TRANSFER_FAILED ||
                 (all[i].message == MSG_FILE_LOADED && !FileLoaded(all[i]))) {
                 failed = true;
-                failedAt = clock.NowMs();
+                failedAt = lastFrameMs;
             }
         }
         if (failed || thread.AllTasksEnded()) break;
         notes.WaitFor([](const Notification&) { return true; }, std::chrono::milliseconds(20));
     }
-    run.virtualMs = clock.NowMs() - start;
+    // The load ends with its last task; the idle worker's link checks after it do not count.
+    std::int64_t end = clock.NowMs();
+    {
+        const std::vector<Notification> all = notes.All();
+        std::int64_t lastFrameMs = start;
+        for (std::size_t i = from; i < all.size(); ++i) {
+            if (all[i].message == MSG_FRAME_EVENT)
+                lastFrameMs = static_cast<std::int64_t>(all[i].wParam);
+            if (Is(all[i], ProgressKind::kEnd) || all[i].message == MSG_TRANSFER_FAILED)
+                end = lastFrameMs;
+        }
+    }
+    run.virtualMs = end - start;
     run.requests = counters.requests - requests0;
     run.repeats = counters.retries - repeats0;
     run.timeouts = counters.timeouts - timeouts0;
