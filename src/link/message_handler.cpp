@@ -248,6 +248,31 @@ void MessageHandler::SettleRepeats() {
         owed_.push_back(Owed{done.block, done.compartment, done.command, done.payload, until});
 }
 
+bool MessageHandler::FramesFollow(std::uint8_t block, std::uint8_t compartment,
+                                  std::int32_t quietMs) {
+    bool followed = false;
+    const std::int64_t start = clock_.NowMs();
+    std::int64_t lastHeard = start;
+    std::uint64_t bytes = counters_.bytesReceived;
+    for (;;) {
+        while (ReceiveStep(false)) {
+        }
+        while (std::unique_ptr<Message> frame = received_.TakeHead()) {
+            ++counters_.staleFrames;
+            followed = followed || (frame->Block() == block && frame->Compartment() == compartment);
+        }
+        const std::int64_t now = clock_.NowMs();
+        if (counters_.bytesReceived != bytes) {
+            bytes = counters_.bytesReceived;
+            lastHeard = now;
+        }
+        if (now - lastHeard > quietMs) return followed;
+        // A line that never falls quiet is not listened to for ever.
+        if (now - start > timing::kTransferTimeoutMs || comms_->Lost()) return followed;
+        clock_.SleepMs(timing::kReceivePollMs);
+    }
+}
+
 bool MessageHandler::PairAnswer() {
     std::unique_ptr<Message> answer = received_.TakeHead();
     if (!answer) return false;

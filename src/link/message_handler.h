@@ -83,6 +83,9 @@ class MessageHandler {
     // stand in for the answer of a later, different request. A table's or the log's copies
     // (many frames each) are waited out until the line has been quiet for the request's wait.
     void SettleRepeats();
+    // Listens until the line has been quiet for `quietMs`, dropping what comes; true when a frame
+    // of the given block and compartment came meanwhile.
+    bool FramesFollow(std::uint8_t block, std::uint8_t compartment, std::int32_t quietMs);
     // Pairs one received frame; true when it completed a request.
     bool PairAnswer();
     std::unique_ptr<Message> TakeAnswer(const Message* message);

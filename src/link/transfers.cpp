@@ -68,6 +68,13 @@ class RowTally {
     bool Complete() const {
         return std::all_of(seen_.begin(), seen_.end(), [](bool b) { return b; });
     }
+    // The answer said the table holds one row, and row 1 came.
+    bool OneRow() const { return count_ == 1 && Complete(); }
+    // What was taken is doubted: incomplete until the next answer, which counts afresh.
+    void Forget() {
+        count_ = -1;
+        seen_.assign(1, false);
+    }
 
   private:
     int count_ = -1;
@@ -115,6 +122,13 @@ bool DataManagerThread::ElementExchange(Element* element, std::uint8_t command,
             if (terminate_) break;
         }
         handler_->SettleRepeats();
+        // A table of one row ends with its first frame. Were that frame row 1 of many, damaged
+        // in a way its check byte missed, the other rows would follow at once: then the table
+        // is asked again, and nothing of this answer is taken for complete.
+        if (rows.OneRow() &&
+            handler_->FramesFollow(element->Block(), element->Compartment(), timeout)) {
+            rows.Forget();
+        }
         clock_.SleepMs(exchangePauseMs_);
         if (terminate_ || rows.Complete()) return true;
         // The rows that did come are the controller's and stay stored. The line works, only a

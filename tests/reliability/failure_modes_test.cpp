@@ -95,9 +95,13 @@ TEST_P(ReadUnderFault, EndsAsToldAndHoldsOnlyTheControllersValues) {
     }
     WithCatalogue([&](ElementHead& h) {
         EXPECT_EQ(test::ValuesTheControllerDoesNotHold(h, c), GetParam().changedByFault);
+        const int unread = test::NotReceived(h, c, list, '0' + kCompartments);
         if (end->message == MSG_TRANSFER_DONE) {
-            EXPECT_EQ(test::NotReceived(h, c, list, '0' + kCompartments), 0)
-                << "a read reported done left values unread";
+            EXPECT_EQ(unread, 0) << "a read reported done left values unread";
+        } else {
+            // What never came is not stored as received: a table with rows missing in every
+            // answer is not taken for whole.
+            EXPECT_GT(unread, 0) << "a read reported failed had everything";
         }
     });
 }
@@ -202,6 +206,14 @@ INSTANTIATE_TEST_SUITE_P(Modes, ReadUnderFault,
                                           [](sim::SimController& c, sim::SimPorts&) {
                                               c.AddFaultMode(std::make_unique<sim::MiscountRows>(
                                                   2, 2, Once(Q, block::kLevelTable, '2')));
+                                          },
+                                          Told::kDone, false},
+                                 // Row 1 claims a table of one row: the rows behind it say
+                                 // otherwise, and the table is asked again.
+                                 ReadCase{"RowOneClaimsAOneRowTable",
+                                          [](sim::SimController& c, sim::SimPorts&) {
+                                              c.AddFaultMode(std::make_unique<sim::MiscountRows>(
+                                                  1, 1, Once(Q, block::kLevelTable, '2')));
                                           },
                                           Told::kDone, false},
                                  ReadCase{"RowCountsDisagreeEveryTime",
