@@ -67,6 +67,29 @@ TEST_F(CalibrationCliTest, ChangedFileLoadedAndReadBackIsTheChangedFile) {
     EXPECT_EQ(Contents(In("a.BAK")), original);
 }
 
+// A noisy line: answers lost, damaged and preceded by noise. Read, change, load and read back all
+// finish, and what comes back is the changed file. Unpaced and without the pause after each
+// exchange, so that the run costs seconds; what a lost answer costs in waiting stays real.
+TEST_F(CalibrationCliTest, OnANoisyLineTheChangedFileLoadsAndReadsBackEqual) {
+    StartSim({"--compartments", "2", "--no-pacing", "--seed", "11", "--drop", "0.02", "--corrupt",
+              "0.01", "--noise", "0.01"});
+    const auto cli = [this](std::vector<std::string> args) {
+        args.insert(args.end(), {"--port", link_, "--exchange-pause", "0"});
+        return Cli(args);
+    };
+    const ProgramResult read = cli({"read", "-o", In("a.tvx")});
+    ASSERT_EQ(read.exitCode, 0) << read.err;
+    std::string changed = WithValue(Contents(In("a.tvx")), "", "CO. NAME", "NOISY LINE 11  ");
+    changed = WithValue(changed, kCompartment1, "L3 [L]", "4321");
+    Write(In("changed.tvx"), changed);
+
+    const ProgramResult load = cli({"load", In("changed.tvx")});
+    ASSERT_EQ(load.exitCode, 0) << load.err;
+    const ProgramResult back = cli({"read", "-o", In("back.tvx")});
+    ASSERT_EQ(back.exitCode, 0) << back.err;
+    EXPECT_EQ(Contents(In("back.tvx")), changed);
+}
+
 TEST_F(CalibrationCliTest, AValueTheControllerDidNotTakeFailsTheLoad) {
     StartSim({"--compartments", "1", "--no-pacing"});
     ASSERT_EQ(Cli({"read", "--port", link_, "-o", In("a.tvx")}).exitCode, 0);
