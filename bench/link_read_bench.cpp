@@ -15,7 +15,7 @@ namespace {
 
 void BM_FullReadOverPty(benchmark::State& state) {
     for (auto _ : state) {
-        bench::PtySession session;
+        bench::PtySession session({}, state.range(0));
         if (!session.Connected(state)) break;
         const bench::TransferMeter meter(session.clock);
         {
@@ -30,7 +30,13 @@ void BM_FullReadOverPty(benchmark::State& state) {
         meter.Report(state);
     }
 }
-BENCHMARK(BM_FullReadOverPty)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+// The argument is the pause after every exchange: the default, and none.
+BENCHMARK(BM_FullReadOverPty)
+    ->Arg(timing::kAfterExchangeMs)
+    ->Arg(0)
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kSecond);
 
 }  // namespace
 }  // namespace tvx

@@ -71,7 +71,7 @@ Simulator::~Simulator() {
     waitpid(pid_, nullptr, 0);
 }
 
-PtySession::PtySession(LoadFileHook load) {
+PtySession::PtySession(LoadFileHook load, std::int64_t exchangePauseMs) {
     // The Qt serial port wants an application object in the process.
     static int argc = 1;
     static char name[] = "tarnovexa-bench";
@@ -87,7 +87,7 @@ PtySession::PtySession(LoadFileHook load) {
     ports.Assign(0, link);
     thread_ = std::make_unique<DataManagerThread>(
         DataManagerThread::Setup{notes, clock, [] { return std::make_unique<CountingBackend>(); },
-                                 ports, 0, std::move(load)});
+                                 ports, 0, std::move(load), exchangePauseMs});
 }
 
 PtySession::~PtySession() {

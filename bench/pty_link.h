@@ -14,6 +14,7 @@
 #include "link/notification_queue.h"
 #include "link/qt_serial_backend.h"
 #include "link/serial_backend.h"
+#include "link/timing.h"
 
 // What the benchmarks over a real pty share: tarnovexa-sim behind a link, a serial backend that
 // counts the bytes on the line, and a clock that keeps account of the prescribed pauses.
@@ -69,7 +70,9 @@ class Simulator {
 // backend and the accounting clock, connected to the simulator once Connected() says so.
 class PtySession {
   public:
-    explicit PtySession(LoadFileHook load = {});
+    // `exchangePauseMs`: the pause after every exchange ("ExchangePause").
+    explicit PtySession(LoadFileHook load = {},
+                        std::int64_t exchangePauseMs = timing::kAfterExchangeMs);
     ~PtySession();
     PtySession(const PtySession&) = delete;
     PtySession& operator=(const PtySession&) = delete;
