@@ -14,6 +14,7 @@
 #include "about/help_viewer.h"
 #include "app/settings.h"
 #include "ui/dialogs.h"
+#include "ui/live/dynamic_data_expander.h"
 #include "ui/load_follow_up.h"
 #include "ui/pages/page_area.h"
 
@@ -71,6 +72,8 @@ TForm1::TForm1(Setup setup, QWidget* parent)
 }
 
 TForm1::~TForm1() {
+    // The parts go before the widget itself, whose end still moves the focus.
+    disconnect(qApp, nullptr, this, nullptr);
     // The thread posts to this window until it has ended.
     thread_.reset();
 }
@@ -134,6 +137,7 @@ void TForm1::closeEvent(QCloseEvent* event) {
 void TForm1::FormClose() {
     if (closing_) return;
     closing_ = true;
+    timer1_->stop();
     settings_.SetPort(portNumber_);
     settings_.Sync();
     SetActivity(QStringLiteral("Closing Connection... Please Wait "));

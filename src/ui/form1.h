@@ -15,16 +15,22 @@
 #include "link/notifications.h"
 #include "link/port_map.h"
 #include "link/serial_backend.h"
+#include "ui/arrays/array_tasks.h"
+#include "ui/arrays/unconfirmed_writes.h"
 #include "ui/binding/field_edits.h"
 #include "ui/load_follow_up.h"
+#include "ui/pages/layout_table.h"
 #include "ui/window_notifier.h"
 
 class QAction;
 class QActionGroup;
+class QCheckBox;
 class QLabel;
 class QMenu;
+class QPlainTextEdit;
 class QProgressBar;
 class QStatusBar;
+class QTableView;
 class QTimer;
 
 namespace tvx {
@@ -38,12 +44,15 @@ class THelpView;
 
 namespace tvx::ui {
 
+class ArrayTableModel;
 class CurvesWindow;
 class Dialogs;
+class DynamicDataExpander;
 class FieldEvents;
 class LinkMonitorWindow;
 class LiveTrendWindow;
 class PageArea;
+struct CellVerdict;
 
 // The main window: a composition root that owns the worker thread, the page area, the menu and
 // the status bar, and whose documented handlers each hand their work to the part that does it.
@@ -108,6 +117,21 @@ class TForm1 : public QMainWindow {
     // Sets the controller's clock to the PC's time (`TimeButtonControl`) or to the pickers'
     // (`SetDT`), seconds 00.
     void TimeButtonControlClick(bool fromHost);
+    // Array editors.
+    void ApplyArrayClick();
+    void ResetClick();
+    void PApplyClick();
+    void PSortClick();
+
+    // Live data.
+    void Timer1Timer();
+    void LiveDataCheckBoxClick(QCheckBox& box);
+    void ExpandClick();
+
+    // History.
+    void HistoryRefreshClick();
+    void HistorySaveClick();
+    void HistoryResetClick();
 
     bool Online() const { return online_; }
     bool Detecting() const { return detecting_; }
@@ -185,6 +209,31 @@ class TForm1 : public QMainWindow {
     // Date and time (form1_clock.cpp).
     void BuildClock();
     void PresetPickers();
+    // Array editors.
+    void ConnectArrayEditors();
+    CellVerdict CheckCell(const ArrayTableModel& model, int row, int column, const QString& text,
+                          bool trimPutBack);
+    void TellCellVerdict(const CellVerdict& verdict);
+    void ApplyTableOutcome(ArrayTableModel& model, QTableView& grid,
+                           const std::vector<GridRow>& rows, UnconfirmedWrites::Cells changed,
+                           ApplyOutcome outcome);
+    // Queues the tasks of one click together; false (and the user told) when they did not fit.
+    bool QueueTogether(std::vector<Task> tasks);
+    // Puts the failed changes of the grid's table back after a fill, marked.
+    void ShowUnconfirmed(ArrayTableModel& model);
+    void ArraysTransferDone();
+    void ArraysWriteFailed();
+
+    // Live data.
+    void ConnectLiveData();
+    // The poll lists of the page, queued to the thread, and Timer1 on; Timer1 off and nothing
+    // queued while the controller is not in communication mode.
+    void RebuildPollLists(PageKind page, std::uint8_t compartment);
+
+    // History.
+    void ConnectHistory();
+    // The memo from the log's elements, the last step of every grid refill.
+    void FillHistoryMemo(const ElementHead& head);
 
     // File menu.
     void LoadEnded(const LoadFollowUp::Told& told);
@@ -210,6 +259,10 @@ class TForm1 : public QMainWindow {
     std::unique_ptr<LoadFollowUp> load_;
     QTimer* loadLook_ = nullptr;  // while a load runs: looks whether its tasks have all ended
     std::unique_ptr<PageArea> pages_;
+    UnconfirmedWrites unconfirmedCells_;
+    QTimer* timer1_ = nullptr;
+    std::unique_ptr<DynamicDataExpander> expander_;
+    QPlainTextEdit* historyMemo_ = nullptr;
 
     // Controls.
     QAction* connect1_ = nullptr;

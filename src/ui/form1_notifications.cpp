@@ -72,6 +72,15 @@ void TForm1::HandleNotification(const Notification& n) {
         case MSG_CONTROLLER_NOT_FOUND:
             ControllerNotFound();
             break;
+        case MSG_HISTORY_REFRESH:
+            HistoryRefreshClick();
+            break;
+        case MSG_HISTORY_SAVE:
+            HistorySaveClick();
+            break;
+        case MSG_HISTORY_RESET:
+            HistoryResetClick();
+            break;
         default:
             // Frame events and the file task's marks need nothing from the window; the file
             // loaded notice is the load's.
@@ -155,6 +164,7 @@ void TForm1::ProgressItem(const Notification& n) {
 }
 
 void TForm1::TransferDone() {
+    ArraysTransferDone();
     if (AwaitingReread()) return;
     ConfirmWrites();
     PagesBack();
@@ -183,7 +193,10 @@ void TForm1::TransferFailed(TaskKind kind) {
     // Only a write's or a read's end is one of the outcomes the full read waits behind.
     const bool writeOrRead = kind == TaskKind::kWrite || kind == TaskKind::kRead;
     const bool rereadToCome = writeOrRead && AwaitingReread();
-    if (kind == TaskKind::kWrite || kind == TaskKind::kWriteAndReread) PutBackUnwritten();
+    if (kind == TaskKind::kWrite || kind == TaskKind::kWriteAndReread) {
+        PutBackUnwritten();
+        ArraysWriteFailed();
+    }
     if (kind == TaskKind::kRead) {
         // The pages come back with what was read, and one click on Connect1 reads again.
         connect1_->setChecked(false);

@@ -22,6 +22,9 @@ void TForm1::BuildPages() {
     // The wetleg check box sets the product list page up again.
     if (auto* wetleg = client_->findChild<QCheckBox*>(QStringLiteral("WetlegCheckBox")))
         connect(wetleg, &QCheckBox::clicked, this, &TForm1::TabControl1Change);
+    ConnectArrayEditors();
+    ConnectLiveData();
+    ConnectHistory();
 }
 
 void TForm1::SetPagesShown(bool shown) {
@@ -44,7 +47,9 @@ void TForm1::TabControl1Change() {
     if (!thread_ || !thread_->Ready()) return;
     const auto page = thread_->WithCatalogue(
         [this](ElementHead& h) { return pages_->TabChange(h, thread_->ModeEntered()); });
-    if (page) thread_->SetCurrentCompartment(page->compartment);
+    if (!page) return;
+    thread_->SetCurrentCompartment(page->compartment);
+    RebuildPollLists(page->kind, page->compartment);
 }
 
 void TForm1::RefreshPages() {

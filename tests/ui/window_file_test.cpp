@@ -172,12 +172,18 @@ TEST_F(WindowFileTest, AFileThatCannotBeReadChangesNothing) {
     EXPECT_EQ(form_->Thread()->QueuedTasks(), 0u);
 }
 
-// Every value and table cell the controller holds, as text.
+// Every setting and table cell the controller holds, as text; not its clock and readings, which
+// move while the window polls them.
 std::vector<std::string> Snapshot(const sim::SimController& controller) {
     std::vector<std::string> values;
-    for (const Element* e : controller.Catalogue().Elements())
+    for (const Element* e : controller.Catalogue().Elements()) {
+        const std::uint8_t c = e->Class();
+        if (c == cls::kClock || c == cls::kSystemStatus || c == cls::kCompartmentReading ||
+            c == cls::kVolumeReading)
+            continue;
         values.push_back(
             controller.ElementText(e->Identifier(), e->Compartment(), e->Column(), e->Row()));
+    }
     return values;
 }
 

@@ -1,5 +1,7 @@
 #include "ui/arrays/array_table_model.h"
 
+#include <QColor>
+
 #include "data/element_head.h"
 #include "data/element_ids.h"
 #include "data/text_encoding.h"
@@ -53,6 +55,7 @@ bool ArrayTableModel::FillCompartmentTable(const ElementHead& head, std::uint8_t
     compartment_ = compartment;
     count_ = count;
     Fill(std::move(titles), std::move(numbers), std::move(cells));
+    TakeElementTexts(head);
     return true;
 }
 
@@ -83,6 +86,7 @@ bool ArrayTableModel::FillProductList(const ElementHead& head) {
     compartment_ = 0;
     count_ = count;
     Fill(std::move(titles), std::move(numbers), std::move(cells));
+    TakeElementTexts(head);
     return true;
 }
 
@@ -92,7 +96,61 @@ void ArrayTableModel::Fill(std::vector<QString> titles, std::vector<QString> row
     titles_ = std::move(titles);
     rowNumbers_ = std::move(rowNumbers);
     cells_ = std::move(cells);
+    unconfirmed_.clear();
     endResetModel();
+}
+
+void ArrayTableModel::TakeElementTexts(const ElementHead& head) {
+    elementTexts_.assign(cells_.size(),
+                         std::vector<std::optional<QString>>(static_cast<std::size_t>(columns_)));
+    for (std::size_t r = 0; r < cells_.size(); ++r) {
+        for (int column = 1; column <= columns_; ++column) {
+            if (const Element* e =
+                    head.Find(table_, compartment_, column, static_cast<int>(r) + 1)) {
+                elementTexts_[r][static_cast<std::size_t>(column - 1)] =
+                    FromDevice(DisplayText(*e));
+            }
+        }
+    }
+    if (!cells_.empty()) {
+        emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1),
+                         {Qt::BackgroundRole, Qt::ForegroundRole});
+    }
+}
+
+bool ArrayTableModel::InTable(int row, int column) const {
+    return row >= 1 && row <= static_cast<int>(cells_.size()) && column >= 1 && column <= columns_;
+}
+
+QString ArrayTableModel::CellText(int row, int column) const {
+    if (!InTable(row, column)) return {};
+    return cells_[static_cast<std::size_t>(row - 1)][static_cast<std::size_t>(column - 1)];
+}
+
+void ArrayTableModel::SetCellText(int row, int column, const QString& text) {
+    if (!InTable(row, column)) return;
+    cells_[static_cast<std::size_t>(row - 1)][static_cast<std::size_t>(column - 1)] = text;
+    const QModelIndex i = index(row - 1, column - 1);
+    emit dataChanged(i, i);
+}
+
+bool ArrayTableModel::Changed(int row, int column) const {
+    if (!InTable(row, column)) return false;
+    if (unconfirmed_.count({row, column}) != 0) return true;
+    const auto r = static_cast<std::size_t>(row - 1);
+    const auto c = static_cast<std::size_t>(column - 1);
+    if (r >= elementTexts_.size() || !elementTexts_[r][c]) return false;
+    const QString& text = cells_[r][c];
+    return !text.isEmpty() && text != *elementTexts_[r][c];
+}
+
+void ArrayTableModel::MarkUnconfirmed(const std::set<std::pair<int, int>>& cells) {
+    for (const auto& [row, column] : cells) {
+        if (!InTable(row, column)) continue;
+        unconfirmed_.insert({row, column});
+        const QModelIndex i = index(row - 1, column - 1);
+        emit dataChanged(i, i);
+    }
 }
 
 int ArrayTableModel::rowCount(const QModelIndex& parent) const {
@@ -104,10 +162,33 @@ int ArrayTableModel::columnCount(const QModelIndex& parent) const {
 }
 
 QVariant ArrayTableModel::data(const QModelIndex& index, int role) const {
-    if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::EditRole)) return {};
-    const auto& row = cells_[static_cast<std::size_t>(index.row())];
-    if (index.column() >= static_cast<int>(row.size())) return {};
-    return row[static_cast<std::size_t>(index.column())];
+    if (!index.isValid()) return {};
+    const int row = index.row() + 1;
+    const int column = index.column() + 1;
+    switch (role) {
+        case Qt::DisplayRole:
+        case Qt::EditRole:
+            return CellText(row, column);
+        case Qt::BackgroundRole:
+            if (Changed(row, column)) return QColor(Qt::red);
+            return {};
+        case Qt::ForegroundRole:
+            if (Changed(row, column)) return QColor(Qt::black);
+            return {};
+        default:
+            return {};
+    }
+}
+
+bool ArrayTableModel::setData(const QModelIndex& index, const QVariant& value, int role) {
+    if (!index.isValid() || role != Qt::EditRole) return false;
+    SetCellText(index.row() + 1, index.column() + 1, value.toString());
+    return true;
+}
+
+Qt::ItemFlags ArrayTableModel::flags(const QModelIndex& index) const {
+    if (!index.isValid()) return Qt::NoItemFlags;
+    return Qt::ItemIsSelectable | Qt::ItemIsEnabled | Qt::ItemIsEditable;
 }
 
 QVariant ArrayTableModel::headerData(int section, Qt::Orientation orientation, int role) const {

@@ -166,10 +166,16 @@ void PageArea::RefreshPage(ElementHead& head) {
 void PageArea::RefreshGrids(const ElementHead& head) {
     const int tab = tabControl2_->TabBar()->currentIndex();
     const std::uint8_t table = tab == 0 ? id::kThermalDrift : id::kLevelTable;
-    if (arrayModel_->FillCompartmentTable(head, table, currentCompartment_)) FitArrayColumns();
+    if (arrayModel_->FillCompartmentTable(head, table, currentCompartment_)) {
+        FitArrayColumns();
+        if (gridFilled_) gridFilled_(*arrayModel_);
+    }
     array_->setAccessibleName(tabControl2_->TabBar()->tabText(tab));
-    if (productModel_->FillProductList(head)) FitProductColumns();
-    // The history memo joins this refill with the live data.
+    if (productModel_->FillProductList(head)) {
+        FitProductColumns();
+        if (gridFilled_) gridFilled_(*productModel_);
+    }
+    if (gridsRefilled_) gridsRefilled_(head);
 }
 
 void PageArea::FitArrayColumns() {

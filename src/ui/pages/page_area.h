@@ -94,6 +94,16 @@ class PageArea {
 
     ArrayTableModel& ArrayModel() const { return *arrayModel_; }
     ArrayTableModel& ProductModel() const { return *productModel_; }
+    QTableView& ArrayGrid() const { return *array_; }
+    QTableView& ProductGrid() const { return *tvxArray_; }
+    // Called after every fill of a grid from the catalogue, with the grid's model.
+    void SetGridFilled(std::function<void(ArrayTableModel&)> filled) {
+        gridFilled_ = std::move(filled);
+    }
+    // The last step of every grid refill (the history memo's fill).
+    void SetGridsRefilled(std::function<void(const ElementHead&)> refilled) {
+        gridsRefilled_ = std::move(refilled);
+    }
 
   private:
     QWidget& Named(const char* name) const;
@@ -113,6 +123,8 @@ class PageArea {
     ArrayTableModel* arrayModel_ = nullptr;
     ArrayTableModel* productModel_ = nullptr;
     std::unique_ptr<ControlBinder> binder_;
+    std::function<void(ArrayTableModel&)> gridFilled_;
+    std::function<void(const ElementHead&)> gridsRefilled_;
     std::uint8_t currentCompartment_ = 0;
     PageChoice shownPage_{PageKind::SystemData, 0};
 };

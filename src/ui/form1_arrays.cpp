@@ -1,0 +1,201 @@
+// The array editors: the compartment tables' grid `Array` with ApplyArray and Reset, the product
+// list's grid `TvxArray` with PApply and PSort, the check of every cell edit, and the changes
+// whose write failed, kept on screen until they are written.
+#include <QPushButton>
+#include <QTableView>
+#include <set>
+
+#include "data/element_ids.h"
+#include "data/value_codec.h"
+#include "ui/arrays/array_table_model.h"
+#include "ui/arrays/array_tasks.h"
+#include "ui/arrays/cell_check_delegate.h"
+#include "ui/dialogs.h"
+#include "ui/form1.h"
+#include "ui/pages/page_area.h"
+#include "ui/text.h"
+
+namespace tvx::ui {
+
+namespace {
+
+std::vector<GridRow> RowsOf(const ArrayTableModel& model) {
+    std::vector<GridRow> rows(static_cast<std::size_t>(model.rowCount()));
+    for (int r = 1; r <= model.rowCount(); ++r) {
+        for (int c = 1; c <= model.columnCount(); ++c) {
+            rows[static_cast<std::size_t>(r - 1)].push_back(ToWire(model.CellText(r, c)));
+        }
+    }
+    return rows;
+}
+
+void PutBack(ArrayTableModel& model, const std::vector<GridRow>& rows) {
+    for (int r = 1; r <= static_cast<int>(rows.size()); ++r) {
+        const GridRow& cells = rows[static_cast<std::size_t>(r - 1)];
+        for (int c = 1; c <= static_cast<int>(cells.size()); ++c) {
+            const QString text = FromWire(cells[static_cast<std::size_t>(c - 1)]);
+            if (model.CellText(r, c) != text) model.SetCellText(r, c, text);
+        }
+    }
+}
+
+// The cells painted red: the changes an apply is about to write.
+UnconfirmedWrites::Cells ChangedCells(const ArrayTableModel& model) {
+    UnconfirmedWrites::Cells cells;
+    for (int r = 1; r <= model.rowCount(); ++r) {
+        for (int c = 1; c <= model.columnCount(); ++c) {
+            if (model.Changed(r, c)) cells[{r, c}] = model.CellText(r, c).toStdString();
+        }
+    }
+    return cells;
+}
+
+}  // namespace
+
+void TForm1::ConnectArrayEditors() {
+    new CellCheckDelegate(
+        pages_->ArrayGrid(),
+        [this](int row, int column, const QString& text) {
+            return CheckCell(pages_->ArrayModel(), row, column, text, true);
+        },
+        [this](const CellVerdict& v) { TellCellVerdict(v); });
+    new CellCheckDelegate(
+        pages_->ProductGrid(),
+        [this](int row, int column, const QString& text) {
+            return CheckCell(pages_->ProductModel(), row, column, text, false);
+        },
+        [this](const CellVerdict& v) { TellCellVerdict(v); });
+    auto button = [this](const char* name) {
+        return client_->findChild<QPushButton*>(QString::fromLatin1(name));
+    };
+    connect(button("ApplyArray"), &QPushButton::clicked, this, &TForm1::ApplyArrayClick);
+    connect(button("Reset"), &QPushButton::clicked, this, &TForm1::ResetClick);
+    connect(button("PApply"), &QPushButton::clicked, this, &TForm1::PApplyClick);
+    connect(button("PSort"), &QPushButton::clicked, this, &TForm1::PSortClick);
+    pages_->SetGridFilled([this](ArrayTableModel& model) { ShowUnconfirmed(model); });
+}
+
+CellVerdict TForm1::CheckCell(const ArrayTableModel& model, int row, int column,
+                              const QString& text, bool trimPutBack) {
+    CellVerdict verdict;
+    // An emptied cell ends the table there; the apply decides what that means.
+    if (text.trimmed().isEmpty() || !thread_ || !thread_->Ready()) return verdict;
+    thread_->WithCatalogue([&](ElementHead& head) {
+        const Element* e = head.Find(model.Table(), model.Compartment(), column, row);
+        if (e == nullptr) return;
+        try {
+            const Validation v = Validate(*e, ToWire(text));
+            if (v.accepted) return;
+            verdict.accepted = false;
+            verdict.message = FromWire(v.message);
+            const std::string shown = DisplayText(*e);
+            verdict.putBack = FromWire(trimPutBack ? Trim(shown) : shown);
+        } catch (const NumberConversionError& error) {
+            verdict.accepted = false;
+            verdict.conversion = true;
+            verdict.message = FromWire(error.what());
+        }
+    });
+    return verdict;
+}
+
+void TForm1::TellCellVerdict(const CellVerdict& verdict) {
+    if (verdict.conversion) {
+        dialogs_.Message(this, Dialogs::Icon::kError, QStringLiteral("Error"), verdict.message);
+    } else {
+        dialogs_.Warning(this, verdict.message);
+    }
+}
+
+void TForm1::ApplyArrayClick() {
+    if (!thread_ || !thread_->Ready()) return;
+    ArrayTableModel& model = pages_->ArrayModel();
+    const std::uint8_t table = model.Table();
+    const std::uint8_t compartment = model.Compartment();
+    // The table to write, as the grid holds it, before anything is set or queued.
+    std::vector<GridRow> rows = RowsOf(model);
+    UnconfirmedWrites::Cells changed = ChangedCells(model);
+    ApplyOutcome outcome = thread_->WithCatalogue([&](ElementHead& head) {
+        ApplyOutcome o = CompartmentTableApply(head, table, compartment, rows);
+        if (!o.problem) model.TakeElementTexts(head);
+        return o;
+    });
+    ApplyTableOutcome(model, pages_->ArrayGrid(), rows, std::move(changed), std::move(outcome));
+}
+
+void TForm1::PApplyClick() {
+    if (!thread_ || !thread_->Ready()) return;
+    ArrayTableModel& model = pages_->ProductModel();
+    std::vector<GridRow> rows = RowsOf(model);
+    UnconfirmedWrites::Cells changed = ChangedCells(model);
+    ApplyOutcome outcome = thread_->WithCatalogue([&](ElementHead& head) {
+        ApplyOutcome o = ProductListApply(head, model.Count(), rows);
+        if (!o.problem) model.TakeElementTexts(head);
+        return o;
+    });
+    ApplyTableOutcome(model, pages_->ProductGrid(), rows, std::move(changed), std::move(outcome));
+}
+
+void TForm1::ApplyTableOutcome(ArrayTableModel& model, QTableView& grid,
+                               const std::vector<GridRow>& rows, UnconfirmedWrites::Cells changed,
+                               ApplyOutcome outcome) {
+    if (outcome.problem) {
+        const ApplyProblem& p = *outcome.problem;
+        grid.setCurrentIndex(model.index(p.row - 1, std::max(p.column, 1) - 1));
+        TellCellVerdict({false, QString(), FromWire(p.message), p.conversion});
+        return;
+    }
+    PutBack(model, rows);
+    unconfirmedCells_.Started(model.Table(), model.Compartment(), std::move(changed));
+    // The elements hold the new values already: when the tasks find no room, the changes stay
+    // marked as not written.
+    if (!QueueTogether(std::move(outcome.tasks))) ArraysWriteFailed();
+}
+
+void TForm1::ResetClick() {
+    if (!thread_ || !thread_->Ready()) return;
+    const ArrayTableModel& model = pages_->ArrayModel();
+    const std::uint8_t table = model.Table();
+    const std::uint8_t compartment = model.Compartment();
+    unconfirmedCells_.Forget(table, compartment);
+    QueueTogether(thread_->WithCatalogue(
+        [&](ElementHead& head) { return CompartmentTableResetTasks(head, table, compartment); }));
+}
+
+void TForm1::PSortClick() {
+    if (!thread_ || !thread_->Ready()) return;
+    const std::uint8_t compartment = pages_->CurrentCompartment();
+    QueueTogether(thread_->WithCatalogue(
+        [compartment](ElementHead& head) { return ProductSortTasks(head, compartment); }));
+}
+
+bool TForm1::QueueTogether(std::vector<Task> tasks) {
+    if (thread_->QueueTasks(std::move(tasks))) return true;
+    dialogs_.Warning(this, QStringLiteral("The Sondrelix is still busy with earlier work: "
+                                          "nothing was sent. Try again in a moment."));
+    return false;
+}
+
+void TForm1::ShowUnconfirmed(ArrayTableModel& model) {
+    const UnconfirmedWrites::Cells* cells =
+        unconfirmedCells_.FailedCells(model.Table(), model.Compartment());
+    if (cells == nullptr) return;
+    std::set<std::pair<int, int>> marked;
+    for (const auto& [cell, text] : *cells) {
+        model.SetCellText(cell.first, cell.second, QString::fromStdString(text));
+        marked.insert(cell);
+    }
+    model.MarkUnconfirmed(marked);
+}
+
+void TForm1::ArraysTransferDone() {
+    if (thread_ && thread_->AllTasksEnded()) unconfirmedCells_.Settled();
+}
+
+void TForm1::ArraysWriteFailed() {
+    unconfirmedCells_.Failed();
+    ShowUnconfirmed(pages_->ArrayModel());
+    ShowUnconfirmed(pages_->ProductModel());
+}
+
+}  // namespace tvx::ui

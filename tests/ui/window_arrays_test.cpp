@@ -1,0 +1,279 @@
+// The array editors against the simulated controller: a compartment table edited, applied,
+// sorted and reset, the product list applied and sorted, cell checks, and a write that fails.
+#include <QCoreApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QTest>
+#include <mutex>
+
+#include "data/block_table.h"
+#include "data/element_ids.h"
+#include "data/value_codec.h"
+#include "link/frame.h"
+#include "ui/arrays/array_table_model.h"
+#include "ui/arrays/array_tasks.h"
+#include "ui/pages/page_area.h"
+#include "ui/pages/tab_control.h"
+#include "ui/text.h"
+#include "window_fixture.h"
+
+namespace tvx::test {
+namespace {
+
+// Every request the controller received, in order; optionally loses the sets to one block.
+class RequestLog final : public sim::FaultMode {
+  public:
+    std::string_view Name() const override { return "request log"; }
+    bool Admit(const sim::Request& r, sim::FaultContext&) override {
+        std::lock_guard lock(mutex_);
+        seen_.push_back({r.command, r.block, r.payload});
+        return !(r.command == frame::kSet && r.block == loseSetsTo_);
+    }
+    struct Seen {
+        std::uint8_t command;
+        int block;
+        std::vector<std::uint8_t> payload;
+    };
+    std::vector<Seen> Since(std::size_t from) const {
+        std::lock_guard lock(mutex_);
+        return {seen_.begin() + static_cast<std::ptrdiff_t>(std::min(from, seen_.size())),
+                seen_.end()};
+    }
+    std::size_t Size() const {
+        std::lock_guard lock(mutex_);
+        return seen_.size();
+    }
+    void LoseSetsTo(int block) {
+        std::lock_guard lock(mutex_);
+        loseSetsTo_ = block;
+    }
+
+  private:
+    mutable std::mutex mutex_;
+    std::vector<Seen> seen_;
+    int loseSetsTo_ = -1;
+};
+
+// Whether the requests hold the steps in this order (other requests, polls and link checks,
+// may come between them).
+bool InOrder(const std::vector<RequestLog::Seen>& seen,
+             const std::vector<std::pair<std::uint8_t, int>>& steps) {
+    std::size_t at = 0;
+    for (const auto& s : seen) {
+        if (at < steps.size() && s.command == steps[at].first && s.block == steps[at].second) ++at;
+    }
+    return at == steps.size();
+}
+
+class WindowArrays : public WindowTest {
+  protected:
+    void SetUp() override {
+        auto log = std::make_unique<RequestLog>();
+        log_ = log.get();
+        AddController(0).AddFaultMode(std::move(log));
+        StartWindow();
+        WaitOnline();
+        ReadAll();
+    }
+
+    sim::SimController& Sim() { return *controllers_.front(); }
+    ui::PageArea& Pages() { return *form_->Pages(); }
+
+    void ShowPage(const QString& caption) {
+        QTabBar* bar = Pages().TabControl1()->TabBar();
+        for (int i = 0; i < bar->count(); ++i) {
+            if (bar->tabText(i) == caption) bar->setCurrentIndex(i);
+        }
+        ASSERT_EQ(bar->tabText(bar->currentIndex()), caption);
+    }
+    void ShowLevelTable() {
+        Find<ui::TabControl>("TabControl2")->TabBar()->setCurrentIndex(1);
+        ASSERT_EQ(Pages().ArrayModel().Table(), id::kLevelTable);
+    }
+
+    // Types into a cell as the user does: in-place editor, then the key that ends the edit.
+    void Type(QTableView& grid, int row, int column, const QString& text,
+              Qt::Key end = Qt::Key_Return) {
+        const QModelIndex cell = grid.model()->index(row - 1, column - 1);
+        grid.setFocus();
+        grid.setCurrentIndex(cell);
+        grid.edit(cell);
+        auto* editor = qobject_cast<QLineEdit*>(grid.indexWidget(cell));
+        ASSERT_NE(editor, nullptr);
+        editor->selectAll();
+        QTest::keyClicks(editor, text);
+        QTest::keyClick(editor, end);
+        QCoreApplication::processEvents();  // the warning follows the edit
+    }
+
+    void Click(const char* button) { Find<QPushButton>(button)->click(); }
+
+    // Waits until every task queued has run and the window has taken the thread's notices.
+    void Settle() {
+        ASSERT_TRUE(WaitUntil([this] { return form_->Thread()->AllTasksEnded(); }));
+        for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+    }
+
+    float SimLevel(int column, int row) {
+        return Sim().ElementReal(id::kLevelTable, '1', column, row).value_or(-1);
+    }
+
+    RequestLog* log_ = nullptr;
+};
+
+TEST_F(WindowArrays, LevelTableEditedAppliedSortedAndReset) {
+    ShowPage("Compartment 1");
+    ShowLevelTable();
+    ui::ArrayTableModel& model = Pages().ArrayModel();
+    QTableView& grid = Pages().ArrayGrid();
+    const int count = model.Count();
+    ASSERT_GE(count, 3);
+    EXPECT_EQ(model.rowCount(), 200);
+
+    // Row 1's level set above every other: the sort moves it to the end of the table.
+    Type(grid, 1, 1, QStringLiteral("3999"));
+    EXPECT_TRUE(model.Changed(1, 1));
+    EXPECT_EQ(model.data(model.index(0, 0), Qt::BackgroundRole).value<QColor>(), QColor(Qt::red));
+    EXPECT_EQ(grid.currentIndex().row(), 1) << "Enter moves one row down";
+    EXPECT_FALSE(model.Changed(2, 1));
+    const float oldVolume1 = SimLevel(2, 1);
+
+    const std::size_t before = log_->Size();
+    Click("ApplyArray");
+    EXPECT_TRUE(dialogs_.Messages().empty()) << ShownMessages();
+    Settle();
+    const auto applied = log_->Since(before);
+    EXPECT_TRUE(InOrder(applied, {{frame::kSet, block::kLevelTable},
+                                  {frame::kQuery, block::kVolume},
+                                  {frame::kSet, block::kSort},
+                                  {frame::kQuery, block::kLevelTable}}));
+    for (const auto& s : applied) {
+        if (s.block == block::kSort) {
+            EXPECT_EQ(s.payload, std::vector<std::uint8_t>{'V'});
+        }
+    }
+    // Sorted by level at the controller, read back, and nothing left red.
+    EXPECT_FLOAT_EQ(SimLevel(1, count), 3999.0f);
+    EXPECT_FLOAT_EQ(SimLevel(2, count), oldVolume1);
+    EXPECT_EQ(model.CellText(count, 1), QStringLiteral("3999.0"));
+    for (int r = 1; r <= count; ++r) EXPECT_FALSE(model.Changed(r, 1)) << r;
+
+    const std::size_t beforeReset = log_->Size();
+    Click("Reset");
+    EXPECT_TRUE(dialogs_.Questions().empty()) << "Reset asks nothing";
+    Settle();
+    EXPECT_TRUE(InOrder(log_->Since(beforeReset), {{frame::kQuery, block::kVolume},
+                                                   {frame::kSet, block::kResetLevelTable},
+                                                   {frame::kQuery, block::kLevelTable}}));
+    EXPECT_EQ(Sim().RowsInUse(block::kLevelTable, '1'), 0);
+    EXPECT_EQ(model.Count(), 0);
+    EXPECT_EQ(model.CellText(1, 1), QString());
+}
+
+TEST_F(WindowArrays, ApplyOfATableWithAGapWritesNothingAndSaysWhichRow) {
+    ShowPage("Compartment 1");
+    ShowLevelTable();
+    ui::ArrayTableModel& model = Pages().ArrayModel();
+    const int count = model.Count();
+    // A volume two rows below the table, without a level: it would be silently dropped.
+    Type(Pages().ArrayGrid(), count + 2, 2, QStringLiteral("100"));
+    const std::size_t before = log_->Size();
+    Click("ApplyArray");
+    ASSERT_EQ(dialogs_.Messages().size(), 1u);
+    EXPECT_EQ(dialogs_.Messages()[0].caption, "Warning");
+    EXPECT_EQ(dialogs_.Messages()[0].text, ui::FromWire(ui::IncompleteRowMessage(count + 1)));
+    Settle();
+    for (const auto& s : log_->Since(before)) EXPECT_NE(s.command, frame::kSet);
+    EXPECT_EQ(model.CellText(count + 2, 2), QStringLiteral("100")) << "the typed text stays";
+}
+
+TEST_F(WindowArrays, CellChecksPutBackRefusedTextsWithTheirMessage) {
+    ShowPage("K.O.R.T.");
+    ui::ArrayTableModel& products = Pages().ProductModel();
+    QTableView& grid = Pages().ProductGrid();
+    struct Case {
+        int column;
+        QString typed;
+        ui::Dialogs::Icon icon;
+        bool putBack;
+    };
+    const Case cases[] = {
+        {1, QStringLiteral("prod"), ui::Dialogs::Icon::kWarning, true},    // lower case not allowed
+        {2, QStringLiteral("5"), ui::Dialogs::Icon::kWarning, true},       // density out of range
+        {2, QStringLiteral("heavy"), ui::Dialogs::Icon::kError, false},    // not a number
+        {2, QStringLiteral("0.680"), ui::Dialogs::Icon::kWarning, false},  // accepted: no message
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed.toStdString());
+        dialogs_.ClearMessages();
+        const QString was = products.CellText(1, c.column);
+        Type(grid, 1, c.column, c.typed, Qt::Key_Tab);
+        const bool accepted = c.typed == QStringLiteral("0.680");
+        if (accepted) {
+            EXPECT_TRUE(dialogs_.Messages().empty()) << ShownMessages();
+            EXPECT_EQ(products.CellText(1, c.column), c.typed);
+            continue;
+        }
+        ASSERT_EQ(dialogs_.Messages().size(), 1u);
+        EXPECT_EQ(dialogs_.Messages()[0].icon, c.icon);
+        EXPECT_EQ(dialogs_.Messages()[0].caption,
+                  c.icon == ui::Dialogs::Icon::kError ? "Error" : "Warning");
+        EXPECT_EQ(products.CellText(1, c.column), c.putBack ? was : c.typed);
+    }
+}
+
+TEST_F(WindowArrays, ProductListApplyAddsAProductAndSortOrdersByName) {
+    ShowPage("K.O.R.T.");
+    ui::ArrayTableModel& products = Pages().ProductModel();
+    QTableView& grid = Pages().ProductGrid();
+    const int count = products.Count();
+    ASSERT_LT(count, 20);
+    Type(grid, 2, 1, QStringLiteral("ZZZ"), Qt::Key_Tab);
+    // A new product below the list, filled in whole.
+    Type(grid, count + 1, 1, QStringLiteral("AAA"), Qt::Key_Tab);
+    Type(grid, count + 1, 2, QStringLiteral("0.800"), Qt::Key_Tab);
+    Type(grid, count + 1, 3, QStringLiteral("YES"), Qt::Key_Tab);
+    EXPECT_TRUE(dialogs_.Messages().empty()) << ShownMessages();
+
+    Click("PApply");
+    Settle();
+    EXPECT_TRUE(dialogs_.Messages().empty()) << ShownMessages();
+    EXPECT_EQ(Trim(Sim().ElementText(id::kProductList, 0, 1, 2)), "ZZZ");
+    EXPECT_EQ(Trim(Sim().ElementText(id::kProductList, 0, 1, count + 1)), "AAA");
+    EXPECT_EQ(products.Count(), count + 1);
+    EXPECT_FALSE(products.Changed(count + 1, 2));
+
+    const std::size_t before = log_->Size();
+    Click("PSort");
+    Settle();
+    EXPECT_TRUE(InOrder(log_->Since(before),
+                        {{frame::kSet, block::kSort}, {frame::kQuery, block::kProductList}}));
+    EXPECT_EQ(Trim(Sim().ElementText(id::kProductList, 0, 1, 1)), "AAA");
+    EXPECT_EQ(products.CellText(1, 1).trimmed(), QStringLiteral("AAA"));
+    EXPECT_EQ(products.CellText(count + 1, 1).trimmed(), QStringLiteral("ZZZ"));
+}
+
+TEST_F(WindowArrays, FailedTableWriteKeepsTheTypedCellsRed) {
+    ShowPage("Compartment 1");
+    ShowLevelTable();
+    ui::ArrayTableModel& model = Pages().ArrayModel();
+    const float controllerLevel = SimLevel(1, 2);
+    Type(Pages().ArrayGrid(), 2, 1, QStringLiteral("1234"));
+    log_->LoseSetsTo(block::kLevelTable);
+
+    Click("ApplyArray");
+    Settle();
+    ASSERT_FALSE(dialogs_.Messages().empty());
+    EXPECT_TRUE(dialogs_.Messages()[0].text.startsWith(
+        QStringLiteral("Writing to the Sondrelix did not complete")))
+        << ShownMessages();
+    EXPECT_FLOAT_EQ(SimLevel(1, 2), controllerLevel);
+    // The page was refilled meanwhile, yet the change is on screen, marked, to apply again.
+    EXPECT_EQ(model.CellText(2, 1), QStringLiteral("1234"));
+    EXPECT_TRUE(model.Changed(2, 1));
+    EXPECT_FALSE(model.Changed(3, 1));
+}
+
+}  // namespace
+}  // namespace tvx::test
