@@ -11,6 +11,7 @@
 #include "data/element_ids.h"
 #include "data/value_codec.h"
 #include "link/frame.h"
+#include "request_log.h"
 #include "ui/arrays/array_table_model.h"
 #include "ui/arrays/array_tasks.h"
 #include "ui/pages/page_area.h"
@@ -20,51 +21,6 @@
 
 namespace tvx::test {
 namespace {
-
-// Every request the controller received, in order; optionally loses the sets to one block.
-class RequestLog final : public sim::FaultMode {
-  public:
-    std::string_view Name() const override { return "request log"; }
-    bool Admit(const sim::Request& r, sim::FaultContext&) override {
-        std::lock_guard lock(mutex_);
-        seen_.push_back({r.command, r.block, r.payload});
-        return !(r.command == frame::kSet && r.block == loseSetsTo_);
-    }
-    struct Seen {
-        std::uint8_t command;
-        int block;
-        std::vector<std::uint8_t> payload;
-    };
-    std::vector<Seen> Since(std::size_t from) const {
-        std::lock_guard lock(mutex_);
-        return {seen_.begin() + static_cast<std::ptrdiff_t>(std::min(from, seen_.size())),
-                seen_.end()};
-    }
-    std::size_t Size() const {
-        std::lock_guard lock(mutex_);
-        return seen_.size();
-    }
-    void LoseSetsTo(int block) {
-        std::lock_guard lock(mutex_);
-        loseSetsTo_ = block;
-    }
-
-  private:
-    mutable std::mutex mutex_;
-    std::vector<Seen> seen_;
-    int loseSetsTo_ = -1;
-};
-
-// Whether the requests hold the steps in this order (other requests, polls and link checks,
-// may come between them).
-bool InOrder(const std::vector<RequestLog::Seen>& seen,
-             const std::vector<std::pair<std::uint8_t, int>>& steps) {
-    std::size_t at = 0;
-    for (const auto& s : seen) {
-        if (at < steps.size() && s.command == steps[at].first && s.block == steps[at].second) ++at;
-    }
-    return at == steps.size();
-}
 
 class WindowArrays : public WindowTest {
   protected:

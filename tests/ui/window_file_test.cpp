@@ -129,7 +129,10 @@ TEST_F(WindowFileTest, ALoadTheControllerTakesIsToldDone) {
     EXPECT_EQ(ControllerCompany(), "LOADED FUELS");
     ExpectMenusBack();
     EXPECT_TRUE(PanelText("ActivityPanel").startsWith(" Company : LOADED FUELS"));
-    EXPECT_EQ(form_->Thread()->QueuedTasks(), 0u);
+    // The pages came back with their live poll lists queued; nothing of the load is left.
+    EXPECT_LE(form_->Thread()->QueuedTasks(), 2u);
+    ASSERT_TRUE(WaitUntil([this] { return form_->Thread()->QueuedTasks() == 0; }));
+    EXPECT_EQ(ControllerCompany(), "LOADED FUELS");
 }
 
 TEST_F(WindowFileTest, ValuesTheControllerKeepsAreListed) {
