@@ -12,14 +12,17 @@
 #include <QScatterSeries>
 #include <QTabBar>
 
+#include "data/catalogue_build.h"
 #include "data/element_ids.h"
 #include "data/value_codec.h"
 #include "link/frame_trace.h"
+#include "ui/arrays/array_table_model.h"
 #include "ui/pages/page_area.h"
 #include "ui/pages/tab_control.h"
 #include "ui/views/curves_window.h"
 #include "ui/views/link_monitor_window.h"
 #include "ui/views/live_trend_window.h"
+#include "ui/views/page_curve.h"
 #include "ui/views/trace_table_model.h"
 #include "window_fixture.h"
 
@@ -197,6 +200,33 @@ TEST_F(ViewsTest, LinkMonitorShowsTheCountersAndSavesTheTrace) {
         << lines[1].toStdString();
     EXPECT_TRUE(lines[1].contains("\tsent\tQ\t") || lines[1].contains("\treceived\tR\t"))
         << lines[1].toStdString();
+}
+
+// The question before an Apply writes a table out of order: No writes nothing, a table in order
+// is not asked about.
+TEST(TableOrderQuestion, IsAskedOnlyForATableOutOfOrder) {
+    auto head = BuildCatalogue();
+    const double volumes[] = {0, 400, 380, 900};
+    StoreUnsigned(*head->Find(id::kLevelTable, '1', 0, 0), 4);
+    for (int row = 1; row <= 4; ++row) {
+        StoreReal(*head->Find(id::kLevelTable, '1', 1, row), 100.0 * row);
+        StoreReal(*head->Find(id::kLevelTable, '1', 2, row), volumes[row - 1]);
+    }
+    ui::ArrayTableModel grid(2);
+    ASSERT_TRUE(grid.FillCompartmentTable(*head, id::kLevelTable, '1'));
+    test::ScriptedDialogs dialogs;
+    dialogs.AnswerNext(false);
+    EXPECT_FALSE(ui::ConfirmTableOrder(grid, dialogs, nullptr));
+    dialogs.AnswerNext(true);
+    EXPECT_TRUE(ui::ConfirmTableOrder(grid, dialogs, nullptr));
+    EXPECT_EQ(dialogs.Questions(),
+              QStringList(2, QStringLiteral(
+                                 "Confirmation: Row 3's volume is below row 2's: apply anyway?")));
+
+    StoreReal(*head->Find(id::kLevelTable, '1', 2, 3), 450);
+    ASSERT_TRUE(grid.FillCompartmentTable(*head, id::kLevelTable, '1'));
+    EXPECT_TRUE(ui::ConfirmTableOrder(grid, dialogs, nullptr));
+    EXPECT_EQ(dialogs.Questions().size(), 2) << "a table in order is written without a question";
 }
 
 }  // namespace
