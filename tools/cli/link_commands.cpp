@@ -9,6 +9,7 @@
 #include "data/text_encoding.h"
 #include "data/value_codec.h"
 #include "file/history_file.h"
+#include "file/service_report.h"
 #include "link/task_builders.h"
 #include "link_session.h"
 #include "value_listing.h"
@@ -16,21 +17,6 @@
 namespace tvx::cli {
 
 namespace {
-
-// The two-digit fields of the controller's clock texts, or -1.
-int TwoDigitsAt(const std::string& text, std::size_t at) {
-    if (text.size() < at + 2) return -1;
-    const auto n = ParseWhole(text.substr(at, 2));
-    return n ? *n : -1;
-}
-
-std::string ClockLine(const std::string& date, const std::string& time) {
-    char line[64];
-    std::snprintf(line, sizeof line, "%02d/%02d/%02d %02d:%02d:%02d", TwoDigitsAt(date, 0),
-                  TwoDigitsAt(date, 2), TwoDigitsAt(date, 4), TwoDigitsAt(time, 0),
-                  TwoDigitsAt(time, 2), TwoDigitsAt(time, 4));
-    return line;
-}
 
 const char kDetectUsage[] =
     "usage: tarnovexa-cli detect [--port P]\n"
@@ -212,8 +198,9 @@ int RunClock(const Args& given) {
             return rc;
     }
     if (const int rc = session.Run(readClock, "reading the clock"); rc != kExitOk) return rc;
-    const std::string line = session.Thread().WithCatalogue(
-        [](ElementHead& h) { return ClockLine(h.RawText(id::kDate, 0), h.RawText(id::kTime, 0)); });
+    const std::string line = session.Thread().WithCatalogue([](ElementHead& h) {
+        return ControllerClockText(h.RawText(id::kDate, 0), h.RawText(id::kTime, 0));
+    });
     std::printf("%s\n", line.c_str());
     return kExitOk;
 }
