@@ -82,6 +82,14 @@ void Settings::SetCompareBeforeLoad(bool show) {
     settings_->setValue("Safety/CompareBeforeLoad", show);
 }
 
+QString Settings::Technician() const {
+    return settings_->value("Report/Technician").toString().trimmed();
+}
+
+void Settings::SetTechnician(const QString& name) {
+    settings_->setValue("Report/Technician", name.trimmed());
+}
+
 void Settings::Sync() { settings_->sync(); }
 
 std::vector<std::string> HostSerialPorts() {

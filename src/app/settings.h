@@ -48,6 +48,11 @@ class Settings {
     bool CompareBeforeLoad() const;
     void SetCompareBeforeLoad(bool show);
 
+    // The technician's name the service report carries ("Report"/"Technician"); empty until
+    // it was given once.
+    QString Technician() const;
+    void SetTechnician(const QString& name);
+
     void Sync();
 
   private:

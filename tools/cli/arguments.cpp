@@ -1,5 +1,6 @@
 #include "arguments.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace tvx::cli {
@@ -23,6 +24,15 @@ bool WantsHelp(const Args& args) {
     for (const std::string& a : args)
         if (a == "--help" || a == "-h") return true;
     return false;
+}
+
+bool TakeOption(Args& args, const char* name, std::optional<std::string>& value) {
+    const auto option = std::find(args.begin(), args.end(), name);
+    if (option == args.end()) return true;
+    if (option + 1 == args.end()) return false;
+    value = option[1];
+    args.erase(option, option + 2);
+    return true;
 }
 
 }  // namespace tvx::cli

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "commands.h"
@@ -14,5 +15,7 @@ int Help(const char* text);
 int UsageError(const std::string& message, const char* usage);
 // "--help" or "-h" among the arguments.
 bool WantsHelp(const Args& args);
+// Takes "NAME VALUE" out of the arguments, wherever it stands. False when NAME has no value.
+bool TakeOption(Args& args, const char* name, std::optional<std::string>& value);
 
 }  // namespace tvx::cli

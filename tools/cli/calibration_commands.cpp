@@ -65,16 +65,6 @@ const char kBackupsUsage[] =
     "  --vehicle only those of the vehicle ID. They are kept in the backups folder of the\n"
     "  user's data location (TARNOVEXA_DATA_DIR when set), the latest 50 of each vehicle.\n";
 
-// Takes "NAME VALUE" out of the arguments, wherever it stands. False when NAME has no value.
-bool TakeOption(Args& args, const char* name, std::optional<std::string>& value) {
-    const auto option = std::find(args.begin(), args.end(), name);
-    if (option == args.end()) return true;
-    if (option + 1 == args.end()) return false;
-    value = option[1];
-    args.erase(option, option + 2);
-    return true;
-}
-
 bool TakeFlag(Args& args, const char* name) {
     const auto flag = std::find(args.begin(), args.end(), name);
     if (flag == args.end()) return false;

@@ -34,5 +34,7 @@ int RunShow(const Args& args);
 int RunSet(const Args& args);
 // diff FILE_A FILE_B: what a load of FILE_B would change in a controller holding FILE_A.
 int RunDiffFiles(const Args& args);
+// The service report of a visit, as a PDF or as text.
+int RunReport(const Args& args);
 
 }  // namespace tvx::cli

@@ -39,6 +39,10 @@ const Command kCommands[] = {
      tvx::cli::RunShow},
     {"set", "set FILE.tvx [--compartment N] KEY=VALUE...  change values of a calibration file",
      tvx::cli::RunSet},
+    {"report",
+     "report --port P [--as-found FILE.tvx] [--technician NAME] -o REPORT.pdf|REPORT.txt\n"
+     "                                 the service report: what was found, what was left",
+     tvx::cli::RunReport},
     {"history", "history --port P [-o FILE]     the controller's history log",
      tvx::cli::RunHistory},
     {"clock", "clock --port P [--set-host | --set \"DD/MM/YY HH:MM\"]  show or set the clock",
