@@ -118,7 +118,8 @@ int Run(Application& application) {
         ports.Assign(static_cast<std::uint32_t>(com), path.toStdString());
     tvx::SteadyClock clock;
     tvx::ui::TForm1 form(tvx::ui::TForm1::Setup{
-        settings, ports, dialogs, clock, [] { return std::make_unique<tvx::QtSerialBackend>(); }});
+        settings, ports, dialogs, clock, [] { return std::make_unique<tvx::QtSerialBackend>(); },
+        tvx::Settings::DataFolder()});
     front = &form;
     form.show();
     return application.exec();

@@ -3,6 +3,9 @@
 #include <QFileDialog>
 #include <QMessageBox>
 
+#include "ui/compare_dialog.h"
+#include "ui/list_choice_dialog.h"
+
 namespace tvx::ui {
 
 namespace {
@@ -51,6 +54,18 @@ QString QtDialogs::SaveFileName(QWidget* parent, const FileDialogRequest& entry)
 
 QString QtDialogs::OpenFileName(QWidget* parent, const FileDialogRequest& entry) {
     return FileName(parent, entry, QFileDialog::AcceptOpen);
+}
+
+ComparisonAnswer QtDialogs::ShowComparison(QWidget* parent, const ComparisonRequest& request) {
+    CompareDialog dialog(request, parent);
+    dialog.exec();
+    return dialog.Answer();
+}
+
+int QtDialogs::ChooseFromList(QWidget* parent, const QString& caption, const QString& text,
+                              const QStringList& items) {
+    ListChoiceDialog dialog(caption, text, items, parent);
+    return dialog.exec() == QDialog::Accepted ? dialog.Chosen() : -1;
 }
 
 }  // namespace tvx::ui

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <vector>
 
 class QWidget;
 
@@ -13,6 +14,28 @@ struct FileDialogRequest {
     QString caption;
     QStringList filters;
     QString defaultSuffix;
+};
+
+// What a load of a file would change, or a comparison of the controller with a file, as the
+// comparison dialog lists it: one row per value or table row.
+struct ComparisonRow {
+    QString page;
+    QString field;
+    QString controller;
+    QString file;
+};
+struct ComparisonRequest {
+    QString caption;
+    QString intro;  // what is compared with what, and what the list means
+    std::vector<ComparisonRow> rows;
+    // Before a load: "Load" and "Cancel" and the check box that stops the comparison before
+    // loads. Otherwise "Save report..." and "Close".
+    bool beforeLoad = true;
+};
+struct ComparisonAnswer {
+    enum class Choice { kLoad, kCancel, kSaveReport };
+    Choice choice = Choice::kCancel;
+    bool stopShowing = false;  // the check box, before a load
 };
 
 // The message boxes, questions and file dialogs of the window, behind one interface so that
@@ -31,6 +54,11 @@ class Dialogs {
     // The chosen file name, or empty when cancelled. Saving asks before it overwrites a file.
     virtual QString SaveFileName(QWidget* parent, const FileDialogRequest& entry) = 0;
     virtual QString OpenFileName(QWidget* parent, const FileDialogRequest& entry) = 0;
+    // The comparison dialog.
+    virtual ComparisonAnswer ShowComparison(QWidget* parent, const ComparisonRequest& request) = 0;
+    // One of `items` chosen from a list (the first preselected); -1 when cancelled.
+    virtual int ChooseFromList(QWidget* parent, const QString& caption, const QString& text,
+                               const QStringList& items) = 0;
 
     // The program's "Warning" box (exclamation icon, OK).
     void Warning(QWidget* parent, const QString& text) {
@@ -49,6 +77,9 @@ class QtDialogs final : public Dialogs {
     bool Ask(QWidget* parent, const QString& caption, const QString& text) override;
     QString SaveFileName(QWidget* parent, const FileDialogRequest& entry) override;
     QString OpenFileName(QWidget* parent, const FileDialogRequest& entry) override;
+    ComparisonAnswer ShowComparison(QWidget* parent, const ComparisonRequest& request) override;
+    int ChooseFromList(QWidget* parent, const QString& caption, const QString& text,
+                       const QStringList& items) override;
 };
 
 }  // namespace tvx::ui

@@ -32,6 +32,7 @@ TForm1::TForm1(Setup setup, QWidget* parent)
       dialogs_(setup.dialogs),
       clock_(setup.clock),
       backends_(std::move(setup.backends)),
+      asFoundStore_(std::filesystem::path(setup.dataFolder.toStdWString())),
       notifier_(this),
       hostClock_(std::move(setup.hostClock)) {
     setObjectName(QStringLiteral("Form1"));
@@ -127,6 +128,8 @@ void TForm1::SetMenusEnabled(bool enabled) {
     loadAction_->setEnabled(enabled);
     connect1_->setEnabled(enabled);
     saveAction_->setEnabled(enabled);
+    compareAction_->setEnabled(enabled);
+    restoreAction_->setEnabled(enabled);
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {

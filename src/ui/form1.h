@@ -7,9 +7,11 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "file/as_found_store.h"
 #include "link/clock.h"
 #include "link/data_manager_thread.h"
 #include "link/notifications.h"
@@ -72,6 +74,8 @@ class TForm1 : public QMainWindow {
         Dialogs& dialogs;
         Clock& clock;  // the worker thread's clock
         SerialBackendFactory backends;
+        // The user's data location: the as-found copies are kept in its "backups" folder.
+        QString dataFolder;
         // The PC's local date and time, as the Date and Time group shows and sends it.
         std::function<QDateTime()> hostClock = [] { return QDateTime::currentDateTime(); };
     };
@@ -89,6 +93,8 @@ class TForm1 : public QMainWindow {
     void QuitClick();
     void SaveClick();
     void LoadClick();
+    void CompareClick();
+    void RestoreClick();
     void ManualClick();
     void AboutClick();
     // View menu: the pictures, each in a window of its own.
@@ -132,6 +138,12 @@ class TForm1 : public QMainWindow {
     void HistoryRefreshClick();
     void HistorySaveClick();
     void HistoryResetClick();
+
+    // Every path that writes to the controller calls this first: before the first write since
+    // the controller was found it saves the as-found copy of the values read, and says where in
+    // the activity panel. False when the write must not happen: the copy could not be saved (or
+    // the controller was never read) and the technician chose not to go on without it.
+    bool GuardWrite();
 
     bool Online() const { return online_; }
     bool Detecting() const { return detecting_; }
@@ -236,7 +248,14 @@ class TForm1 : public QMainWindow {
     void FillHistoryMemo(const ElementHead& head);
 
     // File menu.
+    // Compares the file with the controller's values and, unless the technician cancels, loads
+    // it; the comparison is left out when the settings say so or nothing was read to compare.
+    void LoadFile(const QString& path, std::string bytes);
     void LoadEnded(const LoadFollowUp::Told& told);
+
+    // The as-found copy: kept after each full read until the first write.
+    void KeepAsFound();
+    void ForgetAsFound();
     void LookAtLoad();
 
     Settings& settings_;
@@ -244,6 +263,7 @@ class TForm1 : public QMainWindow {
     Dialogs& dialogs_;
     Clock& clock_;
     SerialBackendFactory backends_;
+    AsFoundStore asFoundStore_;
 
     // Window state besides the controls.
     int portNumber_ = 0;
@@ -252,6 +272,10 @@ class TForm1 : public QMainWindow {
     bool detecting_ = true;
     bool reportFailures_ = false;  // the last link check began reported
     bool closing_ = false;
+    // The values as read since the controller was found, before anything was written to it.
+    std::optional<AsFoundCopy> asFound_;
+    bool asFoundSettled_ = false;  // saved, or the technician went on without it
+    QString savedCopy_;            // where the last GuardWrite saved it; empty when it did not
 
     // The notifier outlives the thread, which posts to it until it has been waited for.
     WindowNotifier notifier_;
@@ -270,6 +294,8 @@ class TForm1 : public QMainWindow {
     QActionGroup* comGroup_ = nullptr;
     QAction* loadAction_ = nullptr;
     QAction* saveAction_ = nullptr;
+    QAction* compareAction_ = nullptr;
+    QAction* restoreAction_ = nullptr;
     QWidget* client_ = nullptr;
     QLabel* connectMsg_ = nullptr;
     QLabel* actionMsg_ = nullptr;

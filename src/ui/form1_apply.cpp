@@ -39,6 +39,8 @@ bool TForm1::ApplyPageChanges(bool askFirst) {
         !dialogs_.Confirm(this, QStringLiteral("Do you wish to keep the changes made?"))) {
         return false;
     }
+    // The as-found copy first; when the technician stops there, the page keeps its changes.
+    if (!GuardWrite()) return true;
 
     PageWrite write = thread_->WithCatalogue(
         [&](ElementHead& h) { return BuildPageWrite(h, compartment, fields); });

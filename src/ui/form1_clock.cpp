@@ -103,7 +103,7 @@ void TForm1::DateTimePicker2KeyPress() {
 }
 
 void TForm1::TimeButtonControlClick(bool fromHost) {
-    if (!thread_ || !thread_->Ready()) return;
+    if (!thread_ || !thread_->Ready() || !GuardWrite()) return;
     const QDateTime at = fromHost ? hostClock_()
                                   : QDateTime(Named<QDateEdit>(*pages_, "DateTimePicker2")->date(),
                                               Named<QTimeEdit>(*pages_, "DateTimePicker1")->time());

@@ -53,22 +53,15 @@ void TForm1::LoadClick() {
     const QString path = dialogs_.OpenFileName(this, kGetDataDialog);
     if (path.isEmpty()) return;
     // The file is read once here: a file that cannot be read costs no transfer, and its bytes
-    // are what the controller is compared with afterwards.
+    // are what the controller is compared with, before the load and afterwards.
     std::string bytes;
     std::string error;
-    const std::string file = std::filesystem::path(path.toStdWString()).string();
-    if (!ReadFileBytes(file, bytes, error)) {
+    if (!ReadFileBytes(std::filesystem::path(path.toStdWString()).string(), bytes, error)) {
         dialogs_.Warning(this, QStringLiteral("The file %1 was not loaded: %2")
                                    .arg(QDir::toNativeSeparators(path), FromWire(error)));
         return;
     }
-    ClearForm();
-    SetActivity(QStringLiteral(" Loading %1 ").arg(QFileInfo(path).fileName()));
-    if (const auto told = load_->Begin(*thread_, clock_, file, std::move(bytes))) {
-        LoadEnded(*told);
-        return;
-    }
-    loadLook_->start();
+    LoadFile(path, std::move(bytes));
 }
 
 void TForm1::LookAtLoad() {

@@ -1,4 +1,5 @@
-// The main menu: Connection (read, port settings, exit), Sondrelix Data (load, save) and Help.
+// The main menu: Connection (read, port settings, exit), Sondrelix Data (load, save, compare,
+// restore) and Help.
 #include <QAction>
 #include <QActionGroup>
 #include <QApplication>
@@ -63,6 +64,13 @@ void TForm1::BuildMenu() {
     saveAction_ = Item(data, "Save", QStringLiteral("&Save to file"));
     saveAction_->setEnabled(false);
     connect(saveAction_, &QAction::triggered, this, &TForm1::SaveClick);
+    data->addSeparator();
+    compareAction_ = Item(data, "Compare", QStringLiteral("&Compare with file..."));
+    compareAction_->setEnabled(false);
+    connect(compareAction_, &QAction::triggered, this, &TForm1::CompareClick);
+    restoreAction_ = Item(data, "Restore", QStringLiteral("&Restore as-found..."));
+    restoreAction_->setEnabled(false);
+    connect(restoreAction_, &QAction::triggered, this, &TForm1::RestoreClick);
 
     BuildViewMenu();
 

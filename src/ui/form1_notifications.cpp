@@ -120,6 +120,7 @@ void TForm1::LinkStateChanged(const Notification& n) {
 }
 
 void TForm1::ControllerFound(std::uint32_t port) {
+    ForgetAsFound();
     PortSelection(static_cast<int>(port));
     StatusBar1DrawPanel();
 }
@@ -167,6 +168,8 @@ void TForm1::TransferDone() {
     ArraysTransferDone();
     if (AwaitingReread()) return;
     ConfirmWrites();
+    // Before the pages are filled: the copy names each dielectric constant by its sensor.
+    KeepAsFound();
     PagesBack();
     PresetPickers();
     ShowControllerClock();

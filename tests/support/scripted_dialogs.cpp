@@ -36,4 +36,28 @@ QString ScriptedDialogs::OpenFileName(QWidget*, const ui::FileDialogRequest& ent
     return NextFile(entry);
 }
 
+ui::ComparisonAnswer ScriptedDialogs::ShowComparison(QWidget*,
+                                                     const ui::ComparisonRequest& request) {
+    comparisonsShown_.push_back(request);
+    if (comparisons_.empty()) {
+        unexpected_ << QStringLiteral("comparison: ") + request.caption;
+        return {};
+    }
+    const ui::ComparisonAnswer answer = comparisons_.front();
+    comparisons_.pop_front();
+    return answer;
+}
+
+int ScriptedDialogs::ChooseFromList(QWidget*, const QString& caption, const QString&,
+                                    const QStringList& items) {
+    lists_.push_back(items);
+    if (rows_.empty()) {
+        unexpected_ << QStringLiteral("list: ") + caption;
+        return -1;
+    }
+    const int row = rows_.front();
+    rows_.pop_front();
+    return row;
+}
+
 }  // namespace tvx::test

@@ -54,6 +54,7 @@ class WindowFileTest : public WindowTest {
         WriteBytes(path, bytes);
         dialogs_.ClearMessages();
         dialogs_.ChooseFile(path);
+        dialogs_.AnswerComparison({ui::ComparisonAnswer::Choice::kLoad, false});
         Action("Load")->trigger();
         EXPECT_FALSE(Action("Load")->isEnabled()) << "the menus wait for the load";
         EXPECT_FALSE(Action("Save")->isEnabled());
@@ -146,6 +147,8 @@ TEST_F(WindowFileTest, ValuesTheControllerKeepsAreListed) {
 }
 
 TEST_F(WindowFileTest, ARefusedFileWritesNothingAndTheControllerIsReadAgain) {
+    // Without the comparison first, which would refuse the file before the load.
+    settings_->SetCompareBeforeLoad(false);
     StartRead();
     const std::string saved = ReadBytes(Save("own.tvx"));
     const std::string before = ControllerCompany();
@@ -198,6 +201,7 @@ TEST_F(WindowFileTest, ALoadCutOffByALostLinkDoesNotResumeWhenTheLinkReturns) {
     const QString path = folder_.filePath("load.tvx");
     WriteBytes(path, changed);
     dialogs_.ChooseFile(path);
+    dialogs_.AnswerComparison({ui::ComparisonAnswer::Choice::kLoad, false});
     Action("Load")->trigger();
     // The cable is pulled while the file's values are being written.
     ASSERT_TRUE(

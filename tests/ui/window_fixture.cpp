@@ -23,7 +23,7 @@ sim::SimController& WindowTest::AddController(int port, sim::SimConfig config) {
 ui::TForm1& WindowTest::StartWindow() {
     form_ = std::make_unique<ui::TForm1>(ui::TForm1::Setup{
         *settings_, ports_, dialogs_, clock_,
-        [this] { return std::make_unique<sim::SimSerialBackend>(simPorts_, clock_); },
+        [this] { return std::make_unique<sim::SimSerialBackend>(simPorts_, clock_); }, DataFolder(),
         [this] { return hostNow_; }});
     form_->show();
     return *form_;

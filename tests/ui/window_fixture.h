@@ -61,6 +61,8 @@ class WindowTest : public ::testing::Test {
     QString SettingsFile() const {
         return folder_.filePath(QString::fromLatin1(Settings::kFileName));
     }
+    // The user's data location the window is given: the as-found copies go to its "backups".
+    QString DataFolder() const { return folder_.filePath(QStringLiteral("data")); }
     QColor PanelColour(const char* name) const;
     // The messages shown so far with their caption and text, one per line.
     std::string ShownMessages() const;

@@ -77,6 +77,7 @@ TEST_F(WindowShellTest, ControlsFollowTheConnectionState) {
              dialogs_.ChooseFile(path);
              Action("Save")->trigger();
              dialogs_.ChooseFile(path);
+             dialogs_.AnswerComparison({ui::ComparisonAnswer::Choice::kLoad, false});
              Action("Load")->trigger();
          },
          false, false, false, false, false},

@@ -1,0 +1,267 @@
+// The safety net around every write: the as-found copy of the controller's values kept before
+// the first write, the comparison of a file with the controller before it is loaded, and the
+// restore of an as-found copy through that same comparison.
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
+#include <QTimer>
+#include <set>
+#include <string_view>
+
+#include "app/backup_time.h"
+#include "app/settings.h"
+#include "data/element_ids.h"
+#include "file/calibration_diff.h"
+#include "file/calibration_reader.h"
+#include "file/comparison_report.h"
+#include "file/file_save.h"
+#include "file/version_text.h"
+#include "ui/binding/binding_tables.h"
+#include "ui/binding/page_rules.h"
+#include "ui/dialogs.h"
+#include "ui/form1.h"
+#include "ui/pages/page_layouts.h"
+#include "ui/text.h"
+
+namespace tvx::ui {
+
+namespace {
+
+const FileDialogRequest kCompareDialog{QStringLiteral("Compare with file"),
+                                       {QStringLiteral("Tarnovexa Data File (*.tvx)"),
+                                        QStringLiteral("Tarnovexa v1.x  Data File (*.imp)")},
+                                       QString()};
+const FileDialogRequest kReportDialog{QStringLiteral("Save comparison report"),
+                                      {QStringLiteral("Text report (*.txt)")},
+                                      QStringLiteral("txt")};
+
+QString Native(const std::filesystem::path& path) {
+    return QDir::toNativeSeparators(QString::fromStdWString(path.wstring()));
+}
+
+// The page that shows a value: its compartment's, or for a system value the product list page
+// when one of that page's controls is bound to it.
+QString PageOf(const CalibrationDifference& d) {
+    if (d.compartment != 0) return QString::fromLatin1(kCompartmentTab) + QChar(d.compartment);
+    static const std::set<std::uint8_t> productPage = [] {
+        std::set<std::string_view> controls;
+        for (const GroupLayout& g : ProductListGroups())
+            for (const ControlLayout& c : g.controls) controls.insert(c.name);
+        std::set<std::uint8_t> ids;
+        for (const BindingRow& b : EditBindingTable())
+            if (controls.contains(b.control)) ids.insert(b.identifier);
+        ids.insert(id::kProductList);
+        return ids;
+    }();
+    return QString::fromLatin1(productPage.contains(d.identifier) ? kProductListTab
+                                                                  : kSystemDataTab);
+}
+
+std::vector<ComparisonRow> RowsOf(const std::vector<CalibrationDifference>& differences) {
+    std::vector<ComparisonRow> rows;
+    auto side = [](const std::string& text) {
+        return FromWire(text).replace(QLatin1Char('\t'), QStringLiteral("  |  "));
+    };
+    for (const CalibrationDifference& d : differences) {
+        QString file = side(d.fileText);
+        if (!d.refusal.empty())
+            file += QStringLiteral("  (not taken: %1)").arg(FromWire(d.refusal));
+        rows.push_back(
+            {PageOf(d), FromWire(d.label.empty() ? d.key : d.label), side(d.controllerText), file});
+    }
+    return rows;
+}
+
+}  // namespace
+
+void TForm1::ForgetAsFound() {
+    asFound_.reset();
+    asFoundSettled_ = false;
+}
+
+void TForm1::KeepAsFound() {
+    if (!thread_ || !thread_->Ready()) return;
+    AsFoundCopy copy = thread_->WithCatalogue(
+        [](ElementHead& h) { return TakeAsFoundCopy(h, ProgramVersionText()); });
+    // Another controller on the cable (another sensor, another vehicle) starts afresh.
+    if (asFound_ && (copy.serialNumber != asFound_->serialNumber ||
+                     (!asFoundSettled_ && copy.vehicleId != asFound_->vehicleId))) {
+        ForgetAsFound();
+    }
+    if (!asFoundSettled_) asFound_ = std::move(copy);
+}
+
+bool TForm1::GuardWrite() {
+    savedCopy_.clear();
+    if (asFoundSettled_) return true;
+    if (!asFound_) {
+        if (!dialogs_.Confirm(this, QStringLiteral("The controller has not been read since it "
+                                                   "was found, so no as-found copy of its values "
+                                                   "can be kept.\n\nWrite to it without one?"))) {
+            return false;
+        }
+        asFoundSettled_ = true;
+        return true;
+    }
+    const AsFoundStore::Written written =
+        asFoundStore_.Write(*asFound_, BackupTimeOf(QDateTime::currentDateTime()));
+    if (!written.ok) {
+        if (!dialogs_.Confirm(this, QStringLiteral("The as-found copy of the controller's values "
+                                                   "could not be saved: %1\n\nNothing has been "
+                                                   "written. Write to the controller without "
+                                                   "the copy?")
+                                        .arg(FromWire(written.error)))) {
+            SetActivity(QStringLiteral(" Nothing written: no as-found copy "));
+            return false;
+        }
+        asFoundSettled_ = true;
+        SetActivity(QStringLiteral(" Writing without an as-found copy "));
+        return true;
+    }
+    asFoundSettled_ = true;
+    savedCopy_ = Native(written.path);
+    SetActivity(QStringLiteral(" As-found copy saved to %1 ").arg(savedCopy_));
+    return true;
+}
+
+void TForm1::LoadFile(const QString& path, std::string bytes) {
+    const QString name = QFileInfo(path).fileName();
+    // Compared only with values that were read: before a read there is nothing to compare.
+    if (settings_.CompareBeforeLoad() && asFound_) {
+        const FileComparison comparison =
+            thread_->WithCatalogue([&bytes](ElementHead& h) { return CompareWithFile(h, bytes); });
+        // The comparison named each compartment's dielectric constant by its sensor.
+        RefreshPages();
+        if (!comparison.ok) {
+            dialogs_.Warning(this,
+                             QStringLiteral("The file %1 was not loaded: %2")
+                                 .arg(QDir::toNativeSeparators(path), FromWire(comparison.error)));
+            return;
+        }
+        const std::size_t n = comparison.differences.size();
+        const QString intro =
+            n == 0 ? QStringLiteral(
+                         "Loading %1 would change nothing: the controller holds every "
+                         "value of the file already.")
+                         .arg(name)
+                   : QStringLiteral(
+                         "Loading %1 would change %2 in the controller. Nothing is "
+                         "written until you choose Load.")
+                         .arg(name, n == 1 ? QStringLiteral("this value")
+                                           : QStringLiteral("these %1 values").arg(n));
+        const ComparisonAnswer answer =
+            dialogs_.ShowComparison(this, {QStringLiteral("Load file to Sondrelix"), intro,
+                                           RowsOf(comparison.differences), true});
+        if (answer.stopShowing) {
+            settings_.SetCompareBeforeLoad(false);
+            settings_.Sync();
+        }
+        if (answer.choice != ComparisonAnswer::Choice::kLoad) {
+            SetActivity(QStringLiteral(" Load cancelled: nothing written "));
+            return;
+        }
+    }
+    if (!GuardWrite()) return;
+    ClearForm();
+    SetActivity(
+        savedCopy_.isEmpty()
+            ? QStringLiteral(" Loading %1 ").arg(name)
+            : QStringLiteral(" Loading %1 (as-found copy saved to %2) ").arg(name, savedCopy_));
+    if (const auto told =
+            load_->Begin(*thread_, clock_, std::filesystem::path(path.toStdWString()).string(),
+                         std::move(bytes))) {
+        LoadEnded(*told);
+        return;
+    }
+    loadLook_->start();
+}
+
+void TForm1::CompareClick() {
+    if (!thread_ || !thread_->Ready() || load_->Active()) return;
+    const QString path = dialogs_.OpenFileName(this, kCompareDialog);
+    if (path.isEmpty()) return;
+    std::string bytes;
+    std::string error;
+    if (!ReadFileBytes(std::filesystem::path(path.toStdWString()).string(), bytes, error)) {
+        dialogs_.Warning(this, QStringLiteral("The file %1 cannot be compared: %2")
+                                   .arg(QDir::toNativeSeparators(path), FromWire(error)));
+        return;
+    }
+    std::string vehicle;
+    const FileComparison comparison = thread_->WithCatalogue([&](ElementHead& h) {
+        vehicle = Trim(h.RawText(id::kVehicleId, 0));
+        return CompareWithFile(h, bytes);
+    });
+    RefreshPages();
+    if (!comparison.ok) {
+        dialogs_.Warning(this,
+                         QStringLiteral("The file %1 cannot be compared: %2")
+                             .arg(QDir::toNativeSeparators(path), FromWire(comparison.error)));
+        return;
+    }
+    const QString name = QFileInfo(path).fileName();
+    const std::size_t n = comparison.differences.size();
+    const QString intro =
+        n == 0 ? QStringLiteral("The controller agrees with %1: it holds every value of the file.")
+                     .arg(name)
+               : QStringLiteral("The controller differs from %1 in %2.")
+                     .arg(name, n == 1 ? QStringLiteral("this value")
+                                       : QStringLiteral("these %1 values").arg(n));
+    const ComparisonAnswer answer = dialogs_.ShowComparison(
+        this, {QStringLiteral("Compare with file"), intro, RowsOf(comparison.differences), false});
+    if (answer.choice != ComparisonAnswer::Choice::kSaveReport) return;
+    const QString reportPath = dialogs_.SaveFileName(this, kReportDialog);
+    if (reportPath.isEmpty()) return;
+    const std::string title = "Controller of vehicle " + FromWire(vehicle).toStdString() +
+                              " compared with " + QDir::toNativeSeparators(path).toStdString();
+    const SaveOutcome saved = SaveFileReplacing(std::filesystem::path(reportPath.toStdWString()),
+                                                ComparisonReport(title, comparison.differences));
+    if (!saved.ok) {
+        dialogs_.Warning(this,
+                         QStringLiteral("The report %1 was not saved: %2")
+                             .arg(QDir::toNativeSeparators(reportPath), FromWire(saved.error)));
+        return;
+    }
+    SetActivity(QStringLiteral(" Report saved to %1 ").arg(QFileInfo(reportPath).fileName()));
+}
+
+void TForm1::RestoreClick() {
+    if (!thread_ || !thread_->Ready() || load_->Active()) return;
+    const std::string vehicle =
+        thread_->WithCatalogue([](ElementHead& h) { return Trim(h.RawText(id::kVehicleId, 0)); });
+    const std::vector<AsFoundBackup> backups = asFoundStore_.List(vehicle);
+    if (backups.empty()) {
+        dialogs_.Message(this, Dialogs::Icon::kInformation, QStringLiteral("Information"),
+                         QStringLiteral("There is no as-found copy of vehicle %1 in %2.")
+                             .arg(FromWire(vehicle), Native(asFoundStore_.Folder())));
+        return;
+    }
+    QStringList items;
+    for (const AsFoundBackup& b : backups) {
+        const QDateTime when = QDateTime::fromString(QString::fromStdString(b.stamp.substr(0, 15)),
+                                                     QStringLiteral("yyyyMMdd-HHmmss"));
+        items << QStringLiteral("%1    controller %2")
+                     .arg(when.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")),
+                          QString::fromStdString(b.serialNumber));
+    }
+    const int chosen = dialogs_.ChooseFromList(
+        this, QStringLiteral("Restore as-found"),
+        QStringLiteral("The values vehicle %1 held before it was written to, newest first (kept "
+                       "in %2). The chosen copy is compared with the controller before it is "
+                       "loaded.")
+            .arg(FromWire(vehicle), Native(asFoundStore_.Folder())),
+        items);
+    if (chosen < 0 || chosen >= static_cast<int>(backups.size())) return;
+    const QString path = Native(backups[static_cast<std::size_t>(chosen)].path);
+    std::string bytes;
+    std::string error;
+    if (!ReadFileBytes(std::filesystem::path(path.toStdWString()).string(), bytes, error)) {
+        dialogs_.Warning(
+            this,
+            QStringLiteral("The as-found copy %1 cannot be read: %2").arg(path, FromWire(error)));
+        return;
+    }
+    LoadFile(path, std::move(bytes));
+}
+
+}  // namespace tvx::ui

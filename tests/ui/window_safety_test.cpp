@@ -1,0 +1,272 @@
+// The safety net around writes, in the window against a simulated controller: what a load would
+// change shown first and nothing written on Cancel, the as-found copy saved once before the first
+// write, a copy that cannot be saved stopping the write, and the restore of a copy.
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTest>
+
+#include "data/element_ids.h"
+#include "file/as_found_store.h"
+#include "support/calibration_text.h"
+#include "window_fixture.h"
+
+namespace tvx {
+namespace {
+
+using test::WindowTest;
+using test::WithLastField;
+using Choice = ui::ComparisonAnswer::Choice;
+
+const std::string kCompartment1 = "-------- START OF DATA COMPARTMENT - 1";
+
+std::string ReadBytes(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return {};
+    return file.readAll().toStdString();
+}
+
+void WriteBytes(const QString& path, const std::string& bytes) {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes.data(), static_cast<qint64>(bytes.size()));
+}
+
+// Every setting and table cell the controller holds, as text (its clock and readings move on).
+std::vector<std::string> Snapshot(const sim::SimController& controller) {
+    std::vector<std::string> values;
+    for (const Element* e : controller.Catalogue().Elements())
+        if (e->Class() == cls::kSystemSetting || e->Class() == cls::kCompartmentSetting)
+            values.push_back(
+                controller.ElementText(e->Identifier(), e->Compartment(), e->Column(), e->Row()));
+    return values;
+}
+
+class WindowSafetyTest : public WindowTest {
+  protected:
+    void StartRead() {
+        sim::SimConfig config;
+        config.compartments = 1;
+        controller_ = &AddController(0, config);
+        controller_->SetElementBytes(id::kLevelTable, '1', 0, 0, {6});
+        controller_->SetElementBytes(id::kThermalDrift, '1', 0, 0, {3});
+        controller_->SetElementBytes(id::kProductList, 0, 0, 0, {2});
+        StartWindow();
+        WaitOnline();
+        ReadAll();
+        const QString path = folder_.filePath("own.tvx");
+        dialogs_.ChooseFile(path);
+        Action("Save")->trigger();
+        asRead_ = ReadBytes(path);
+        ASSERT_FALSE(asRead_.empty());
+    }
+    // The controller's own file with another company name and compartment height.
+    std::string Changed() const {
+        const std::string file = WithLastField(asRead_, "", "CO. NAME", "CHANGED FUELS");
+        return WithLastField(file, kCompartment1, "C/HEIGHT [mm]", "2345");
+    }
+    QString FileOf(const std::string& bytes) {
+        const QString path = folder_.filePath("load.tvx");
+        WriteBytes(path, bytes);
+        return path;
+    }
+    // Chooses "Load file to Sondrelix" for the bytes; `finished`: waits for the load's message.
+    void Load(const std::string& bytes, bool finished) {
+        dialogs_.ClearMessages();
+        dialogs_.ChooseFile(FileOf(bytes));
+        Action("Load")->trigger();
+        if (finished) {
+            ASSERT_TRUE(WaitUntil([this] { return !dialogs_.Messages().empty(); }));
+            ASSERT_TRUE(WaitUntil([this] { return Action("Load")->isEnabled(); }));
+        }
+    }
+    std::string Company() const { return Trim(controller_->ElementText(id::kCompanyName, 0)); }
+    std::vector<AsFoundBackup> Backups() const {
+        return AsFoundStore(DataFolder().toStdString()).List();
+    }
+
+    sim::SimController* controller_ = nullptr;
+    std::string asRead_;
+};
+
+TEST_F(WindowSafetyTest, TheLoadShowsWhatItWouldChangeAndCancelWritesNothing) {
+    StartRead();
+    const std::vector<std::string> before = Snapshot(*controller_);
+    dialogs_.AnswerComparison({Choice::kCancel, false});
+    Load(Changed(), false);
+
+    ASSERT_EQ(dialogs_.Comparisons().size(), 1u);
+    const ui::ComparisonRequest& shown = dialogs_.Comparisons().front();
+    EXPECT_TRUE(shown.beforeLoad);
+    ASSERT_EQ(shown.rows.size(), 2u) << shown.intro.toStdString();
+    EXPECT_EQ(shown.rows[0].page, "System Data");
+    EXPECT_EQ(shown.rows[0].field, "Company Name");
+    EXPECT_EQ(shown.rows[0].controller, QString::fromStdString(Company()));
+    EXPECT_EQ(shown.rows[0].file, "CHANGED FUELS");
+    EXPECT_EQ(shown.rows[1].page, "Compartment 1");
+    EXPECT_EQ(shown.rows[1].file, "2345");
+
+    // Nothing was queued, nothing reached the controller, no copy was needed.
+    EXPECT_TRUE(dialogs_.Messages().empty()) << ShownMessages();
+    EXPECT_EQ(form_->Thread()->QueuedTasks(), 0u);
+    const std::int64_t until = clock_.NowMs() + 3000;
+    ASSERT_TRUE(WaitUntil([&] { return clock_.NowMs() > until; }));
+    EXPECT_EQ(Snapshot(*controller_), before);
+    EXPECT_TRUE(Backups().empty());
+    EXPECT_TRUE(Action("Load")->isEnabled());
+    EXPECT_TRUE(dialogs_.Unexpected().isEmpty()) << dialogs_.Unexpected().join('\n').toStdString();
+
+    // The controller's own file would change nothing, and says so.
+    dialogs_.AnswerComparison({Choice::kCancel, false});
+    Load(asRead_, false);
+    ASSERT_EQ(dialogs_.Comparisons().size(), 2u);
+    EXPECT_TRUE(dialogs_.Comparisons().back().rows.empty());
+    EXPECT_TRUE(dialogs_.Comparisons().back().intro.contains("would change nothing"));
+}
+
+TEST_F(WindowSafetyTest, TheAsFoundCopyIsSavedBeforeTheFirstWriteOnly) {
+    StartRead();
+    dialogs_.AnswerComparison({Choice::kLoad, false});
+    Load(Changed(), true);
+    EXPECT_EQ(dialogs_.Messages().back().caption, "Information") << ShownMessages();
+    EXPECT_EQ(Company(), "CHANGED FUELS");
+
+    std::vector<AsFoundBackup> backups = Backups();
+    ASSERT_EQ(backups.size(), 1u);
+    // The values as read, not the file's: the copy is what a save right after the read gave.
+    EXPECT_EQ(ReadBytes(QString::fromStdString(backups[0].path.string())), asRead_);
+    const std::string vehicle = Trim(controller_->ElementText(id::kVehicleId, 0));
+    const std::string serial = Trim(controller_->ElementText(id::kSerialNumber, '1'));
+    EXPECT_EQ(backups[0].vehicle, AsFoundStore::NamePart(vehicle));
+    EXPECT_EQ(backups[0].serialNumber, AsFoundStore::NamePart(serial));
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d{8}-\\d{6}$"))
+                    .match(QString::fromStdString(backups[0].stamp))
+                    .hasMatch());
+
+    // Further writes to the same controller, a read between them, keep that one copy.
+    ReadAll();
+    dialogs_.AnswerComparison({Choice::kLoad, false});
+    Load(asRead_, true);
+    EXPECT_EQ(Backups().size(), 1u);
+    EXPECT_TRUE(form_->GuardWrite());
+    EXPECT_EQ(Backups().size(), 1u);
+    EXPECT_TRUE(dialogs_.Unexpected().isEmpty()) << dialogs_.Unexpected().join('\n').toStdString();
+}
+
+TEST_F(WindowSafetyTest, GuardWriteSaysWhereTheCopyWent) {
+    StartRead();
+    ASSERT_TRUE(form_->GuardWrite());
+    const std::vector<AsFoundBackup> backups = Backups();
+    ASSERT_EQ(backups.size(), 1u);
+    EXPECT_EQ(PanelText("ActivityPanel"),
+              QStringLiteral(" As-found copy saved to %1 ")
+                  .arg(QDir::toNativeSeparators(QString::fromStdString(backups[0].path.string()))));
+}
+
+TEST_F(WindowSafetyTest, ACopyThatCannotBeSavedStopsTheWriteUnlessTheTechnicianGoesOn) {
+    StartRead();
+    // A file where the backups folder should be.
+    ASSERT_TRUE(QDir().mkpath(DataFolder()));
+    WriteBytes(DataFolder() + QStringLiteral("/backups"), "in the way");
+    const std::string before = Company();
+
+    dialogs_.AnswerComparison({Choice::kLoad, false});
+    dialogs_.AnswerNext(false);
+    Load(Changed(), false);
+    ASSERT_EQ(dialogs_.Questions().size(), 1u);
+    EXPECT_TRUE(dialogs_.Questions().front().contains("could not be saved"))
+        << dialogs_.Questions().front().toStdString();
+    EXPECT_EQ(form_->Thread()->QueuedTasks(), 0u);
+    EXPECT_TRUE(Action("Load")->isEnabled());
+    const std::int64_t until = clock_.NowMs() + 3000;
+    ASSERT_TRUE(WaitUntil([&] { return clock_.NowMs() > until; }));
+    EXPECT_EQ(Company(), before);
+
+    dialogs_.AnswerComparison({Choice::kLoad, false});
+    dialogs_.AnswerNext(true);
+    Load(Changed(), true);
+    EXPECT_EQ(Company(), "CHANGED FUELS");
+    EXPECT_TRUE(dialogs_.Unexpected().isEmpty()) << dialogs_.Unexpected().join('\n').toStdString();
+}
+
+TEST_F(WindowSafetyTest, RestoreGivesTheControllerBackItsEarlierValues) {
+    StartRead();
+    const std::vector<std::string> before = Snapshot(*controller_);
+    std::string changed = Changed();
+    changed = test::WithoutRowsFrom(changed, "LEVEL. DATA -->", 4);
+    dialogs_.AnswerComparison({Choice::kLoad, false});
+    Load(changed, true);
+    ASSERT_NE(Snapshot(*controller_), before);
+
+    dialogs_.ChooseRow(0);
+    dialogs_.AnswerComparison({Choice::kLoad, false});
+    dialogs_.ClearMessages();
+    Action("Restore")->trigger();
+    ASSERT_TRUE(WaitUntil([this] { return !dialogs_.Messages().empty(); }));
+    ASSERT_TRUE(WaitUntil([this] { return Action("Load")->isEnabled(); }));
+    EXPECT_EQ(dialogs_.Messages().back().caption, "Information") << ShownMessages();
+
+    ASSERT_EQ(dialogs_.Lists().size(), 1u);
+    EXPECT_EQ(dialogs_.Lists().front().size(), 1);
+    // The restore showed the way back: company, height and the level rows the load cleared.
+    const ui::ComparisonRequest& shown = dialogs_.Comparisons().back();
+    ASSERT_GE(shown.rows.size(), 3u);
+    EXPECT_EQ(shown.rows[0].controller, "CHANGED FUELS");
+    EXPECT_EQ(Snapshot(*controller_), before);
+    EXPECT_TRUE(dialogs_.Unexpected().isEmpty()) << dialogs_.Unexpected().join('\n').toStdString();
+}
+
+TEST_F(WindowSafetyTest, AnAppliedPageKeepsItsCopyFirstAndRestorePutsItBack) {
+    StartRead();
+    const std::vector<std::string> before = Snapshot(*controller_);
+    QLineEdit* company = Find<QLineEdit>("CompanyEdit");
+    company->setText(QStringLiteral("APPLIED CO"));
+    QTest::keyClick(company, Qt::Key_Return);
+    Find<QPushButton>("PageApply")->click();
+    ASSERT_TRUE(WaitUntil([this] { return Company() == "APPLIED CO"; })) << ShownMessages();
+    ASSERT_EQ(Backups().size(), 1u);
+    EXPECT_EQ(ReadBytes(QString::fromStdString(Backups()[0].path.string())), asRead_);
+
+    dialogs_.ChooseRow(0);
+    dialogs_.AnswerComparison({Choice::kLoad, false});
+    Action("Restore")->trigger();
+    ASSERT_TRUE(WaitUntil([this] { return !dialogs_.Messages().empty(); }));
+    ASSERT_TRUE(WaitUntil([this] { return Action("Load")->isEnabled(); }));
+    EXPECT_EQ(Snapshot(*controller_), before) << ShownMessages();
+    EXPECT_TRUE(dialogs_.Unexpected().isEmpty()) << dialogs_.Unexpected().join('\n').toStdString();
+}
+
+TEST_F(WindowSafetyTest, CompareWithFileSavesItsReport) {
+    StartRead();
+    const QString report = folder_.filePath("report.txt");
+    dialogs_.ChooseFile(FileOf(Changed()));
+    dialogs_.AnswerComparison({Choice::kSaveReport, false});
+    dialogs_.ChooseFile(report);
+    Action("Compare")->trigger();
+    ASSERT_EQ(dialogs_.Comparisons().size(), 1u);
+    EXPECT_FALSE(dialogs_.Comparisons().front().beforeLoad);
+    EXPECT_EQ(dialogs_.Comparisons().front().rows.size(), 2u);
+    const QString text = QString::fromStdString(ReadBytes(report));
+    EXPECT_TRUE(text.contains("2 differences")) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("system\tCompany Name\tCO. NAME\t%1\tCHANGED FUELS")
+                                  .arg(QString::fromStdString(Company()))))
+        << text.toStdString();
+    EXPECT_TRUE(Backups().empty());
+    EXPECT_EQ(form_->Thread()->QueuedTasks(), 0u);
+}
+
+TEST_F(WindowSafetyTest, TheCheckBoxStopsTheComparisonForGood) {
+    StartRead();
+    const std::string before = Company();
+    dialogs_.AnswerComparison({Choice::kLoad, true});
+    Load(Changed(), true);
+    EXPECT_FALSE(Settings(SettingsFile()).CompareBeforeLoad());
+    Load(asRead_, true);
+    EXPECT_EQ(dialogs_.Comparisons().size(), 1u);
+    EXPECT_EQ(Company(), before);
+}
+
+}  // namespace
+}  // namespace tvx
