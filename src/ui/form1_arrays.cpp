@@ -14,6 +14,7 @@
 #include "ui/form1.h"
 #include "ui/pages/page_area.h"
 #include "ui/text.h"
+#include "ui/views/page_curve.h"
 
 namespace tvx::ui {
 
@@ -110,6 +111,8 @@ void TForm1::TellCellVerdict(const CellVerdict& verdict) {
 void TForm1::ApplyArrayClick() {
     if (!thread_ || !thread_->Ready()) return;
     ArrayTableModel& model = pages_->ArrayModel();
+    // A row out of order is almost always a typing error: asked about before anything is kept.
+    if (!ConfirmTableOrder(model, dialogs_, this) || !GuardWrite()) return;
     const std::uint8_t table = model.Table();
     const std::uint8_t compartment = model.Compartment();
     // The table to write, as the grid holds it, before anything is set or queued.
@@ -124,7 +127,7 @@ void TForm1::ApplyArrayClick() {
 }
 
 void TForm1::PApplyClick() {
-    if (!thread_ || !thread_->Ready()) return;
+    if (!thread_ || !thread_->Ready() || !GuardWrite()) return;
     ArrayTableModel& model = pages_->ProductModel();
     std::vector<GridRow> rows = RowsOf(model);
     UnconfirmedWrites::Cells changed = ChangedCells(model);
@@ -153,7 +156,7 @@ void TForm1::ApplyTableOutcome(ArrayTableModel& model, QTableView& grid,
 }
 
 void TForm1::ResetClick() {
-    if (!thread_ || !thread_->Ready()) return;
+    if (!thread_ || !thread_->Ready() || !GuardWrite()) return;
     const ArrayTableModel& model = pages_->ArrayModel();
     const std::uint8_t table = model.Table();
     const std::uint8_t compartment = model.Compartment();
@@ -163,7 +166,7 @@ void TForm1::ResetClick() {
 }
 
 void TForm1::PSortClick() {
-    if (!thread_ || !thread_->Ready()) return;
+    if (!thread_ || !thread_->Ready() || !GuardWrite()) return;
     const std::uint8_t compartment = pages_->CurrentCompartment();
     QueueTogether(thread_->WithCatalogue(
         [compartment](ElementHead& head) { return ProductSortTasks(head, compartment); }));

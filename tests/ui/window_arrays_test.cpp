@@ -95,9 +95,14 @@ TEST_F(WindowArrays, LevelTableEditedAppliedSortedAndReset) {
     EXPECT_FALSE(model.Changed(2, 1));
     const float oldVolume1 = SimLevel(2, 1);
 
+    // Row 1 now stands above row 2: the technician is asked first and says go on.
+    dialogs_.AnswerNext(true);
     const std::size_t before = log_->Size();
     Click("ApplyArray");
     EXPECT_TRUE(dialogs_.Messages().empty()) << ShownMessages();
+    ASSERT_EQ(dialogs_.Questions().size(), 1);
+    EXPECT_TRUE(dialogs_.Questions()[0].contains(QStringLiteral("Row 2's level")))
+        << dialogs_.Questions()[0].toStdString();
     Settle();
     const auto applied = log_->Since(before);
     EXPECT_TRUE(InOrder(applied, {{frame::kSet, block::kLevelTable},
@@ -117,7 +122,7 @@ TEST_F(WindowArrays, LevelTableEditedAppliedSortedAndReset) {
 
     const std::size_t beforeReset = log_->Size();
     Click("Reset");
-    EXPECT_TRUE(dialogs_.Questions().empty()) << "Reset asks nothing";
+    EXPECT_EQ(dialogs_.Questions().size(), 1) << "Reset asks nothing";
     Settle();
     EXPECT_TRUE(InOrder(log_->Since(beforeReset), {{frame::kQuery, block::kVolume},
                                                    {frame::kSet, block::kResetLevelTable},
@@ -125,6 +130,26 @@ TEST_F(WindowArrays, LevelTableEditedAppliedSortedAndReset) {
     EXPECT_EQ(Sim().RowsInUse(block::kLevelTable, '1'), 0);
     EXPECT_EQ(model.Count(), 0);
     EXPECT_EQ(model.CellText(1, 1), QString());
+}
+
+TEST_F(WindowArrays, ATableOutOfOrderIsWrittenOnlyWhenTheTechnicianSaysSo) {
+    ShowPage("Compartment 1");
+    ShowLevelTable();
+    ui::ArrayTableModel& model = Pages().ArrayModel();
+    ASSERT_GE(model.Count(), 3);
+    const float level2 = SimLevel(1, 2);
+    // Row 2's level below row 1's: asked, answered No, and nothing goes to the controller.
+    Type(Pages().ArrayGrid(), 2, 1, QStringLiteral("0"));
+    dialogs_.AnswerNext(false);
+    const std::size_t before = log_->Size();
+    Click("ApplyArray");
+    Settle();
+    ASSERT_EQ(dialogs_.Questions().size(), 1);
+    EXPECT_TRUE(dialogs_.Questions()[0].contains(QStringLiteral("Row 2's level")))
+        << dialogs_.Questions()[0].toStdString();
+    for (const auto& s : log_->Since(before)) EXPECT_NE(s.command, frame::kSet);
+    EXPECT_FLOAT_EQ(SimLevel(1, 2), level2);
+    EXPECT_TRUE(model.Changed(2, 1)) << "the typed cell stays marked for a later apply";
 }
 
 TEST_F(WindowArrays, ApplyOfATableWithAGapWritesNothingAndSaysWhichRow) {
@@ -218,6 +243,7 @@ TEST_F(WindowArrays, FailedTableWriteKeepsTheTypedCellsRed) {
     Type(Pages().ArrayGrid(), 2, 1, QStringLiteral("1234"));
     log_->LoseSetsTo(block::kLevelTable);
 
+    dialogs_.AnswerNext(true);  // should 1234 stand out of order among its neighbours
     Click("ApplyArray");
     Settle();
     ASSERT_FALSE(dialogs_.Messages().empty());
