@@ -1,6 +1,7 @@
 #include "ui/dialogs.h"
 
 #include <QFileDialog>
+#include <QInputDialog>
 #include <QMessageBox>
 
 #include "ui/compare_dialog.h"
@@ -29,6 +30,7 @@ QString FileName(QWidget* parent, const FileDialogRequest& entry, QFileDialog::A
                                                        : QFileDialog::ExistingFile);
     dialog.setNameFilters(entry.filters);
     dialog.setDefaultSuffix(entry.defaultSuffix);
+    if (!entry.suggestedName.isEmpty()) dialog.selectFile(entry.suggestedName);
     // Saving asks before it replaces a file (Qt's default for save dialogs).
     dialog.setOption(QFileDialog::DontConfirmOverwrite, false);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
@@ -66,6 +68,14 @@ int QtDialogs::ChooseFromList(QWidget* parent, const QString& caption, const QSt
                               const QStringList& items) {
     ListChoiceDialog dialog(caption, text, items, parent);
     return dialog.exec() == QDialog::Accepted ? dialog.Chosen() : -1;
+}
+
+QString QtDialogs::AskText(QWidget* parent, const QString& caption, const QString& label,
+                           const QString& initial) {
+    bool ok = false;
+    const QString text =
+        QInputDialog::getText(parent, caption, label, QLineEdit::Normal, initial, &ok);
+    return ok ? text : QString();
 }
 
 }  // namespace tvx::ui

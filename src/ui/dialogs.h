@@ -14,6 +14,8 @@ struct FileDialogRequest {
     QString caption;
     QStringList filters;
     QString defaultSuffix;
+    // The name offered at first (a file name, or a path); empty for none.
+    QString suggestedName = {};
 };
 
 // What a load of a file would change, or a comparison of the controller with a file, as the
@@ -59,6 +61,9 @@ class Dialogs {
     // One of `items` chosen from a list (the first preselected); -1 when cancelled.
     virtual int ChooseFromList(QWidget* parent, const QString& caption, const QString& text,
                                const QStringList& items) = 0;
+    // A line of text asked for under `label`, `initial` offered; empty when cancelled.
+    virtual QString AskText(QWidget* parent, const QString& caption, const QString& label,
+                            const QString& initial) = 0;
 
     // The program's "Warning" box (exclamation icon, OK).
     void Warning(QWidget* parent, const QString& text) {
@@ -80,6 +85,8 @@ class QtDialogs final : public Dialogs {
     ComparisonAnswer ShowComparison(QWidget* parent, const ComparisonRequest& request) override;
     int ChooseFromList(QWidget* parent, const QString& caption, const QString& text,
                        const QStringList& items) override;
+    QString AskText(QWidget* parent, const QString& caption, const QString& label,
+                    const QString& initial) override;
 };
 
 }  // namespace tvx::ui

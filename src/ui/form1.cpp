@@ -130,6 +130,7 @@ void TForm1::SetMenusEnabled(bool enabled) {
     saveAction_->setEnabled(enabled);
     compareAction_->setEnabled(enabled);
     restoreAction_->setEnabled(enabled);
+    reportAction_->setEnabled(enabled);
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {

@@ -101,6 +101,7 @@ class TForm1 : public QMainWindow {
     void CurvesClick();
     void LiveTrendClick();
     void LinkMonitorClick();
+    void ServiceReportClick();
 
     // Field editing and apply.
     // The exit check of a bound field that is left (also on Enter, and on a list's change).
@@ -296,6 +297,7 @@ class TForm1 : public QMainWindow {
     QAction* saveAction_ = nullptr;
     QAction* compareAction_ = nullptr;
     QAction* restoreAction_ = nullptr;
+    QAction* reportAction_ = nullptr;
     QWidget* client_ = nullptr;
     QLabel* connectMsg_ = nullptr;
     QLabel* actionMsg_ = nullptr;

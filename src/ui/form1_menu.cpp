@@ -71,6 +71,9 @@ void TForm1::BuildMenu() {
     restoreAction_ = Item(data, "Restore", QStringLiteral("&Restore as-found..."));
     restoreAction_->setEnabled(false);
     connect(restoreAction_, &QAction::triggered, this, &TForm1::RestoreClick);
+    reportAction_ = Item(data, "ServiceReport", QStringLiteral("Service &report..."));
+    reportAction_->setEnabled(false);
+    connect(reportAction_, &QAction::triggered, this, &TForm1::ServiceReportClick);
 
     BuildViewMenu();
 

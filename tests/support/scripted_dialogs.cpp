@@ -60,4 +60,16 @@ int ScriptedDialogs::ChooseFromList(QWidget*, const QString& caption, const QStr
     return row;
 }
 
+QString ScriptedDialogs::AskText(QWidget*, const QString& caption, const QString& label,
+                                 const QString&) {
+    questions_ << caption + QStringLiteral(": ") + label;
+    if (texts_.empty()) {
+        unexpected_ << QStringLiteral("text: ") + label;
+        return {};
+    }
+    QString text = texts_.front();
+    texts_.pop_front();
+    return text;
+}
+
 }  // namespace tvx::test

@@ -29,6 +29,8 @@ class ScriptedDialogs final : public ui::Dialogs {
                                         const ui::ComparisonRequest& request) override;
     int ChooseFromList(QWidget* parent, const QString& caption, const QString& text,
                        const QStringList& items) override;
+    QString AskText(QWidget* parent, const QString& caption, const QString& label,
+                    const QString& initial) override;
 
     void AnswerNext(bool yes) { answers_.push_back(yes); }
     // The next file dialog returns `path` (empty: cancelled).
@@ -37,6 +39,8 @@ class ScriptedDialogs final : public ui::Dialogs {
     void AnswerComparison(ui::ComparisonAnswer answer) { comparisons_.push_back(answer); }
     // The next list is answered with that row (-1: cancelled).
     void ChooseRow(int row) { rows_.push_back(row); }
+    // The next text asked for is answered with `text` (empty: cancelled).
+    void AnswerText(const QString& text) { texts_.push_back(text); }
 
     const std::vector<Shown>& Messages() const { return messages_; }
     // Texts of the questions asked so far, and of the file dialogs' captions.
@@ -58,6 +62,7 @@ class ScriptedDialogs final : public ui::Dialogs {
     std::deque<int> rows_;
     std::vector<ui::ComparisonRequest> comparisonsShown_;
     std::vector<QStringList> lists_;
+    std::deque<QString> texts_;
     std::vector<Shown> messages_;
     QStringList questions_;
     std::vector<ui::FileDialogRequest> fileDialogs_;
