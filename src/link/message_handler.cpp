@@ -324,9 +324,11 @@ bool MessageHandler::PairAnswer() {
             return completed;
         }
         if (IsArrayBlock(answer->Block())) {
-            if (answer->Compartment() == 0) {
-                // Some controllers answer an array query of a compartment for the system:
-                // the oldest request is taken as answered.
+            // Some controllers answer an array query of a compartment for the system: that
+            // query is taken as answered. Only a query of the same table: any other request
+            // would take a late table row for its own answer (a write for its acknowledgement).
+            if (answer->Compartment() == 0 && request->Block() == answer->Block() &&
+                request->Command() == frame::kQuery) {
                 pending_.Remove(request);
                 return true;
             }

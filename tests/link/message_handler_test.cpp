@@ -188,13 +188,34 @@ TEST_F(MessageHandlerTest, EmptyArrayAnswerCompletesTheQuery) {
     EXPECT_EQ(handler_->PendingCount(), 0);
 }
 
-TEST_F(MessageHandlerTest, ArrayAnswerForTheSystemEndsTheCompartmentQuery) {
-    Query(19, '2');
-    line_->Queue(AnswerFrame(19, 0, Bytes(15, 0)));
-    ReceiveAll();
-    EXPECT_TRUE(handler_->PairAnswer());
-    EXPECT_EQ(handler_->PendingCount(), 0);
-    EXPECT_EQ(handler_->AnswerCount(), 0) << "that answer is not stored";
+// A table row answered for the system (compartment 0) ends a query of that table in a
+// compartment; to any other request it is a late row, never its answer.
+TEST_F(MessageHandlerTest, ArrayAnswerForTheSystemEndsOnlyAQueryOfItsTable) {
+    struct Case {
+        const char* name;
+        std::uint8_t block, compartment, command;
+        Bytes payload;
+        Bytes answer;
+        bool completes;
+    };
+    const Bytes row3{3, 5, 0, 0, 0, 0, 0, 0, 0, 0};
+    const Case cases[] = {
+        {"QueryOfTheSameTable", 19, '2', 0x51, {}, AnswerFrame(19, 0, Bytes(15, 0)), true},
+        {"QueryOfAnotherTable", 7, '1', 0x51, {}, AnswerFrame(19, 0, Bytes(15, 0)), false},
+        {"WriteOfARecord", 13, '2', 0x53, Bytes(24, 0x11), AnswerFrame(19, 0, Bytes(15, 0)), false},
+        {"WriteOfARowOfTheSameTable", 7, '1', 0x53, row3, AnswerFrame(7, 0, row3), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        handler_->DiscardPending();
+        ASSERT_TRUE(handler_->SendRequest(c.block, c.compartment, 20000, 0, c.payload.data(),
+                                          static_cast<int>(c.payload.size()), c.command));
+        line_->Queue(c.answer);
+        ReceiveAll();
+        EXPECT_EQ(handler_->PairAnswer(), c.completes);
+        EXPECT_EQ(handler_->PendingCount(), c.completes ? 0 : 1);
+        EXPECT_EQ(handler_->AnswerCount(), 0) << "that answer is not stored";
+    }
 }
 
 TEST_F(MessageHandlerTest, AnswerOfAnotherBlockIsDropped) {
