@@ -15,11 +15,6 @@
 #include "file/calibration_writer.h"
 
 namespace tvx {
-namespace {
-
-constexpr std::string_view kCompartmentLinePrefix = "-------- S";
-
-}  // namespace
 
 CalibrationEntries ParseCalibrationEntries(std::string_view bytes, const ElementHead& head) {
     CalibrationEntries entries;
@@ -33,12 +28,9 @@ CalibrationEntries ParseCalibrationEntries(std::string_view bytes, const Element
             table = headElement;
             entries.tables.emplace(std::make_pair(compartment, table->FileKey()), 0);
         }
-        if (line->substr(0, kCompartmentLinePrefix.size()) == kCompartmentLinePrefix) {
-            if (compartment == 0) {
-                compartment = '1';
-            } else if (compartment < '9') {
-                ++compartment;
-            }
+        if (IsCompartmentLine(*line)) {
+            // The reader refuses a section out of order before any comparison is made.
+            compartment = SectionCompartment(*line, compartment).value_or(compartment);
             table = nullptr;
             continue;
         }

@@ -16,7 +16,6 @@
 namespace tvx {
 namespace {
 
-constexpr std::string_view kCompartmentLinePrefix = "-------- S";
 constexpr std::string_view kSoftwareKey = "SOFTWARE";
 
 // The table a key such as "LEVEL. DATA --> 3" names in the compartment, and the row.
@@ -116,7 +115,7 @@ std::optional<std::string> FamilyVersionText(std::string_view given) {
 std::string RecordedSoftwareVersion(std::string_view bytes) {
     LineCursor cursor(bytes);
     while (const std::optional<std::string_view> line = cursor.Next()) {
-        if (line->substr(0, kCompartmentLinePrefix.size()) == kCompartmentLinePrefix) break;
+        if (IsCompartmentLine(*line)) break;
         const LineFields f = SplitFields(*line);
         if (f.first == kSoftwareKey && f.third.empty()) return Trim(f.second);
     }

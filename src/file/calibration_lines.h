@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -40,6 +41,19 @@ struct LineFields {
     std::string_view fourth;
 };
 LineFields SplitFields(std::string_view line);
+
+// The line that opens a compartment's section: "-------- START OF DATA COMPARTMENT - 3 -----".
+// Any line that begins like it counts as one, as it always has.
+bool IsCompartmentLine(std::string_view line);
+std::string CompartmentLine(std::uint8_t compartment);
+
+// The compartment code that the section opened by `line` belongs to, after the section of
+// `current` (0 before the first section). Sections come in order, each one the next compartment
+// and "9" the last. A line that names its compartment ("1" to "9") is taken at its word, so a
+// file that leaves a compartment out does not shift the sections after it into the wrong
+// compartments. Nothing when the named compartment does not come after `current`: a section
+// given twice or out of order would overwrite one compartment with another's values.
+std::optional<std::uint8_t> SectionCompartment(std::string_view line, std::uint8_t current);
 
 // A value as the file gives it, a number's decimal mark made the regional one. Files move between
 // PCs whose regional settings differ, and the writer never writes thousands separators, so in a

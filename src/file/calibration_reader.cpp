@@ -18,7 +18,6 @@
 namespace tvx {
 namespace {
 
-constexpr std::string_view kCompartmentLinePrefix = "-------- S";
 constexpr std::string_view kHeaderPrefix = "--------";
 
 bool IsWarningLevel(const Element& e) {
@@ -59,9 +58,15 @@ class Reader {
         }
 
         const LineFields f = SplitFields(line);
-        if (line.substr(0, kCompartmentLinePrefix.size()) == kCompartmentLinePrefix) {
+        if (IsCompartmentLine(line)) {
             if (!EndTable()) return false;
-            NextCompartment();
+            const std::optional<std::uint8_t> next = SectionCompartment(line, compartment_);
+            if (!next) {
+                return Fail("this compartment's section comes after the section of compartment " +
+                            std::string(1, static_cast<char>(compartment_)) +
+                            " (a section given twice or out of order)");
+            }
+            NextCompartment(*next);
             return true;
         }
         if (!f.first.empty() && !f.second.empty() && !f.third.empty() && !isHead) {
@@ -87,16 +92,11 @@ class Reader {
     }
 
   private:
-    void NextCompartment() {
+    void NextCompartment(std::uint8_t next) {
         SettleDielectric();
-        table_ = nullptr;  // a table belongs to the section that named it
-        if (compartment_ == 0) {
-            compartment_ = '1';
-        } else if (compartment_ < '9') {
-            ++compartment_;
-        } else {
-            return;  // sections beyond the ninth all load into the ninth
-        }
+        table_ = nullptr;                  // a table belongs to the section that named it
+        if (next == compartment_) return;  // sections beyond the ninth all load into the ninth
+        compartment_ = next;
         // The dielectric constant is named by the code list of the sensor that will receive it:
         // the controller's own when its serial number has been read, otherwise the sensor the
         // file names (the serial number line comes later in the section).

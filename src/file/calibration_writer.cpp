@@ -7,6 +7,7 @@
 #include "data/element_ids.h"
 #include "data/sensor_generation.h"
 #include "data/value_codec.h"
+#include "file/calibration_lines.h"
 #include "file/calibration_output.h"
 #include "file/calibration_tables.h"
 
@@ -89,8 +90,7 @@ class Writer {
     }
 
     void WriteCompartment(std::uint8_t c) {
-        const std::string number(1, static_cast<char>(c));
-        out_.WriteText("-------- START OF DATA COMPARTMENT - " + number + " -----");
+        out_.WriteText(CompartmentLine(c));
         out_.WriteLineEnds(2);
         const bool oldGeneration = IsOldSensorGeneration(head_, c);
         SetDielectricChoices(head_, oldGeneration, c);
@@ -98,7 +98,8 @@ class Writer {
             if (!OmittedFor(e->Identifier(), oldGeneration)) WriteElement(*e);
         }
         out_.WriteLineEnds(1);
-        out_.WriteText("-------- END OF DATA COMPARTMENT - " + number + " -------");
+        out_.WriteText("-------- END OF DATA COMPARTMENT - " +
+                       std::string(1, static_cast<char>(c)) + " -------");
         out_.WriteLineEnds(2);
     }
 

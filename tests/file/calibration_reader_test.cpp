@@ -140,6 +140,38 @@ TEST_F(CalibrationReaderTest, SectionsBeyondTheNinthLoadIntoTheNinth) {
     EXPECT_EQ(Text(id::kCompartmentHeight, '9'), "3000");
 }
 
+// A section goes into the compartment its START line names: a file that leaves one out must not
+// shift the sections after it into the wrong compartments, and one given twice or out of order
+// would overwrite a compartment with another's values.
+TEST_F(CalibrationReaderTest, SectionsLoadIntoTheCompartmentTheirStartLineNames) {
+    SetFromText(*head->Find(id::kCompartmentHeight, '2'), "1800");
+    const LoadPlan gap =
+        Load({Start('1'), "C/HEIGHT [mm]\t2000", Start('3'), "C/HEIGHT [mm]\t3000"});
+    ASSERT_TRUE(gap.ok) << gap.error;
+    EXPECT_EQ(Text(id::kCompartmentHeight, '1'), "2000");
+    EXPECT_EQ(Text(id::kCompartmentHeight, '2'), "1800");
+    EXPECT_EQ(Text(id::kCompartmentHeight, '3'), "3000");
+
+    struct Case {
+        const char* what;
+        std::vector<char> sections;
+    };
+    for (const Case& c : {Case{"given twice", {'1', '2', '2'}}, Case{"out of order", {'2', '1'}}}) {
+        std::vector<std::string> lines = {"CO. NAME\tACME"};
+        for (char section : c.sections) {
+            lines.push_back(Start(section));
+            lines.push_back("C/HEIGHT [mm]\t2500");
+        }
+        const LoadPlan plan = Load(lines);
+        EXPECT_FALSE(plan.ok) << c.what;
+        // The header, a blank line and the company come first; the last START line is refused.
+        const std::size_t refused = 3 + 2 * c.sections.size() - 1;
+        EXPECT_EQ(plan.error.rfind("line " + std::to_string(refused) + ": ", 0), 0u)
+            << c.what << ": " << plan.error;
+        EXPECT_NE(plan.error.find("out of order"), std::string::npos) << plan.error;
+    }
+}
+
 TEST_F(CalibrationReaderTest, ARefusedValueKeepsTheElementsValueAndIsStillWritten) {
     SetFromText(*head->Find(id::kCompartmentHeight, '1'), "1800");
     SetFromText(*head->Find(id::kLevelTable, '1', 1, 1), "250");
