@@ -7,6 +7,20 @@ namespace {
 
 constexpr int kSealingMarginBlock = 26;
 
+// Blanks that pad a text to its field are not characters the user gave.
+std::size_t RuledLength(std::string_view text) {
+    const std::size_t end = text.find_last_not_of(' ');
+    return end == std::string_view::npos ? 0 : end + 1;
+}
+
+bool IsChoice(const Element& element) {
+    return element.Choices() != nullptr && !element.Choices()->Choices().empty();
+}
+
+}  // namespace
+
+bool IsSealingMargin(const Element& element) { return element.Block() == kSealingMarginBlock; }
+
 // The margins count litres or millimetres by their label, which activation sets by family.
 Validation SealingMarginRule(const Element& element, std::string_view text) {
     const std::string trimmed = Trim(text);
@@ -21,20 +35,6 @@ Validation SealingMarginRule(const Element& element, std::string_view text) {
     if (inRange) return {};
     return {false, "'" + trimmed + "' is out of range."};
 }
-
-// Blanks that pad a text to its field are not characters the user gave.
-std::size_t RuledLength(std::string_view text) {
-    const std::size_t end = text.find_last_not_of(' ');
-    return end == std::string_view::npos ? 0 : end + 1;
-}
-
-bool IsChoice(const Element& element) {
-    return element.Choices() != nullptr && !element.Choices()->Choices().empty();
-}
-
-}  // namespace
-
-bool IsSealingMargin(const Element& element) { return element.Block() == kSealingMarginBlock; }
 
 std::string SealingMarginText(std::string_view text) {
     std::string trimmed = Trim(text);

@@ -20,4 +20,8 @@ std::string SealingMarginText(std::string_view text);
 // Whether the element is one of the sealing margins (block 26).
 bool IsSealingMargin(const Element& element);
 
+// The sealing margins' own limits, by the unit in their label: at least 5 litres, or 1 to 199
+// millimetres; a text that is no whole number is never in range.
+Validation SealingMarginRule(const Element& element, std::string_view text);
+
 }  // namespace tvx

@@ -6,43 +6,16 @@
 #include "data/element_head.h"
 #include "data/element_ids.h"
 #include "data/element_list.h"
+#include "data/value_check.h"
 #include "data/value_codec.h"
 #include "link/task_builders.h"
 
 namespace tvx::ui {
 namespace {
 
-// The block of the sealing margins, whose fields follow the unit in their label.
-constexpr std::uint8_t kSealingMarginBlock = 26;
-constexpr std::size_t kSealingMarginDigits = 3;
-constexpr int kLeastLitres = 5;
-constexpr int kLeastMillimetres = 1;
-constexpr int kMostMillimetres = 199;
-
 std::string TrimmedDisplayText(const Element& element) { return Trim(DisplayText(element)); }
 
 bool IsEdit(FieldKind kind) { return kind == FieldKind::kEdit || kind == FieldKind::kMaskEdit; }
-
-// A sealing margin in litres must be at least 5, one in millimetres from 1 to 199; a text that
-// is no whole number counts as -1 and so is never in range.
-std::optional<std::string> SealingMarginRefusal(const Element& element, const std::string& text) {
-    const std::string trimmed = Trim(text);
-    const int value = ParseWhole(trimmed).value_or(-1);
-    const std::string& label = element.Label();
-    bool inRange = true;
-    if (label.find("[L]") != std::string::npos) {
-        inRange = value >= kLeastLitres;
-    } else if (label.find("[mm]") != std::string::npos) {
-        inRange = value >= kLeastMillimetres && value <= kMostMillimetres;
-    }
-    if (inRange) return std::nullopt;
-    return "'" + trimmed + "' is out of range.";
-}
-
-std::string WithLeadingZeros(std::string text) {
-    if (text.size() < kSealingMarginDigits) text.insert(0, kSealingMarginDigits - text.size(), '0');
-    return text;
-}
 
 // The text a changed field gives its element: an edit field's own text, a list's selected item.
 std::optional<std::string> TextToSet(const Element& element, const FieldState& field) {
@@ -104,11 +77,14 @@ ExitCheck CheckEditExit(Element& element, std::string_view typed, bool masked) {
     } catch (const NumberConversionError& error) {
         refusal = error.what();
     }
-    const bool sealingMargin = !masked && element.Block() == kSealingMarginBlock;
-    if (!refusal && sealingMargin) refusal = SealingMarginRefusal(element, text);
+    const bool sealingMargin = !masked && IsSealingMargin(element);
+    if (!refusal && sealingMargin) {
+        const Validation margin = SealingMarginRule(element, text);
+        if (!margin.accepted) refusal = margin.message;
+    }
     if (!refusal) refusal = RefusalOf(element, text);
     if (refusal) return {ExitCheck::Outcome::kRejected, shown, *refusal};
-    return {ExitCheck::Outcome::kAccepted, sealingMargin ? WithLeadingZeros(Trim(text)) : text, {}};
+    return {ExitCheck::Outcome::kAccepted, sealingMargin ? SealingMarginText(text) : text, {}};
 }
 
 ElementValue ValueOf(Element& element) {
