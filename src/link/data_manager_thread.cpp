@@ -60,7 +60,7 @@ bool DataManagerThread::Detect() {
     bool found = OpenPort(saved) == OpenResult::kOpened &&
                  (terminate_ || EnterMode(timing::kDetectionBudget));
     for (std::uint32_t port = 0; !found && port < PortMap::kPortCount; ++port) {
-        if (port == saved) continue;
+        if (port == saved || !WaitWhileHeld()) continue;
         handler_->Comms().Close();
         InstallAdapter(port);
         if (OpenPort(port) == OpenResult::kOpened && EnterMode(timing::kDetectionBudget)) {
@@ -89,8 +89,13 @@ void DataManagerThread::BuildCatalogue() {
     ready_ = true;
 }
 
+bool DataManagerThread::WaitWhileHeld() {
+    while (held_ && !terminate_) clock_.SleepMs(timing::kMainLoopPassMs);
+    return !terminate_;
+}
+
 void DataManagerThread::MainLoop() {
-    while (!terminate_) {
+    while (WaitWhileHeld()) {
         const Check check = !modeEntered_ && !linkFailed_ ? Check::kReported : Check::kQuiet;
         if (!LinkCheck(check)) clock_.SleepMs(timing::kFailedLinkCheckMs);
         if (!modeEntered_) continue;

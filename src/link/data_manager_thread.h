@@ -83,6 +83,10 @@ class DataManagerThread {
     std::uint8_t CurrentCompartment() const { return currentCompartment_; }
     // Set before the load task is queued.
     void SetLoadFileName(std::string path);
+    // While held the thread leaves the line alone: no link check, no task, no poll; the port
+    // stays as it is and the queue waits. Released, the next link check finds the controller
+    // again. The window holds it while the pages show a calibration file instead.
+    void SetHeld(bool held) { held_ = held; }
 
     bool Ready() const { return ready_; }
     bool ModeEntered() const { return modeEntered_; }
@@ -122,6 +126,8 @@ class DataManagerThread {
     void BuildCatalogue();
     void MainLoop();
     bool TakeTask();  // false when the queue was empty
+    // Sleeps pass by pass while the thread is held; false when it was asked to stop meanwhile.
+    bool WaitWhileHeld();
     void RunState();
     void RunTransferTask(TaskKind kind);
     void LoadFile();
@@ -193,6 +199,7 @@ class DataManagerThread {
     // The first value the last write could not send its record for (nobody gave it), or null.
     const Element* unknownValue_ = nullptr;
     std::atomic<bool> ready_{false};
+    std::atomic<bool> held_{false};
 
     std::thread thread_;  // last: starts once everything above exists
 };

@@ -341,7 +341,7 @@ bool DataManagerThread::PollLoop(const ElementList& list) {
     const std::vector<Element*>& items = list.Items();
     if (items.empty()) return true;
     for (std::size_t i = 0;; i = (i + 1) % items.size()) {
-        if (!tasks_.Empty() || terminate_) return true;
+        if (!tasks_.Empty() || terminate_ || held_) return true;
         if (!ElementExchange(items[i], frame::kQuery, nullptr, 0) && !LinkCheck(Check::kQuiet))
             return false;
     }
