@@ -50,6 +50,21 @@ bool QtDialogs::Ask(QWidget* parent, const QString& caption, const QString& text
     return box.exec() == QMessageBox::Yes;
 }
 
+Dialogs::Reply QtDialogs::AskYesNoCancel(QWidget* parent, const QString& caption,
+                                         const QString& text) {
+    QMessageBox box(QMessageBox::Question, caption, text,
+                    QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, parent);
+    box.setDefaultButton(QMessageBox::Cancel);
+    switch (box.exec()) {
+        case QMessageBox::Yes:
+            return Reply::kYes;
+        case QMessageBox::No:
+            return Reply::kNo;
+        default:
+            return Reply::kCancel;
+    }
+}
+
 QString QtDialogs::SaveFileName(QWidget* parent, const FileDialogRequest& entry) {
     return FileName(parent, entry, QFileDialog::AcceptSave);
 }

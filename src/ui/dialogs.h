@@ -45,6 +45,7 @@ struct ComparisonAnswer {
 class Dialogs {
   public:
     enum class Icon { kInformation, kWarning, kError };
+    enum class Reply { kYes, kNo, kCancel };
 
     virtual ~Dialogs() = default;
 
@@ -53,6 +54,8 @@ class Dialogs {
                          const QString& text) = 0;
     // A question with Yes and No; true for Yes.
     virtual bool Ask(QWidget* parent, const QString& caption, const QString& text) = 0;
+    // A question with Yes, No and Cancel (the default, and what closing the box means).
+    virtual Reply AskYesNoCancel(QWidget* parent, const QString& caption, const QString& text) = 0;
     // The chosen file name, or empty when cancelled. Saving asks before it overwrites a file.
     virtual QString SaveFileName(QWidget* parent, const FileDialogRequest& entry) = 0;
     virtual QString OpenFileName(QWidget* parent, const FileDialogRequest& entry) = 0;
@@ -80,6 +83,7 @@ class QtDialogs final : public Dialogs {
   public:
     void Message(QWidget* parent, Icon icon, const QString& caption, const QString& text) override;
     bool Ask(QWidget* parent, const QString& caption, const QString& text) override;
+    Reply AskYesNoCancel(QWidget* parent, const QString& caption, const QString& text) override;
     QString SaveFileName(QWidget* parent, const FileDialogRequest& entry) override;
     QString OpenFileName(QWidget* parent, const FileDialogRequest& entry) override;
     ComparisonAnswer ShowComparison(QWidget* parent, const ComparisonRequest& request) override;

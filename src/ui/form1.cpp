@@ -36,7 +36,7 @@ TForm1::TForm1(Setup setup, QWidget* parent)
       notifier_(this),
       hostClock_(std::move(setup.hostClock)) {
     setObjectName(QStringLiteral("Form1"));
-    setWindowTitle(QStringLiteral("Tarnovexa - Ostrel Sondrelix Measurement System"));
+    setWindowTitle(QString::fromLatin1(kTitle));
     // Single border with the system menu and the minimise box only: the pages are laid out for
     // this one size.
     setWindowFlags(Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
@@ -125,15 +125,22 @@ void TForm1::ShowForm() {
 }
 
 void TForm1::SetMenusEnabled(bool enabled) {
-    loadAction_->setEnabled(enabled);
-    connect1_->setEnabled(enabled);
+    // With a file open, reading and loading reach the controller only while it is linked, and
+    // comparing, restoring and reporting wait until the pages show the controller again.
+    const bool controller = !file_ || online_;
+    loadAction_->setEnabled(enabled && controller);
+    connect1_->setEnabled(enabled && controller);
     saveAction_->setEnabled(enabled);
-    compareAction_->setEnabled(enabled);
-    restoreAction_->setEnabled(enabled);
-    reportAction_->setEnabled(enabled);
+    compareAction_->setEnabled(enabled && !file_);
+    restoreAction_->setEnabled(enabled && !file_);
+    reportAction_->setEnabled(enabled && !file_);
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {
+    if (!closing_ && !MayLeaveFile()) {
+        event->ignore();
+        return;
+    }
     FormClose();
     event->accept();
 }

@@ -21,6 +21,7 @@
 #include "ui/arrays/unconfirmed_writes.h"
 #include "ui/binding/field_edits.h"
 #include "ui/load_follow_up.h"
+#include "ui/open_file.h"
 #include "ui/pages/layout_table.h"
 #include "ui/window_notifier.h"
 
@@ -66,6 +67,7 @@ class TForm1 : public QMainWindow {
   public:
     static constexpr int kClientWidth = 811;
     static constexpr int kClientHeight = 546;
+    static constexpr const char* kTitle = "Tarnovexa - Ostrel Sondrelix Measurement System";
 
     // What the window is built on; the program gives the real ones, tests their doubles.
     struct Setup {
@@ -95,6 +97,10 @@ class TForm1 : public QMainWindow {
     void LoadClick();
     void CompareClick();
     void RestoreClick();
+    // A calibration file on its own, shown and edited on the pages in place of the controller's
+    // values, which stay as they were; nothing goes over the line while it is open.
+    void OpenFileClick();
+    void CloseFileClick();
     void ManualClick();
     void AboutClick();
     // View menu: the pictures, each in a window of its own.
@@ -149,6 +155,8 @@ class TForm1 : public QMainWindow {
     bool Online() const { return online_; }
     bool Detecting() const { return detecting_; }
     int PortNumber() const { return portNumber_; }
+    // The calibration file open on the pages; none while they show the controller's values.
+    const OpenFile* File() const { return file_.get(); }
     // The worker thread; none once the window has closed.
     DataManagerThread* Thread() const { return thread_.get(); }
     about::THelpView* HelpView() const { return helpView_; }
@@ -205,6 +213,36 @@ class TForm1 : public QMainWindow {
     void BuildTabs();
     // The pages back, refilled from the catalogue, after a read, a write or a failure.
     void PagesBack();
+
+    // The values the pages show and edit: the open file's, or else the controller's (under the
+    // catalogue lock). Only with HaveValues().
+    bool HaveValues() const { return file_ != nullptr || (thread_ && thread_->Ready()); }
+    template <typename F>
+    auto WithValues(F f) {
+        if (file_) return f(file_->Head());
+        return thread_->WithCatalogue(f);
+    }
+    // Where every apply's tasks go: to the worker thread, or with a file open into the file,
+    // whose pages are then refreshed as after a controller's transfer. False when the thread's
+    // queue had no room (nothing was queued).
+    bool QueueWrites(std::vector<Task> tasks);
+
+    // The open calibration file (form1_calibration_file.cpp).
+    void ShowFile(std::unique_ptr<OpenFile> file);
+    // Back to the controller's values, as they were when the file was opened; the file is
+    // dropped without a question.
+    void EndFile();
+    // Whether the open file may be left: the page's changes not yet applied and the file's
+    // changes not yet saved are asked about first. True without a file.
+    bool MayLeaveFile();
+    bool SaveOpenFile();
+    void FileWritesTaken();
+    // Caption and connection panel: which file is open, and whether it has unsaved changes.
+    void ShowFileState();
+    // The groups that show or set the controller itself (live readings, its clock, its
+    // history) are switched off while a file is shown, and back on as they were.
+    void SwitchControllerGroups(bool on);
+    void LoadOpenFile();
 
     // Field editing (form1_editing.cpp, form1_apply.cpp).
     void ConnectEditing();
@@ -298,6 +336,8 @@ class TForm1 : public QMainWindow {
     QAction* compareAction_ = nullptr;
     QAction* restoreAction_ = nullptr;
     QAction* reportAction_ = nullptr;
+    QAction* openFileAction_ = nullptr;
+    QAction* closeFileAction_ = nullptr;
     QWidget* client_ = nullptr;
     QLabel* connectMsg_ = nullptr;
     QLabel* actionMsg_ = nullptr;
@@ -320,6 +360,12 @@ class TForm1 : public QMainWindow {
     CurvesWindow* curves_ = nullptr;
     LiveTrendWindow* liveTrend_ = nullptr;
     LinkMonitorWindow* linkMonitor_ = nullptr;
+
+    std::unique_ptr<OpenFile> file_;
+    // What the window showed of the controller when the file was opened.
+    bool controllerPagesShown_ = false;
+    std::vector<std::pair<QWidget*, bool>> controllerGroups_;
+    UnconfirmedWrites controllerCells_;  // the controller's grid changes not yet written
 
     about::TAboutDlg* aboutDlg_ = nullptr;
     about::THelpView* helpView_ = nullptr;

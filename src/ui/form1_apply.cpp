@@ -29,11 +29,11 @@ void TForm1::TabControl1Changing() {
 }
 
 bool TForm1::ApplyPageChanges(bool askFirst) {
-    if (!thread_ || !thread_->Ready()) return false;
+    if (!HaveValues()) return false;
     const std::vector<FieldState> fields = PageFields();
     const std::uint8_t compartment = pages_->CurrentCompartment();
-    const bool changed = thread_->WithCatalogue(
-        [&](ElementHead& h) { return FirstChange(h, compartment, fields).has_value(); });
+    const bool changed =
+        WithValues([&](ElementHead& h) { return FirstChange(h, compartment, fields).has_value(); });
     if (!changed) return false;
     if (askFirst &&
         !dialogs_.Confirm(this, QStringLiteral("Do you wish to keep the changes made?"))) {
@@ -42,8 +42,8 @@ bool TForm1::ApplyPageChanges(bool askFirst) {
     // The as-found copy first; when the technician stops there, the page keeps its changes.
     if (!GuardWrite()) return true;
 
-    PageWrite write = thread_->WithCatalogue(
-        [&](ElementHead& h) { return BuildPageWrite(h, compartment, fields); });
+    PageWrite write =
+        WithValues([&](ElementHead& h) { return BuildPageWrite(h, compartment, fields); });
     if (write.refusedIdentifier) {
         // Nothing was set: the page keeps every typed value, and the one refused says why.
         dialogs_.Warning(this, FromWire(write.refusal));
@@ -51,8 +51,8 @@ bool TForm1::ApplyPageChanges(bool askFirst) {
     }
     if (write.tasks.empty()) return false;
     const bool reread = write.compartmentsChanged;
-    if (!thread_->QueueTasks(std::move(write.tasks))) {
-        thread_->WithCatalogue([&](ElementHead&) {
+    if (!QueueWrites(std::move(write.tasks))) {
+        WithValues([&](ElementHead&) {
             for (const ElementValue& v : write.before) Restore(v);
         });
         dialogs_.Warning(this, QStringLiteral("The Sondrelix has too much work waiting to take "

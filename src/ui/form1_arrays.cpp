@@ -80,8 +80,8 @@ CellVerdict TForm1::CheckCell(const ArrayTableModel& model, int row, int column,
                               const QString& text, bool trimPutBack) {
     CellVerdict verdict;
     // An emptied cell ends the table there; the apply decides what that means.
-    if (text.trimmed().isEmpty() || !thread_ || !thread_->Ready()) return verdict;
-    thread_->WithCatalogue([&](ElementHead& head) {
+    if (text.trimmed().isEmpty() || !HaveValues()) return verdict;
+    WithValues([&](ElementHead& head) {
         const Element* e = head.Find(model.Table(), model.Compartment(), column, row);
         if (e == nullptr) return;
         try {
@@ -109,7 +109,7 @@ void TForm1::TellCellVerdict(const CellVerdict& verdict) {
 }
 
 void TForm1::ApplyArrayClick() {
-    if (!thread_ || !thread_->Ready()) return;
+    if (!HaveValues()) return;
     ArrayTableModel& model = pages_->ArrayModel();
     // A row out of order is almost always a typing error: asked about before anything is kept.
     if (!ConfirmTableOrder(model, dialogs_, this) || !GuardWrite()) return;
@@ -118,7 +118,7 @@ void TForm1::ApplyArrayClick() {
     // The table to write, as the grid holds it, before anything is set or queued.
     std::vector<GridRow> rows = RowsOf(model);
     UnconfirmedWrites::Cells changed = ChangedCells(model);
-    ApplyOutcome outcome = thread_->WithCatalogue([&](ElementHead& head) {
+    ApplyOutcome outcome = WithValues([&](ElementHead& head) {
         ApplyOutcome o = CompartmentTableApply(head, table, compartment, rows);
         if (!o.problem) model.TakeElementTexts(head);
         return o;
@@ -127,11 +127,11 @@ void TForm1::ApplyArrayClick() {
 }
 
 void TForm1::PApplyClick() {
-    if (!thread_ || !thread_->Ready() || !GuardWrite()) return;
+    if (!HaveValues() || !GuardWrite()) return;
     ArrayTableModel& model = pages_->ProductModel();
     std::vector<GridRow> rows = RowsOf(model);
     UnconfirmedWrites::Cells changed = ChangedCells(model);
-    ApplyOutcome outcome = thread_->WithCatalogue([&](ElementHead& head) {
+    ApplyOutcome outcome = WithValues([&](ElementHead& head) {
         ApplyOutcome o = ProductListApply(head, model.Count(), rows);
         if (!o.problem) model.TakeElementTexts(head);
         return o;
@@ -156,24 +156,24 @@ void TForm1::ApplyTableOutcome(ArrayTableModel& model, QTableView& grid,
 }
 
 void TForm1::ResetClick() {
-    if (!thread_ || !thread_->Ready() || !GuardWrite()) return;
+    if (!HaveValues() || !GuardWrite()) return;
     const ArrayTableModel& model = pages_->ArrayModel();
     const std::uint8_t table = model.Table();
     const std::uint8_t compartment = model.Compartment();
     unconfirmedCells_.Forget(table, compartment);
-    QueueTogether(thread_->WithCatalogue(
+    QueueTogether(WithValues(
         [&](ElementHead& head) { return CompartmentTableResetTasks(head, table, compartment); }));
 }
 
 void TForm1::PSortClick() {
-    if (!thread_ || !thread_->Ready() || !GuardWrite()) return;
+    if (!HaveValues() || !GuardWrite()) return;
     const std::uint8_t compartment = pages_->CurrentCompartment();
-    QueueTogether(thread_->WithCatalogue(
+    QueueTogether(WithValues(
         [compartment](ElementHead& head) { return ProductSortTasks(head, compartment); }));
 }
 
 bool TForm1::QueueTogether(std::vector<Task> tasks) {
-    if (thread_->QueueTasks(std::move(tasks))) return true;
+    if (QueueWrites(std::move(tasks))) return true;
     dialogs_.Warning(this, QStringLiteral("The Sondrelix is still busy with earlier work: "
                                           "nothing was sent. Try again in a moment."));
     return false;

@@ -103,7 +103,8 @@ void TForm1::DateTimePicker2KeyPress() {
 }
 
 void TForm1::TimeButtonControlClick(bool fromHost) {
-    if (!thread_ || !thread_->Ready() || !GuardWrite()) return;
+    // The controller's clock is set only while the pages show the controller, not a file.
+    if (file_ || !thread_ || !thread_->Ready() || !GuardWrite()) return;
     const QDateTime at = fromHost ? hostClock_()
                                   : QDateTime(Named<QDateEdit>(*pages_, "DateTimePicker2")->date(),
                                               Named<QTimeEdit>(*pages_, "DateTimePicker1")->time());

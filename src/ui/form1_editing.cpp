@@ -51,7 +51,7 @@ void TForm1::ComboChange(QWidget* sender) { ControlExit(sender); }
 
 void TForm1::ControlExit(QWidget* sender) {
     // A warning box takes the focus from the next field; that is no exit of the user's.
-    if (checkingExit_ || !thread_ || !thread_->Ready()) return;
+    if (checkingExit_ || !HaveValues()) return;
     const auto identifier = pages_->Binder().EditBindings().FindIdentifier(sender);
     if (!identifier) return;
     const std::uint8_t compartment = pages_->CurrentCompartment();
@@ -59,7 +59,7 @@ void TForm1::ControlExit(QWidget* sender) {
     if (auto* combo = qobject_cast<QComboBox*>(sender)) {
         std::vector<std::string> items;
         for (int i = 0; i < combo->count(); ++i) items.push_back(ToWire(combo->itemText(i)));
-        const std::optional<bool> differs = thread_->WithCatalogue([&](ElementHead& h) {
+        const std::optional<bool> differs = WithValues([&](ElementHead& h) {
             const Element* e = h.Find(*identifier, compartment);
             return e != nullptr ? std::optional(ListDiffers(*e, items, combo->currentIndex()))
                                 : std::nullopt;
@@ -72,7 +72,7 @@ void TForm1::ControlExit(QWidget* sender) {
     const bool masked = edit->property(kMaskedProperty).toBool();
     const std::string typed = ToWire(edit->text());
     const std::optional<ExitCheck> check =
-        thread_->WithCatalogue([&](ElementHead& h) -> std::optional<ExitCheck> {
+        WithValues([&](ElementHead& h) -> std::optional<ExitCheck> {
             Element* e = h.Find(*identifier, compartment);
             if (e == nullptr) return std::nullopt;
             return CheckEditExit(*e, typed, masked);
@@ -115,10 +115,10 @@ std::vector<FieldState> TForm1::PageFields() const {
 }
 
 void TForm1::MarkUnwrittenFields() {
-    if (!thread_ || !thread_->Ready()) return;
+    if (!HaveValues()) return;
     const std::vector<FieldState> fields = PageFields();
     const std::uint8_t compartment = pages_->CurrentCompartment();
-    const std::vector<bool> differs = thread_->WithCatalogue([&](ElementHead& h) {
+    const std::vector<bool> differs = WithValues([&](ElementHead& h) {
         std::vector<bool> marks;
         for (const FieldState& field : fields) {
             const Element* e = h.Find(field.identifier, compartment);

@@ -29,6 +29,10 @@ const FileDialogRequest kGetDataDialog{QStringLiteral("Load file to Sondrelix"),
 }  // namespace
 
 void TForm1::SaveClick() {
+    if (file_) {
+        SaveOpenFile();
+        return;
+    }
     if (!thread_ || !thread_->Ready()) return;
     const QString path = dialogs_.SaveFileName(this, kDataSaveDialog);
     if (path.isEmpty()) return;
@@ -49,6 +53,10 @@ void TForm1::SaveClick() {
 }
 
 void TForm1::LoadClick() {
+    if (file_) {
+        LoadOpenFile();
+        return;
+    }
     if (!thread_ || !thread_->Ready() || load_->Active()) return;
     const QString path = dialogs_.OpenFileName(this, kGetDataDialog);
     if (path.isEmpty()) return;

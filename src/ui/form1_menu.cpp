@@ -74,6 +74,12 @@ void TForm1::BuildMenu() {
     reportAction_ = Item(data, "ServiceReport", QStringLiteral("Service &report..."));
     reportAction_->setEnabled(false);
     connect(reportAction_, &QAction::triggered, this, &TForm1::ServiceReportClick);
+    data->addSeparator();
+    openFileAction_ = Item(data, "OpenFile", QStringLiteral("&Open calibration file..."));
+    connect(openFileAction_, &QAction::triggered, this, &TForm1::OpenFileClick);
+    closeFileAction_ = Item(data, "CloseFile", QStringLiteral("Close &file"));
+    closeFileAction_->setEnabled(false);
+    connect(closeFileAction_, &QAction::triggered, this, &TForm1::CloseFileClick);
 
     BuildViewMenu();
 
@@ -96,6 +102,15 @@ void TForm1::PortSelection(int n) {
 
 void TForm1::ConnectClick() {
     if (!connect1_->isChecked()) return;
+    if (file_) {
+        // Reading shows the controller again: the file is left first.
+        if (!MayLeaveFile()) {
+            connect1_->setChecked(false);
+            return;
+        }
+        EndFile();
+        connect1_->setChecked(true);
+    }
     ClearForm();
     RemoveExtraTabs();
     SetActivity(QString());
@@ -120,8 +135,8 @@ void TForm1::COMClick() {
 }
 
 void TForm1::QuitClick() {
-    close();
-    QApplication::quit();
+    // A file with unsaved changes may keep the window open.
+    if (close()) QApplication::quit();
 }
 
 void TForm1::AboutClick() { aboutDlg_->exec(); }

@@ -14,7 +14,7 @@ namespace tvx::ui {
 void TForm1::BuildPages() {
     pages_ =
         std::make_unique<PageArea>(*client_, [this](const std::function<void(ElementHead&)>& f) {
-            if (thread_ && thread_->Ready()) thread_->WithCatalogue([&f](ElementHead& h) { f(h); });
+            if (HaveValues()) WithValues([&f](ElementHead& h) { f(h); });
         });
     pages_->BuildBindings();
     connect(pages_->TabControl1()->TabBar(), &QTabBar::currentChanged, this,
@@ -44,21 +44,29 @@ void TForm1::RemoveExtraTabs() {
 }
 
 void TForm1::TabControl1Change() {
-    if (!thread_ || !thread_->Ready()) return;
-    const auto page = thread_->WithCatalogue(
-        [this](ElementHead& h) { return pages_->TabChange(h, thread_->ModeEntered()); });
+    if (!HaveValues()) return;
+    // A file's software version is known: its product list page is gated by it as a linked
+    // controller's is.
+    const bool gate = file_ != nullptr || thread_->ModeEntered();
+    const auto page =
+        WithValues([this, gate](ElementHead& h) { return pages_->TabChange(h, gate); });
     if (!page) return;
+    if (file_) {
+        // Nothing is polled: a file has no live readings.
+        SwitchControllerGroups(false);
+        return;
+    }
     thread_->SetCurrentCompartment(page->compartment);
     RebuildPollLists(page->kind, page->compartment);
 }
 
 void TForm1::RefreshPages() {
-    if (!thread_ || !thread_->Ready()) return;
-    thread_->WithCatalogue([this](ElementHead& h) { pages_->RefreshPage(h); });
+    if (!HaveValues()) return;
+    WithValues([this](ElementHead& h) { pages_->RefreshPage(h); });
 }
 
 void TForm1::PagesBack() {
-    if (thread_ && thread_->Ready()) {
+    if (HaveValues()) {
         // The tab set follows the compartments read; it is rebuilt only while it is hidden, so
         // a page on screen is never pulled away under the user.
         if (!PagesShown()) BuildTabs();
@@ -69,13 +77,15 @@ void TForm1::PagesBack() {
 }
 
 void TForm1::BuildTabs() {
-    if (!thread_ || !thread_->Ready()) return;
-    thread_->WithCatalogue([this](ElementHead& h) { pages_->RebuildTabs(h); });
+    if (!HaveValues()) return;
+    WithValues([this](ElementHead& h) { pages_->RebuildTabs(h); });
     SetActivity(QString());
 }
 
 void TForm1::ChoicesChanged() {
-    if (!thread_ || !thread_->Ready()) return;
+    // The lists show the file's choices while one is open; the controller's are put back when
+    // it is closed.
+    if (file_ || !thread_ || !thread_->Ready()) return;
     thread_->WithCatalogue([this](ElementHead& h) { pages_->RefreshChoices(h); });
 }
 

@@ -93,6 +93,8 @@ void TForm1::KeepAsFound() {
 
 bool TForm1::GuardWrite() {
     savedCopy_.clear();
+    // A file open on the pages takes the writes: the controller is not written.
+    if (file_) return true;
     if (asFoundSettled_) return true;
     if (!asFound_) {
         if (!dialogs_.Confirm(this, QStringLiteral("The controller has not been read since it "

@@ -1,6 +1,7 @@
 // The status bar: the connection panel (drawn by the window from the thread's state), the
 // activity panel that tells what the link does, and the progress gauge while a task runs.
 #include <QAccessible>
+#include <QDir>
 #include <QLabel>
 #include <QProgressBar>
 #include <QStatusBar>
@@ -19,6 +20,8 @@ constexpr int kThirdPanelWidth = 50;
 const QColor kOnline(0, 255, 0);
 const QColor kOffline(255, 0, 0);
 const QColor kDetecting(255, 128, 0);
+// Neither a link's green nor its red: the pages show a file.
+const QColor kFileOpen(170, 205, 255);
 
 QLabel* Panel(QStatusBar* bar, const char* name, const QString& accessibleName) {
     auto* panel = new QLabel(bar);
@@ -75,7 +78,13 @@ void TForm1::BuildStatusBar() {
 void TForm1::StatusBar1DrawPanel() {
     QColor fill;
     QString text;
-    if (thread_ && thread_->Ready()) {
+    if (file_) {
+        fill = kFileOpen;
+        text = connectionPanel_->fontMetrics().elidedText(
+            QStringLiteral("File : %1").arg(file_->Name()), Qt::ElideMiddle,
+            connectionPanel_->contentsRect().width() - connectionPanel_->indent() * 2);
+        connectionPanel_->setToolTip(QDir::toNativeSeparators(file_->Path()));
+    } else if (thread_ && thread_->Ready()) {
         fill = online_ ? kOnline : kOffline;
         text = QStringLiteral("Connection : %1 - COM%2")
                    .arg(online_ ? QStringLiteral("Online") : QStringLiteral("Offline"))
@@ -91,6 +100,7 @@ void TForm1::StatusBar1DrawPanel() {
         palette.setColor(QPalette::WindowText, Qt::black);
         connectionPanel_->setPalette(palette);
     }
+    if (!file_) connectionPanel_->setToolTip(QString());
     SetPanelText(connectionPanel_, text);
 }
 

@@ -52,8 +52,7 @@ void TForm1::CurvesClick() {
     if (curves_ == nullptr) {
         curves_ = new CurvesWindow(
             [this](const std::function<void(ElementHead&)>& f) {
-                if (thread_ && thread_->Ready())
-                    thread_->WithCatalogue([&f](ElementHead& h) { f(h); });
+                if (HaveValues()) WithValues([&f](ElementHead& h) { f(h); });
             },
             pages_->ArrayModel(), dialogs_, this);
     }

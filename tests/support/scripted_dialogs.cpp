@@ -17,6 +17,18 @@ bool ScriptedDialogs::Ask(QWidget*, const QString& caption, const QString& text)
     return yes;
 }
 
+ui::Dialogs::Reply ScriptedDialogs::AskYesNoCancel(QWidget*, const QString& caption,
+                                                   const QString& text) {
+    questions_ << caption + QStringLiteral(": ") + text;
+    if (replies_.empty()) {
+        unexpected_ << QStringLiteral("question: ") + text;
+        return Reply::kCancel;
+    }
+    const Reply reply = replies_.front();
+    replies_.pop_front();
+    return reply;
+}
+
 QString ScriptedDialogs::NextFile(const ui::FileDialogRequest& entry) {
     fileDialogs_.push_back(entry);
     if (files_.empty()) {

@@ -11,8 +11,8 @@ namespace tvx::test {
 
 // The window's dialogs answered from a script, without a modal loop: every message shown is kept
 // in order, questions take the next scripted answer and file dialogs the next scripted name.
-// A question, file dialog, comparison or list with nothing scripted is recorded as unexpected and
-// answered No or cancelled, so a test sees it instead of hanging.
+// A question (a three-way one is cancelled), file dialog, comparison or list with nothing scripted
+// is recorded as unexpected and answered No or cancelled, so a test sees it instead of hanging.
 class ScriptedDialogs final : public ui::Dialogs {
   public:
     struct Shown {
@@ -23,6 +23,7 @@ class ScriptedDialogs final : public ui::Dialogs {
 
     void Message(QWidget* parent, Icon icon, const QString& caption, const QString& text) override;
     bool Ask(QWidget* parent, const QString& caption, const QString& text) override;
+    Reply AskYesNoCancel(QWidget* parent, const QString& caption, const QString& text) override;
     QString SaveFileName(QWidget* parent, const ui::FileDialogRequest& entry) override;
     QString OpenFileName(QWidget* parent, const ui::FileDialogRequest& entry) override;
     ui::ComparisonAnswer ShowComparison(QWidget* parent,
@@ -33,6 +34,8 @@ class ScriptedDialogs final : public ui::Dialogs {
                     const QString& initial) override;
 
     void AnswerNext(bool yes) { answers_.push_back(yes); }
+    // The next Yes / No / Cancel question is answered so.
+    void ReplyNext(Reply reply) { replies_.push_back(reply); }
     // The next file dialog returns `path` (empty: cancelled).
     void ChooseFile(const QString& path) { files_.push_back(path); }
     // The next comparison dialog is answered so.
@@ -57,6 +60,7 @@ class ScriptedDialogs final : public ui::Dialogs {
     QString NextFile(const ui::FileDialogRequest& entry);
 
     std::deque<bool> answers_;
+    std::deque<Reply> replies_;
     std::deque<QString> files_;
     std::deque<ui::ComparisonAnswer> comparisons_;
     std::deque<int> rows_;
