@@ -113,7 +113,8 @@ class DataManagerThread {
   private:
     enum class Awaited { kCompleted, kExpired, kTerminated };
     // How long an exchange waits for its answer: the line's and the controller's usual time,
-    // repeated when lost; or the long time a reset, sort or erase may take, sent once.
+    // repeated when lost; or the long time a reset, sort or erase may take, repeated only when
+    // the link probe shows that its answer was lost.
     enum class Patience { kShort, kLong };
     // Whether the user is told when a link check fails (the first check, and the one after a
     // failed exchange in a read or write), or the check is a routine one.

@@ -23,10 +23,16 @@ struct Message {
     // How many times a request has been written (the first time included).
     std::int32_t attempts = 1;
     // A request the controller may take long over is written again only when its answer came
-    // damaged, never merely because it is slow.
+    // damaged or will not come, never merely because it is slow: after `probeAfterMs` without
+    // its answer (0: never) the link probe asks whether the controller still listens.
     bool repeatWhenSilent = true;
-    // Answers to it that came with a bad check byte: the controller heard that many copies. One
-    // heard since the last write makes the request due again at once.
+    std::int32_t probeAfterMs = 0;
+    bool probedSinceWrite = false;
+    // This request is the link probe written while a long request waits.
+    bool isProbe = false;
+    // Copies whose answer was heard damaged, or will never come (the probe written after it was
+    // answered first): no answer to them is still owed. One since the last write makes the
+    // request due again at once.
     std::int32_t damagedAnswers = 0;
     bool damagedSinceWrite = false;
 

@@ -64,6 +64,10 @@ bool MessageHandler::SendRequest(std::uint8_t block, std::uint8_t compartment,
     message->timeout = timeoutMs;
     message->retriesLeft = retries;
     message->repeatWhenSilent = repeatWhenSilent;
+    if (!repeatWhenSilent) {
+        message->probeAfterMs =
+            std::max(timing::kLongRequestProbeMs, AnswerWaitMs(block, command, payloadLength));
+    }
     message->sentTime = clock_.NowMs();
     for (const Message* waiting : pending_.Snapshot()) {
         if (waiting->Block() == block && waiting->Compartment() == compartment) return false;
@@ -144,6 +148,53 @@ bool MessageHandler::SettleOwed(const Message& answer, const Message* pending) {
     return false;
 }
 
+void MessageHandler::Owe(const Message& request, int copies, std::int64_t untilMs) {
+    const std::uint8_t* p = request.Payload();
+    const int n = request.Command() == frame::kQuery ? 0 : request.length;
+    for (int i = 0; i < copies; ++i) {
+        owed_.push_back(Owed{request.Block(), request.Compartment(), request.Command(),
+                             std::vector<std::uint8_t>(p, p + n), untilMs});
+    }
+}
+
+void MessageHandler::WriteProbe() {
+    for (const Message* waiting : pending_.Snapshot())
+        if (waiting->isProbe) return;
+    auto probe = std::make_unique<Message>();
+    BuildRequestFrame(frame::kQuery, block::kSoftware, 0, nullptr, 0, probe->frame.data());
+    probe->timeout = AnswerWaitMs(block::kSoftware, frame::kQuery, 0);
+    // Asked twice: a probe whose answer is lost as well would leave the request to wait out
+    // its whole time.
+    probe->retriesLeft = 1;
+    probe->isProbe = true;
+    probe->sentTime = clock_.NowMs();
+    const Message& sent = *probe;
+    pending_.Append(std::move(probe));
+    Transmit(sent);
+    ++counters_.probes;
+}
+
+void MessageHandler::ProbeAnswered(Message& probe) {
+    std::unique_ptr<Message> answered = pending_.Remove(&probe);
+    // One copy of the probe answered; the others' answers may follow.
+    Owe(*answered, answered->attempts - answered->damagedAnswers - 1,
+        clock_.NowMs() + timing::kTransferTimeoutMs);
+    for (Message* request : pending_.Snapshot()) {
+        if (!request->probedSinceWrite) continue;
+        ++request->damagedAnswers;
+        request->damagedSinceWrite = true;
+    }
+}
+
+void MessageHandler::OweProbes() {
+    const std::int64_t until = clock_.NowMs() + timing::kTransferTimeoutMs;
+    for (Message* m : pending_.Snapshot()) {
+        if (!m->isProbe) continue;
+        std::unique_ptr<Message> probe = pending_.Remove(m);
+        Owe(*probe, probe->attempts - probe->damagedAnswers, until);
+    }
+}
+
 bool MessageHandler::CheckTimeouts() {
     const std::vector<Message*> waiting = pending_.Snapshot();
     if (waiting.empty()) return true;
@@ -151,32 +202,40 @@ bool MessageHandler::CheckTimeouts() {
     for (Message* m : waiting) {
         // A 2000 ms request expires after more than 2 s.
         const bool timedOut = now - m->sentTime > m->timeout;
-        if (!timedOut && !m->damagedSinceWrite) continue;
+        if (!timedOut && !m->damagedSinceWrite) {
+            if (m->probeAfterMs > 0 && !m->probedSinceWrite &&
+                now - m->sentTime > m->probeAfterMs) {
+                m->probedSinceWrite = true;
+                WriteProbe();
+            }
+            continue;
+        }
         if (timedOut) ++counters_.timeouts;
         const bool again = m->retriesLeft > 0 && (m->damagedSinceWrite || m->repeatWhenSilent);
         std::unique_ptr<Message> due = pending_.Remove(m);
         if (again) {
+            // A probe written for the earlier copy tells nothing of this one.
+            if (!due->isProbe) OweProbes();
             ++counters_.retries;
             --due->retriesLeft;
             ++due->attempts;
             due->damagedSinceWrite = false;
+            due->probedSinceWrite = false;
             due->sentTime = now;
             const Message& repeated = *due;
             pending_.Append(std::move(due));
             Transmit(repeated);
             return false;
         }
-        ++counters_.givenUp;
         // Given up, but a busy controller may still answer any of the copies written: for the
         // long time a controller may take, an answer of its block is taken for it rather than
         // for a different request.
-        const std::uint8_t* p = due->Payload();
-        const int n = due->Command() == frame::kQuery ? 0 : due->length;
         const std::int64_t until = now + std::max(due->timeout, timing::kTransferTimeoutMs);
-        for (int i = due->damagedAnswers; i < due->attempts; ++i) {
-            owed_.push_back(Owed{due->Block(), due->Compartment(), due->Command(),
-                                 std::vector<std::uint8_t>(p, p + n), until});
-        }
+        Owe(*due, due->attempts - due->damagedAnswers, until);
+        // An unanswered probe leaves its request waiting for its whole time.
+        if (due->isProbe) continue;
+        ++counters_.givenUp;
+        OweProbes();
         return true;
     }
     return false;
@@ -190,8 +249,9 @@ void MessageHandler::NoteCompleted(const Message& request, const Message& answer
                                request.attempts,  request.damagedAnswers,
                                request.sentTime,  request.timeout};
     // The latency is learnt from single answers to a first attempt only: a copy's answer may
-    // belong to an earlier copy, and rows restart the clock.
-    if (request.attempts != 1 || IsMultiFrame(answer.Block())) return;
+    // belong to an earlier copy, and rows restart the clock. Not from a request the controller
+    // may take long over either: its work is no answer latency.
+    if (request.attempts != 1 || IsMultiFrame(answer.Block()) || !request.repeatWhenSilent) return;
     const auto elapsed = static_cast<std::int32_t>(clock_.NowMs() - request.sentTime);
     const std::int32_t latency =
         std::max(0, elapsed - WireMs(RequestFrameLength(request) + answer.length));
@@ -291,6 +351,10 @@ bool MessageHandler::PairAnswer() {
                 ++counters_.unmatchedAnswers;
                 return false;
             }
+            if (request->isProbe) {
+                ProbeAnswered(*request);
+                return false;
+            }
             bool completed = true;
             if (request->Command() == frame::kQuery && IsArrayBlock(answer->Block())) {
                 // An empty answer says the table has no rows: the request is answered in full.
@@ -316,6 +380,7 @@ bool MessageHandler::PairAnswer() {
                 });
                 NoteCompleted(*request, *answer);
                 pending_.Remove(request);
+                OweProbes();
             } else {
                 // Rows keep coming: each one restarts the wait for the next.
                 request->sentTime = clock_.NowMs();
@@ -323,18 +388,15 @@ bool MessageHandler::PairAnswer() {
             answers_.Append(std::move(answer));
             return completed;
         }
-        if (IsArrayBlock(answer->Block())) {
-            // Some controllers answer an array query of a compartment for the system: that
-            // query is taken as answered. Only a query of the same table: any other request
-            // would take a late table row for its own answer (a write for its acknowledgement).
-            if (answer->Compartment() == 0 && request->Block() == answer->Block() &&
-                request->Command() == frame::kQuery) {
-                pending_.Remove(request);
-                return true;
-            }
-            continue;
+        // Some controllers answer an array query of a compartment for the system: that query
+        // is taken as answered. Only a query of the same table: any other request would take a
+        // late table row for its own answer (a write for its acknowledgement).
+        if (IsArrayBlock(answer->Block()) && answer->Compartment() == 0 &&
+            request->Block() == answer->Block() && request->Command() == frame::kQuery) {
+            pending_.Remove(request);
+            return true;
         }
-        break;
+        // One exchange waits at a time, but the link probe may wait behind its request.
     }
     SettleOwed(*answer, nullptr);
     ++counters_.unmatchedAnswers;

@@ -29,6 +29,8 @@ struct LinkCounters {
     // Answers to the waiting request that came with a bad check byte (among the rejected ones).
     std::atomic<std::uint64_t> damagedAnswers{0};
     std::atomic<std::uint64_t> retries{0};  // requests written again after a time-out
+    // Link probes written while a request the controller may take long over waited.
+    std::atomic<std::uint64_t> probes{0};
     std::atomic<std::uint64_t> givenUp{0};  // requests abandoned after their last time-out
     // Table rows and log entries that a repeated query brought after an earlier one lost them.
     std::atomic<std::uint64_t> rowsMerged{0};
@@ -59,8 +61,10 @@ class MessageHandler {
     // Writes one request and keeps it pending. Nothing is sent (false) when 2500 requests
     // wait, when the command or payload cannot be framed, or when a request of the same block
     // and compartment is still pending: that earlier request stands.
-    // `repeatWhenSilent` false: the retries are only spent on answers that came damaged (a
-    // request the controller may take long over is not repeated for its slowness).
+    // `repeatWhenSilent` false: a request the controller may take long over is not repeated
+    // for its slowness. Its retries are spent on answers that came damaged, and on answers that
+    // will not come: when it has waited long, the link probe is written, and the controller
+    // answering the probe first shows that it is not at work on the request.
     bool SendRequest(std::uint8_t block, std::uint8_t compartment, std::int32_t timeoutMs,
                      std::int32_t retries, const std::uint8_t* payload, int payloadLength,
                      std::uint8_t command, bool repeatWhenSilent = true);
@@ -71,7 +75,8 @@ class MessageHandler {
     void DropStaleInput();
     // True when nothing is pending or a request has been abandoned after its last repetition;
     // an expired request with repetitions left is written again. A request whose answer came
-    // damaged is due at once: the controller answered, and nothing more will come.
+    // damaged is due at once: the controller answered, and nothing more will come. A request
+    // that may take long gets its link probe here once it has waited long enough.
     bool CheckTimeouts();
     // How long a request may wait for its answer (for a table or the log: for each row) before
     // it is written again: its bytes and those of one answer frame on the line, the controller's
@@ -123,7 +128,7 @@ class MessageHandler {
         std::uint8_t command = 0;
         std::vector<std::uint8_t> payload;
         int attempts = 1;
-        int damagedAnswers = 0;  // copies whose answer was heard, damaged
+        int damagedAnswers = 0;  // copies whose answer was heard damaged, or will not come
         std::int64_t lastSentMs = 0;
         std::int32_t waitMs = 0;
     };
@@ -142,6 +147,15 @@ class MessageHandler {
     // one that asked for something else than `pending` (whose answer would be wrong for it).
     bool SettleOwed(const Message& answer, const Message* pending);
     static bool SameRequest(const Owed& owed, const Message& request);
+    // Writes the link probe, unless one is already waiting.
+    void WriteProbe();
+    // The probe was answered: the controller answers in order, so the requests written before it
+    // that are still unanswered will not be answered; they are due again at once.
+    void ProbeAnswered(Message& probe);
+    // The probes still waiting tell nothing more (their request ended or was written again);
+    // their answers are owed, so they can only be taken for what they are.
+    void OweProbes();
+    void Owe(const Message& request, int copies, std::int64_t untilMs);
 
     Notifier& notifier_;
     const TCommandList& table_;

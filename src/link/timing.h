@@ -7,8 +7,15 @@
 namespace tvx::timing {
 
 // Requests the controller may take long over (a table reset, a sort, the history erase): waited
-// for long, and written again at once only when their answer comes damaged.
+// for long, and written again at once only when their answer comes damaged or the link probe
+// (below) shows that it will not come.
 inline constexpr std::int32_t kTransferTimeoutMs = 20000;
+
+// While such a request waits, the link probe (a query of the software version) is written once
+// its answer is this late. The controller answers in order, so the probe's answer coming first
+// tells that the request's answer was lost rather than still being worked on: the request is
+// then written again at once. A controller that answers within this time is never probed.
+inline constexpr std::int32_t kLongRequestProbeMs = 1000;
 
 // Every other data query or set carries the whole record or row, so it is safe to send again.
 // Its wait is what the line and the controller need: the request's and the answer's bytes at

@@ -20,8 +20,7 @@ namespace {
 constexpr int kIncompleteAnswerRepeats = 3;
 
 // How often an element whose exchange failed on a link that then checked out well is tried
-// again. A reset or sort is sent once per long wait: on a line that loses one answer in twenty,
-// three such losses in a row come about once in eight thousand.
+// again.
 constexpr int kRecoveries = 2;
 
 // The columns of an array record: each answer row is stored into every one of them.
@@ -92,7 +91,8 @@ bool DataManagerThread::ElementExchange(Element* element, std::uint8_t command,
             ? timing::kTransferTimeoutMs
             : handler_->AnswerWaitMs(element->Block(), command, payloadLength);
     // A request the controller may take long over is written again only when its answer came
-    // damaged: silence may be the controller still at work.
+    // damaged, or the link probe shows that its answer will not come: silence alone may be the
+    // controller still at work.
     const bool repeatWhenSilent = patience == Patience::kShort;
     RowTally rows;
     for (int round = 0;; ++round) {

@@ -8,6 +8,7 @@
 #include "data/value_codec.h"
 #include "link/task_builders.h"
 #include "link/timing.h"
+#include "sim/line_faults.h"
 #include "support/sim_link_fixture.h"
 #include "support/warning_levels.h"
 
@@ -492,23 +493,31 @@ TEST_F(SimLinkTest, TableEmptiedInTheControllerReadsBackWithNoRows) {
     });
 }
 
-// A table reset whose request is lost, `lost` times (-1: always), as by a controller that
-// restarted just before it: what the command list tells, and what the controller holds.
+// A table reset that goes wrong on the line as `fault` says: what the command list tells, how
+// long it took, and what the controller holds.
 class LostResetTest : public SimLinkTest {
   protected:
     struct Outcome {
         int resetsSent = 0;
         bool failed = false;
         int rowsLeft = 0;
+        std::int64_t ms = 0;
+        std::uint64_t probes = 0;
     };
+    // The reset's request lost `lost` times (-1: always), as by a controller that restarted
+    // just before it.
     Outcome ResetLevelTable(int lost) {
-        auto& c = AddController(0);
-        c.AddFaultMode(std::make_unique<LoseRequests>(
+        return ResetLevelTable(std::make_unique<LoseRequests>(
             [](const sim::Request& r) { return r.block == 17 && r.command == 'S'; }, lost));
+    }
+    Outcome ResetLevelTable(std::unique_ptr<sim::FaultMode> fault) {
+        auto& c = AddController(0);
+        c.AddFaultMode(std::move(fault));
         EXPECT_GT(c.RowsInUse(11, '1'), 0);
         Start(0);
         EXPECT_TRUE(Await(IsLinkState(LinkState::kEstablished)));
         const std::size_t before = Writes().size();
+        const std::int64_t start = clock_.NowMs();
         WithCatalogue([&](ElementHead& h) {
             Task reset(TaskKind::kCommandList);
             reset.AddElement(h.Find(id::kResetLevelTable, '1'));
@@ -519,6 +528,8 @@ class LostResetTest : public SimLinkTest {
             return Is(n, ProgressKind::kEnd) || n.message == MSG_TRANSFER_FAILED;
         });
         EXPECT_TRUE(end);
+        o.ms = clock_.NowMs() - start;
+        o.probes = thread_->Counters().probes;
         o.failed = end && end->message == MSG_TRANSFER_FAILED;
         if (o.failed) {
             EXPECT_EQ(FailedTaskOf(*end), TaskKind::kCommandList);
@@ -541,34 +552,52 @@ TEST_F(LostResetTest, IsSentAgainOnceTheLinkIsChecked) {
 TEST_F(LostResetTest, StillUnansweredIsReportedAsAFailedTask) {
     const Outcome o = ResetLevelTable(-1);
     EXPECT_TRUE(o.failed);
-    // Once, then again after each of two link checks that found the controller answering.
-    EXPECT_EQ(o.resetsSent, 3);
+    // Each exchange writes it once and again after each of its repetitions (the probe answered
+    // first each time); the exchange is tried again after each of two link checks that found
+    // the controller answering.
+    EXPECT_EQ(o.resetsSent, 3 * (1 + timing::kTransferRepeats));
     EXPECT_GT(o.rowsLeft, 0);
 }
 
-// A reset may keep the controller busy, so silence is waited out long; but an answer that came
-// damaged says the controller is done: the reset goes out again at once.
+// The reset's answer lost on the line: the probe shows the controller is not at work, and the
+// reset goes out again within a second or two instead of after the long wait.
+TEST_F(LostResetTest, LostAnswerIsAskedForAgainOnceTheProbeIsAnswered) {
+    sim::RequestFilter resets;
+    resets.block = 17;
+    resets.times = 1;
+    const Outcome o = ResetLevelTable(
+        std::make_unique<sim::OnlyFor>(resets, std::make_unique<sim::DropAnswers>(1.0)));
+    EXPECT_FALSE(o.failed);
+    EXPECT_EQ(o.resetsSent, 2);
+    EXPECT_EQ(o.rowsLeft, 0);
+    EXPECT_EQ(o.probes, 1u);
+    EXPECT_LT(o.ms, 3000);
+    EXPECT_EQ(thread_->Counters().timeouts, 0u);
+}
+
+// A controller at work on the reset for seconds answers the probe only after the reset: the
+// reset is never written into it again.
+TEST_F(LostResetTest, BusyControllerIsNotAskedAgain) {
+    sim::RequestFilter resets;
+    resets.block = 17;
+    resets.times = 1;
+    const Outcome o = ResetLevelTable(std::make_unique<sim::LateAnswers>(8000, resets));
+    EXPECT_FALSE(o.failed);
+    EXPECT_EQ(o.resetsSent, 1);
+    EXPECT_EQ(o.rowsLeft, 0);
+    EXPECT_GE(o.probes, 1u);
+    EXPECT_GT(o.ms, 8000);
+    EXPECT_EQ(thread_->Counters().retries, 1u) << "the probe, asked twice; never the reset";
+}
+
+// A reset may keep the controller busy, so its silence alone never repeats it; an answer that
+// came damaged says the controller is done: the reset goes out again at once, unprobed.
 TEST_F(LostResetTest, DamagedAnswerIsAskedForAgainWithoutTheLongWait) {
-    auto& c = AddController(0);
-    c.AddFaultMode(std::make_unique<SpoilFirstAnswer>(17));
-    StartAndConnect(0);
-    const std::size_t before = Writes().size();
-    const auto end = Run([this](ElementHead& h) {
-        Task reset(TaskKind::kCommandList);
-        reset.AddElement(h.Find(id::kResetLevelTable, '1'));
-        EXPECT_TRUE(thread_->QueueTask(std::move(reset)));
-        Task read(TaskKind::kRead);
-        read.AddElement(h.Find(id::kLevelTable, '1'));
-        return read;
-    });
-    ASSERT_TRUE(end);
-    EXPECT_EQ(end->message, MSG_TRANSFER_DONE);
-    int resets = 0;
-    const auto writes = Writes();
-    for (std::size_t i = before; i < writes.size(); ++i)
-        resets += writes[i][3] == 0x53 && writes[i][4] == 17 ? 1 : 0;
-    EXPECT_EQ(resets, 2);
-    EXPECT_EQ(c.RowsInUse(11, '1'), 0);
+    const Outcome o = ResetLevelTable(std::make_unique<SpoilFirstAnswer>(17));
+    EXPECT_FALSE(o.failed);
+    EXPECT_EQ(o.resetsSent, 2);
+    EXPECT_EQ(o.rowsLeft, 0);
+    EXPECT_EQ(o.probes, 0u) << "the damaged answer was enough";
     EXPECT_EQ(thread_->Counters().timeouts, 0u) << "the long wait was not waited out";
 }
 

@@ -320,6 +320,79 @@ TEST_F(MessageHandlerTest, AnswersToTheCopiesOfARepeatedWriteNeverAcknowledgeThe
     }
 }
 
+// A table reset may keep the controller busy, so its silence is not taken for a loss. After a
+// while the link probe (a query of the software version) is written: the controller answers in
+// order, so the probe answered first means the reset's answer was lost and the reset goes out
+// again at once; the reset answered first means the controller was at work, and nothing is
+// repeated into it.
+TEST_F(MessageHandlerTest, LongRequestIsWrittenAgainOnlyWhenTheProbeIsAnsweredFirst) {
+    const Bytes reset = {0xFF, 0xFF, 0xFF, 0x53, 17, '1', 0, 0x53 ^ 17 ^ '1'};
+    const Bytes probe = {0xFF, 0xFF, 0xFF, 0x51, 1, 0, 0x51 ^ 1};
+    const Bytes version = AnswerFrame(1, 0, Bytes(12, '1'));
+    const Bytes resetAnswer = AnswerFrame(17, '1', {});
+    enum class Controller { kAnswerLost, kBusy, kSilent };
+    struct Case {
+        const char* name;
+        Controller controller;
+        std::vector<Bytes> writes;
+        std::uint64_t retries;
+    };
+    const Case cases[] = {
+        {"AnswerLost", Controller::kAnswerLost, {reset, probe, reset}, 1},
+        {"Busy", Controller::kBusy, {reset, probe, probe}, 1},
+        {"Silent", Controller::kSilent, {reset, probe, probe}, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        line_->writes.clear();
+        const std::uint64_t retries0 = handler_->Counters().retries;
+        const std::int64_t start = clock_.NowMs();
+        ASSERT_TRUE(
+            handler_->SendRequest(17, '1', timing::kTransferTimeoutMs, 3, nullptr, 0, 0x53, false));
+        clock_.Advance(timing::kLongRequestProbeMs);
+        EXPECT_FALSE(handler_->CheckTimeouts());
+        EXPECT_EQ(line_->writes.size(), 1u) << "no probe before its time";
+        clock_.Advance(1);
+        EXPECT_FALSE(handler_->CheckTimeouts());
+        bool completed = false;
+        switch (c.controller) {
+            case Controller::kAnswerLost:
+                line_->Queue(version);
+                ReceiveAll();
+                EXPECT_FALSE(handler_->PairAnswer()) << "the probe's answer ends no exchange";
+                EXPECT_FALSE(handler_->CheckTimeouts());
+                line_->Queue(resetAnswer);
+                ReceiveAll();
+                completed = handler_->PairAnswer();
+                break;
+            case Controller::kBusy:
+                // Both probes go unanswered while the controller works: that ends nothing.
+                for (int i = 0; i < 500; ++i) {
+                    clock_.Advance(10);
+                    ASSERT_FALSE(handler_->CheckTimeouts());
+                }
+                line_->Queue(resetAnswer);
+                line_->Queue(version);
+                ReceiveAll();
+                completed = handler_->PairAnswer();
+                EXPECT_FALSE(handler_->PairAnswer()) << "the probe's answer comes after it";
+                EXPECT_EQ(handler_->PendingCount(), 0);
+                break;
+            case Controller::kSilent:
+                while (!handler_->CheckTimeouts()) clock_.Advance(10);
+                EXPECT_GT(clock_.NowMs() - start, timing::kTransferTimeoutMs)
+                    << "silence is waited out";
+                break;
+        }
+        EXPECT_EQ(completed, c.controller != Controller::kSilent);
+        EXPECT_EQ(line_->writes, c.writes);
+        EXPECT_EQ(handler_->Counters().retries - retries0, c.retries);
+        AnswersTaken();
+        handler_->DiscardPending();
+        handler_->DropStaleInput();
+    }
+}
+
 TEST_F(MessageHandlerTest, PendingQueueRefusesBeyondItsLimit) {
     for (int i = 0; i < MessageHandler::kMaxPending; ++i)
         ASSERT_TRUE(handler_->SendRequest(static_cast<std::uint8_t>(i % 256),

@@ -64,9 +64,9 @@ bool TakeLinkOptions(Args& args, LinkOptions& options, std::string& error) {
 std::string CountersLine(const LinkCounters& c) {
     return "link: " + std::to_string(c.bytesSent) + " bytes sent, " +
            std::to_string(c.bytesReceived) + " received; " + std::to_string(c.requests) +
-           " requests, " + std::to_string(c.retries) + " repeated, " + std::to_string(c.timeouts) +
-           " time-outs, " + std::to_string(c.givenUp) + " given up; " +
-           std::to_string(c.candidatesRejected) + " rejected frames, " +
+           " requests, " + std::to_string(c.retries) + " repeated, " + std::to_string(c.probes) +
+           " probes, " + std::to_string(c.timeouts) + " time-outs, " + std::to_string(c.givenUp) +
+           " given up; " + std::to_string(c.candidatesRejected) + " rejected frames, " +
            std::to_string(c.lateAnswers) + " late answers, " + std::to_string(c.rowsMerged) +
            " rows merged";
 }
