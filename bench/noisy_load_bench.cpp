@@ -16,10 +16,7 @@
 #include <string>
 
 #include "data/element_ids.h"
-#include "data/value_codec.h"
-#include "file/calibration_diff.h"
 #include "file/calibration_reader.h"
-#include "file/calibration_writer.h"
 #include "link/clock.h"
 #include "link/data_manager_thread.h"
 #include "link/notification_queue.h"
@@ -60,7 +57,7 @@ struct LoadRun {
     // From the cut to the failure being reported.
     std::int64_t cutToFailureMs = -1;
     bool editKept = false;
-    std::uint64_t requests = 0, repeats = 0, timeouts = 0;
+    std::uint64_t requests = 0, repeats = 0, timeouts = 0, probes = 0;
 };
 
 // Takes the cable out, or silences the controller, as the first request of a block arrives.
@@ -87,21 +84,6 @@ class CutAtBlock final : public sim::FaultMode {
     bool cut_ = false;
     std::int64_t& cutAt_;
 };
-
-// The controller's own values with some changed in every compartment: warning levels, the
-// company name and the volumes of compartment 1's level table.
-std::string ChangedFile(ElementHead& h, std::uint32_t seed, std::uint8_t compartments) {
-    SetFromText(*h.Find(id::kCompanyName, 0), "NOISY " + std::to_string(seed));
-    for (std::uint8_t c = '1'; c <= compartments; ++c) {
-        for (int k = 0; k < 5; ++k) {
-            SetFromText(*h.Find(id::kWarningLevelFirst + k, c),
-                        std::to_string(1000 + 100 * k + (seed % 97) + (c - '0')));
-        }
-    }
-    for (int r = 1; r <= h.RowCount(id::kLevelTable, '1'); ++r)
-        SetFromText(*h.Find(id::kLevelTable, '1', 2, r), std::to_string(2000 + 13 * r + seed % 50));
-    return BuildCalibrationText(h, "1.00");
-}
 
 LoadRun LoadOnce(std::uint32_t seed, const Line& line) {
     LoadRun run;
@@ -133,7 +115,8 @@ LoadRun LoadOnce(std::uint32_t seed, const Line& line) {
     std::string file;
     {
         std::lock_guard lock(thread.CatalogueLock());
-        file = ChangedFile(*thread.Catalogue(), seed, '9');
+        file = test::ChangedCalibrationText(*thread.Catalogue(), "NOISY " + std::to_string(seed),
+                                            seed, '9');
     }
     std::ofstream(path, std::ios::binary) << file;
 
@@ -146,7 +129,7 @@ LoadRun LoadOnce(std::uint32_t seed, const Line& line) {
 
     const LinkCounters& counters = thread.Counters();
     const std::uint64_t requests0 = counters.requests, repeats0 = counters.retries,
-                        timeouts0 = counters.timeouts;
+                        timeouts0 = counters.timeouts, probes0 = counters.probes;
     const std::size_t from = notes.All().size();
     const std::int64_t start = clock.NowMs();
     thread.SetLoadFileName(path.string());
@@ -187,6 +170,7 @@ LoadRun LoadOnce(std::uint32_t seed, const Line& line) {
     run.requests = counters.requests - requests0;
     run.repeats = counters.retries - repeats0;
     run.timeouts = counters.timeouts - timeouts0;
+    run.probes = counters.probes - probes0;
     if (failed) {
         if (cutAt >= 0) run.cutToFailureMs = failedAt - cutAt;
         std::lock_guard lock(thread.CatalogueLock());
@@ -198,18 +182,7 @@ LoadRun LoadOnce(std::uint32_t seed, const Line& line) {
     bool wrong = false;
     {
         std::lock_guard lock(thread.CatalogueLock());
-        ElementHead& h = *thread.Catalogue();
-        wrong = !test::ValuesTheControllerDoesNotHold(h, controller).empty();
-        const std::string after = BuildCalibrationText(h, "1.00");
-        for (const CalibrationDifference& d : CompareCalibrations(
-                 ParseCalibrationEntries(after, h), ParseCalibrationEntries(file, h))) {
-            const Element* e = d.row == 0 ? h.FindByFileKey(d.key, d.compartment) : nullptr;
-            // Values no load writes: read-only ones, live readings.
-            if (d.row == 0 &&
-                (e == nullptr || e->ReadOnly() == readonly::kReadOnly || !e->Present()))
-                continue;
-            wrong = true;
-        }
+        wrong = !test::FileNotLoaded(*thread.Catalogue(), controller, file).empty();
     }
     fs::remove_all(dir);
     run.verdict = wrong ? Verdict::kDoneButWrong : Verdict::kDone;
@@ -230,7 +203,7 @@ void RunLine(benchmark::State& state, const Line& line) {
         double ratioSum = 0;
         int ratios = 0;
         std::int64_t worstCutToFailure = 0, sumMs = 0;
-        std::uint64_t requests = 0, repeats = 0;
+        std::uint64_t requests = 0, repeats = 0, probes = 0;
         if (clean) CleanTimes().assign(static_cast<std::size_t>(seeds), 0);
         for (int s = 1; s <= seeds; ++s) {
             const LoadRun run = LoadOnce(static_cast<std::uint32_t>(s), line);
@@ -241,6 +214,7 @@ void RunLine(benchmark::State& state, const Line& line) {
             sumMs += run.virtualMs;
             requests += run.requests;
             repeats += run.repeats;
+            probes += run.probes;
             worstCutToFailure = std::max(worstCutToFailure, run.cutToFailureMs);
             const auto i = static_cast<std::size_t>(s - 1);
             if (clean) CleanTimes()[i] = run.virtualMs;
@@ -256,6 +230,7 @@ void RunLine(benchmark::State& state, const Line& line) {
         state.counters["done_but_wrong"] = wrong;
         state.counters["mean_virtual_s"] = static_cast<double>(sumMs) / 1000 / seeds;
         state.counters["mean_x_clean"] = ratios ? ratioSum / ratios : 0;
+        state.counters["probes_per_load"] = static_cast<double>(probes) / seeds;
         state.counters["repeats_per_request"] =
             requests ? static_cast<double>(repeats) / static_cast<double>(requests) : 0;
         if (line.cutAtBlock >= 0) {

@@ -6,6 +6,9 @@
 
 #include "data/block_table.h"
 #include "data/element_ids.h"
+#include "data/value_codec.h"
+#include "file/calibration_diff.h"
+#include "file/calibration_writer.h"
 #include "sim/live_readings.h"
 
 namespace tvx::test {
@@ -48,6 +51,39 @@ int NotReceived(const ElementHead& head, const sim::SimController& controller,
         if (e->Row() <= controller.RowsInUse(b, e->Compartment()) && !e->Received()) ++n;
     }
     return n;
+}
+
+std::string ChangedCalibrationText(ElementHead& head, const std::string& company,
+                                   std::uint32_t seed, std::uint8_t last) {
+    SetFromText(*head.Find(id::kCompanyName, 0), company);
+    for (std::uint8_t c = '1'; c <= last; ++c) {
+        for (int k = 0; k < 5; ++k) {
+            SetFromText(*head.Find(id::kWarningLevelFirst + k, c),
+                        std::to_string(1000 + 100 * k + (seed % 97) + (c - '0')));
+        }
+    }
+    for (int r = 1; r <= head.RowCount(id::kLevelTable, '1'); ++r) {
+        SetFromText(*head.Find(id::kLevelTable, '1', 2, r),
+                    std::to_string(2000 + 13 * r + seed % 50));
+    }
+    return BuildCalibrationText(head, "1.00");
+}
+
+std::vector<std::string> FileNotLoaded(ElementHead& head, const sim::SimController& controller,
+                                       const std::string& file) {
+    std::vector<std::string> wrong;
+    for (const std::string& w : ValuesTheControllerDoesNotHold(head, controller))
+        wrong.push_back("catalogue " + w);
+    const std::string after = BuildCalibrationText(head, "1.00");
+    for (const CalibrationDifference& d : CompareCalibrations(
+             ParseCalibrationEntries(after, head), ParseCalibrationEntries(file, head))) {
+        const Element* e = d.row == 0 ? head.FindByFileKey(d.key, d.compartment) : nullptr;
+        // Values no load writes: read-only ones, live readings.
+        if (d.row == 0 && (e == nullptr || e->ReadOnly() == readonly::kReadOnly || !e->Present()))
+            continue;
+        wrong.push_back("file " + d.key + ": " + d.controllerText + " / " + d.fileText);
+    }
+    return wrong;
 }
 
 int LinkFailures(const std::vector<Notification>& all, std::size_t from) {

@@ -12,11 +12,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "data/element_ids.h"
-#include "data/value_codec.h"
-#include "file/calibration_diff.h"
 #include "file/calibration_reader.h"
-#include "file/calibration_writer.h"
 #include "link/task_builders.h"
 #include "link_outcome.h"
 #include "sim/line_faults.h"
@@ -60,23 +56,6 @@ class LossyLoad : public test::SimLinkTest {
         if (!dir_.empty()) fs::remove_all(dir_);
     }
 
-    // The controller's own values with some changed: warning levels of every compartment, the
-    // company name and the volumes of compartment 1's level table.
-    std::string ChangedFile(ElementHead& h, std::uint32_t seed) {
-        SetFromText(*h.Find(id::kCompanyName, 0), "LOSSY " + std::to_string(seed));
-        for (std::uint8_t c = '1'; c <= '4'; ++c) {
-            for (int k = 0; k < 5; ++k) {
-                SetFromText(*h.Find(id::kWarningLevelFirst + k, c),
-                            std::to_string(1000 + 100 * k + (seed % 97) + (c - '0')));
-            }
-        }
-        for (int r = 1; r <= h.RowCount(id::kLevelTable, '1'); ++r) {
-            SetFromText(*h.Find(id::kLevelTable, '1', 2, r),
-                        std::to_string(2000 + 13 * r + seed % 50));
-        }
-        return BuildCalibrationText(h, "1.00");
-    }
-
     // Waits until the load's tasks have run (queue empty, thread idle) or one failed.
     bool AwaitLoadEnd(std::size_t from, bool& failed) {
         const auto deadline = std::chrono::steady_clock::now() + kPatience;
@@ -107,8 +86,9 @@ class LossyLoad : public test::SimLinkTest {
                ("tvx-lossy-" + std::to_string(::getpid()) + "-" + std::to_string(seed));
         fs::create_directories(dir_);
         const fs::path path = dir_ / "changed.tvx";
-        const std::string file =
-            WithCatalogue([&](ElementHead& h) { return ChangedFile(h, seed); });
+        const std::string file = WithCatalogue([&](ElementHead& h) {
+            return test::ChangedCalibrationText(h, "LOSSY " + std::to_string(seed), seed, '4');
+        });
         std::ofstream(path, std::ios::binary) << file;
 
         // Once the link is up: the loss is on the line, not in finding the controller.
@@ -136,21 +116,8 @@ class LossyLoad : public test::SimLinkTest {
 
         // Reported done: what the controller now holds (read back by the load's own tasks, and
         // compared here with its memory too) must be the file's.
-        WithCatalogue([&](ElementHead& h) {
-            for (const std::string& w : test::ValuesTheControllerDoesNotHold(h, c))
-                run.differences.push_back("catalogue " + w);
-            const std::string after = BuildCalibrationText(h, "1.00");
-            for (const CalibrationDifference& d : CompareCalibrations(
-                     ParseCalibrationEntries(after, h), ParseCalibrationEntries(file, h))) {
-                const Element* e = d.row == 0 ? h.FindByFileKey(d.key, d.compartment) : nullptr;
-                // Values no load writes: read-only ones, live readings.
-                if (d.row == 0 &&
-                    (e == nullptr || e->ReadOnly() == readonly::kReadOnly || !e->Present()))
-                    continue;
-                run.differences.push_back("file " + d.key + ": " + d.controllerText + " / " +
-                                          d.fileText);
-            }
-        });
+        run.differences =
+            WithCatalogue([&](ElementHead& h) { return test::FileNotLoaded(h, c, file); });
         run.verdict = run.differences.empty() ? Verdict::kDone : Verdict::kDoneButWrong;
         return run;
     }
