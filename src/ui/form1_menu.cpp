@@ -71,7 +71,7 @@ void TForm1::BuildMenu() {
     restoreAction_ = Item(data, "Restore", QStringLiteral("&Restore as-found..."));
     restoreAction_->setEnabled(false);
     connect(restoreAction_, &QAction::triggered, this, &TForm1::RestoreClick);
-    reportAction_ = Item(data, "ServiceReport", QStringLiteral("Service &report..."));
+    reportAction_ = Item(data, "ServiceReport", QStringLiteral("Ser&vice report..."));
     reportAction_->setEnabled(false);
     connect(reportAction_, &QAction::triggered, this, &TForm1::ServiceReportClick);
     data->addSeparator();

@@ -25,11 +25,11 @@ void Present(QWidget& window) {
 void TForm1::BuildViewMenu() {
     QMenu* view = menuBar()->addMenu(QStringLiteral("&View"));
     view->setObjectName(QStringLiteral("View1"));
-    curvesAction_ = view->addAction(QStringLiteral("Calibration curves..."));
+    curvesAction_ = view->addAction(QStringLiteral("&Calibration curves..."));
     curvesAction_->setObjectName(QStringLiteral("CalibrationCurves"));
-    liveTrendAction_ = view->addAction(QStringLiteral("Live trend..."));
+    liveTrendAction_ = view->addAction(QStringLiteral("Live &trend..."));
     liveTrendAction_->setObjectName(QStringLiteral("LiveTrend"));
-    linkMonitorAction_ = view->addAction(QStringLiteral("Link monitor..."));
+    linkMonitorAction_ = view->addAction(QStringLiteral("&Link monitor..."));
     linkMonitorAction_->setObjectName(QStringLiteral("LinkMonitor"));
     connect(curvesAction_, &QAction::triggered, this, &TForm1::CurvesClick);
     connect(liveTrendAction_, &QAction::triggered, this, &TForm1::LiveTrendClick);

@@ -1,9 +1,14 @@
 // The window's shell against simulated controllers: menus by connection state, the connection
 // panel, link failures, the progress gauge, a read that fails and the read after it.
 #include <QAccessible>
+#include <QKeySequence>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <QProgressBar>
 #include <QStatusBar>
+#include <map>
+#include <vector>
 
 #include "data/catalogue_build.h"
 #include "data/element_ids.h"
@@ -95,6 +100,33 @@ TEST_F(WindowShellTest, ControlsFollowTheConnectionState) {
     }
     EXPECT_TRUE(disabledWhileReading) << "the pages are disabled while a task runs";
     EXPECT_TRUE(dialogs_.Messages().empty()) << ShownMessages();
+}
+
+// Alt and a letter must choose one item: when two items of a menu share their letter, the key
+// only steps between them, and a keyboard user cannot tell which one it will choose.
+TEST_F(WindowShellTest, EveryMenuItemHasALetterOfItsOwn) {
+    StartWindow();
+    std::vector<QMenu*> menus;
+    std::map<QString, QString> bar;
+    for (QAction* top : form_->menuBar()->actions()) {
+        const QString letter = QKeySequence::mnemonic(top->text()).toString();
+        EXPECT_FALSE(letter.isEmpty()) << top->text().toStdString();
+        EXPECT_TRUE(bar.emplace(letter, top->text()).second)
+            << top->text().toStdString() << " and " << bar[letter].toStdString();
+        if (top->menu() != nullptr) menus.push_back(top->menu());
+    }
+    ASSERT_FALSE(menus.empty());
+    for (std::size_t m = 0; m < menus.size(); ++m) {
+        std::map<QString, QString> seen;
+        for (QAction* item : menus[m]->actions()) {
+            if (item->isSeparator()) continue;
+            if (item->menu() != nullptr) menus.push_back(item->menu());
+            const QString letter = QKeySequence::mnemonic(item->text()).toString();
+            EXPECT_FALSE(letter.isEmpty()) << item->text().toStdString();
+            EXPECT_TRUE(letter.isEmpty() || seen.emplace(letter, item->text()).second)
+                << item->text().toStdString() << " and " << seen[letter].toStdString();
+        }
+    }
 }
 
 TEST_F(WindowShellTest, ConnectionPanelWhileDetectingAndWhenNothingIsFound) {
