@@ -136,7 +136,9 @@ bool MessageHandler::SettleOwed(const Message& answer, const Message* pending) {
     std::erase_if(owed_, [now](const Owed& o) { return o.untilMs < now; });
     for (auto it = owed_.begin(); it != owed_.end(); ++it) {
         if (it->block != answer.Block() || it->compartment != answer.Compartment()) continue;
-        if (pending != nullptr && SameRequest(*it, *pending)) continue;
+        // An owed answer may stand in for the same query asked again, but never for a probe:
+        // the probe asks for an answer that comes after the request it waits behind.
+        if (pending != nullptr && !pending->isProbe && SameRequest(*it, *pending)) continue;
         // A row's write is answered with that row: it owes no other row's answer.
         if (IsArrayBlock(answer.Block()) && it->command == frame::kSet && !it->payload.empty() &&
             answer.LengthByte() > 0 && answer.Payload()[0] != it->payload[0])

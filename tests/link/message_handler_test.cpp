@@ -393,6 +393,39 @@ TEST_F(MessageHandlerTest, LongRequestIsWrittenAgainOnlyWhenTheProbeIsAnsweredFi
     }
 }
 
+// The probe written while a busy controller worked on a reset is answered after the reset. That
+// late answer must not pass for the probe of the next command: it would have that command
+// written again into a controller still at work on it.
+TEST_F(MessageHandlerTest, ALateProbeAnswerNeverPassesTheNextCommand) {
+    const Bytes version = AnswerFrame(1, 0, Bytes(12, '1'));
+    const Bytes sort{'V'};
+    ASSERT_TRUE(
+        handler_->SendRequest(17, '1', timing::kTransferTimeoutMs, 3, nullptr, 0, 0x53, false));
+    clock_.Advance(timing::kLongRequestProbeMs + 1);
+    EXPECT_FALSE(handler_->CheckTimeouts());
+    line_->Queue(AnswerFrame(17, '1', {}));
+    ReceiveAll();
+    ASSERT_TRUE(handler_->PairAnswer());
+    AnswersTaken();
+
+    ASSERT_TRUE(
+        handler_->SendRequest(18, '1', timing::kTransferTimeoutMs, 3, sort.data(), 1, 0x53, false));
+    clock_.Advance(timing::kLongRequestProbeMs + 1);
+    EXPECT_FALSE(handler_->CheckTimeouts());
+    const std::size_t written = line_->writes.size();
+    line_->Queue(version);  // the first probe's answer, late
+    ReceiveAll();
+    EXPECT_FALSE(handler_->PairAnswer());
+    EXPECT_FALSE(handler_->CheckTimeouts());
+    EXPECT_EQ(line_->writes.size(), written) << "the sort is not written again";
+    line_->Queue(version);  // the second probe's answer: the sort's answer was lost
+    ReceiveAll();
+    EXPECT_FALSE(handler_->PairAnswer());
+    EXPECT_FALSE(handler_->CheckTimeouts());
+    ASSERT_EQ(line_->writes.size(), written + 1);
+    EXPECT_EQ(line_->writes.back()[4], 18);
+}
+
 TEST_F(MessageHandlerTest, PendingQueueRefusesBeyondItsLimit) {
     for (int i = 0; i < MessageHandler::kMaxPending; ++i)
         ASSERT_TRUE(handler_->SendRequest(static_cast<std::uint8_t>(i % 256),
