@@ -17,6 +17,7 @@
 #include "ui/dialogs.h"
 #include "ui/form1.h"
 #include "ui/pages/page_area.h"
+#include "ui/pages/page_images.h"
 #include "ui/pages/tab_control.h"
 #include "ui/text.h"
 
@@ -157,6 +158,7 @@ void TForm1::ShowFile(std::unique_ptr<OpenFile> file) {
     TabControl1Change();
     ShowForm();
     closeFileAction_->setEnabled(true);
+    ShowDataTitle(*pages_->DataImg(), QStringLiteral("Calibration file %1").arg(file_->Name()));
     ShowFileState();
     SetActivity(QStringLiteral(" Calibration file open: nothing is sent to the Sondrelix "));
 }
@@ -168,6 +170,7 @@ void TForm1::EndFile() {
     unconfirmedCells_ = std::move(controllerCells_);
     controllerCells_ = UnconfirmedWrites();
     closeFileAction_->setEnabled(false);
+    ShowDataTitle(*pages_->DataImg(), QString::fromLatin1(kControllerDataTitle));
     SwitchControllerGroups(true);
     setWindowTitle(QString::fromLatin1(kTitle));
     setWindowModified(false);

@@ -282,6 +282,7 @@ TEST_F(WindowCalibrationFile, TheControllerIsKeptAsItWasAndHearsNothingWhileAFil
     ASSERT_TRUE(Open(path)) << ShownMessages();
     EXPECT_TRUE(form_->windowTitle().contains(QStringLiteral("Calibration file office.tvx")));
     EXPECT_EQ(PanelText("ConnectionPanel"), "File : office.tvx");
+    EXPECT_EQ(Find<QLabel>("DataImg")->accessibleName(), "Calibration file office.tvx");
     EXPECT_FALSE(Action("Compare")->isEnabled());
     EXPECT_TRUE(Action("CloseFile")->isEnabled());
     EXPECT_FALSE(Find<QWidget>("TimeDateGroup")->isEnabled());
@@ -310,6 +311,7 @@ TEST_F(WindowCalibrationFile, TheControllerIsKeptAsItWasAndHearsNothingWhileAFil
     SelectPage(QStringLiteral("System Data"));
     EXPECT_EQ(Find<QLineEdit>("CompanyEdit")->text(), company);
     EXPECT_FALSE(form_->windowTitle().contains(QStringLiteral("office.tvx")));
+    EXPECT_EQ(Find<QLabel>("DataImg")->accessibleName(), "Sondrelix controller data");
     EXPECT_TRUE(Find<QWidget>("TimeDateGroup")->isEnabled());
     EXPECT_TRUE(Action("Compare")->isEnabled());
     EXPECT_EQ(Trim(controller.ElementText(id::kCompanyName, 0)), atController);
@@ -317,6 +319,39 @@ TEST_F(WindowCalibrationFile, TheControllerIsKeptAsItWasAndHearsNothingWhileAFil
     EXPECT_TRUE(WaitUntil([&] { return requests.Size() > quiet; }));
     EXPECT_TRUE(
         WaitUntil([&] { return PanelText("ConnectionPanel").startsWith("Connection : "); }));
+}
+
+TEST_F(WindowCalibrationFile, AnOpenFileIsLoadedIntoTheControllerThroughTheUsualLoad) {
+    sim::SimConfig config;
+    config.compartments = 1;  // short tables keep the load to a few hundred requests
+    sim::SimController& controller = AddController(0, config);
+    controller.SetElementBytes(id::kLevelTable, '1', 0, 0, {4});
+    controller.SetElementBytes(id::kThermalDrift, '1', 0, 0, {3});
+    controller.SetElementBytes(id::kProductList, 0, 0, 0, {2});
+    StartWindow();
+    WaitOnline();
+    ReadAll();
+    const QString path = folder_.filePath("truck.tvx");
+    dialogs_.ChooseFile(path);
+    Action("Save")->trigger();
+
+    ASSERT_TRUE(Open(path)) << ShownMessages();
+    Type("CompanyEdit", "LOADED");
+    Click("PageApply");
+    Settle();
+    // Unsaved: the question comes first, and the file goes as it is then saved.
+    dialogs_.ReplyNext(Reply::kYes);
+    dialogs_.AnswerComparison({ui::ComparisonAnswer::Choice::kLoad, false});
+    Action("Load")->trigger();
+    EXPECT_EQ(form_->File(), nullptr);
+    ASSERT_EQ(dialogs_.Comparisons().size(), 1u);
+    ASSERT_EQ(dialogs_.Comparisons()[0].rows.size(), 1u);
+    EXPECT_EQ(dialogs_.Comparisons()[0].rows[0].file, "LOADED");
+    ASSERT_TRUE(WaitUntil([this] { return !dialogs_.Messages().empty(); }));
+    EXPECT_EQ(dialogs_.Messages().back().caption, "Information") << ShownMessages();
+    EXPECT_EQ(Trim(controller.ElementText(id::kCompanyName, 0)), "LOADED");
+    EXPECT_EQ(Find<QLineEdit>("CompanyEdit")->text(), "LOADED");
+    EXPECT_TRUE(dialogs_.Unexpected().empty()) << dialogs_.Unexpected().join(", ").toStdString();
 }
 
 TEST_F(WindowCalibrationFile, UnsavedChangesAreAskedAboutBeforeTheFileIsLeft) {

@@ -40,7 +40,12 @@ QLabel* MakeLittleLogo(QWidget& parent) {
 }
 
 QLabel* MakeDataImg(QWidget& parent) {
-    const QString title = QStringLiteral("Sondrelix controller data");
+    auto* label = PictureLabel(parent, "DataImg", QRect(30, 2, 0, 17), QPixmap());
+    ShowDataTitle(*label, QString::fromLatin1(kControllerDataTitle));
+    return label;
+}
+
+void ShowDataTitle(QLabel& dataImg, const QString& title) {
     QFont font = PageFont();
     font.setBold(true);
     const int width = QFontMetrics(font).horizontalAdvance(title) + 4;
@@ -51,7 +56,10 @@ QLabel* MakeDataImg(QWidget& parent) {
     p.setFont(font);
     p.drawText(QRect(0, 0, width, 17), Qt::AlignLeft | Qt::AlignVCenter, title);
     p.end();
-    return PictureLabel(parent, "DataImg", QRect(30, 2, width, 17), pix);
+    dataImg.setPixmap(pix);
+    dataImg.resize(width, 17);
+    // A picture has no text of its own to read out.
+    dataImg.setAccessibleName(title);
 }
 
 QLabel* MakeSideImg(QWidget& parent) {

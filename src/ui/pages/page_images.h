@@ -1,6 +1,7 @@
 #pragma once
 
 class QLabel;
+class QString;
 class QWidget;
 
 namespace tvx::ui {
@@ -10,6 +11,9 @@ namespace tvx::ui {
 // `SideImg` (an accent at the right).
 QLabel* MakeLittleLogo(QWidget& parent);
 QLabel* MakeDataImg(QWidget& parent);
+// The title `DataImg` shows: whose values the pages hold.
+inline constexpr char kControllerDataTitle[] = "Sondrelix controller data";
+void ShowDataTitle(QLabel& dataImg, const QString& title);
 QLabel* MakeSideImg(QWidget& parent);
 
 }  // namespace tvx::ui
