@@ -12,65 +12,17 @@
 #include <memory>
 #include <mutex>
 
-#include "link/clock.h"
-#include "link/data_manager_thread.h"
-#include "link/notification_queue.h"
-#include "link/task_builders.h"
-#include "sim/sim_controller.h"
-#include "sim/sim_serial_backend.h"
+#include "read_controller.h"
 #include "ui/pages/page_area.h"
 #include "ui/pages/tab_control.h"
 
 namespace tvx {
 namespace {
 
-constexpr auto kPatience = std::chrono::seconds(60);
 constexpr double kBudgetMs = 20;
 
-// The simulated controller on COM1, read whole by the worker thread, which then stops: the
-// catalogue it read stays, and nothing else takes its lock while the pages are measured.
-class ReadController {
-  public:
-    ReadController() {
-        sim::SimConfig config;
-        config.compartments = 9;
-        controller_ = std::make_unique<sim::SimController>(config);
-        simPorts_.Add("/sim/COM1", *controller_);
-        ports_.Assign(0, "/sim/COM1");
-        thread_ = std::make_unique<DataManagerThread>(DataManagerThread::Setup{
-            notes_,
-            clock_,
-            [this] { return std::make_unique<sim::SimSerialBackend>(simPorts_, clock_); },
-            ports_,
-            0,
-            {}});
-        if (!notes_.WaitFor(IsLinkState(LinkState::kEstablished), kPatience)) return;
-        {
-            std::lock_guard lock(thread_->CatalogueLock());
-            thread_->QueueTask(FullReadTask(*thread_->Catalogue()));
-        }
-        const auto end = notes_.WaitFor(IsTransferEnd(), kPatience);
-        read_ = end && end->message == MSG_TRANSFER_DONE;
-        thread_->Terminate();
-        thread_->Wait();
-    }
-
-    bool Read() const { return read_; }
-    std::mutex& Lock() const { return thread_->CatalogueLock(); }
-    ElementHead& Catalogue() const { return *thread_->Catalogue(); }
-
-  private:
-    FakeClock clock_{0};
-    NotificationQueue notes_;
-    PortMap ports_;
-    sim::SimPorts simPorts_;
-    std::unique_ptr<sim::SimController> controller_;
-    std::unique_ptr<DataManagerThread> thread_;
-    bool read_ = false;
-};
-
 void BM_PageSwitch(benchmark::State& state) {
-    static ReadController link;
+    static bench::ReadController link;
     if (!link.Read()) {
         state.SkipWithError("the simulated controller was not read");
         return;
