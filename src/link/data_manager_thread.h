@@ -59,6 +59,8 @@ class DataManagerThread {
     bool QueueTask(Task task) { return tasks_.Append(std::move(task)); }
     bool QueueTasks(std::vector<Task> tasks) { return tasks_.AppendAll(std::move(tasks)); }
     std::size_t QueuedTasks() const { return tasks_.Size(); }
+    // Tasks queued since the thread began; what a click queued is the difference.
+    std::uint64_t TasksQueuedSoFar() const { return tasks_.AppendedSoFar(); }
     // Drops every task still waiting, counted as ended: what a load that was given up left
     // queued must not run by surprise when the link comes back. Returns how many there were.
     std::size_t DiscardQueuedTasks() {

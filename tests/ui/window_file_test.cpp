@@ -170,12 +170,14 @@ TEST_F(WindowFileTest, ARefusedFileWritesNothingAndTheControllerIsReadAgain) {
 
 TEST_F(WindowFileTest, AFileThatCannotBeReadChangesNothing) {
     StartRead();
+    // The page's poll lists may still wait for the thread: count what is queued from here.
+    const std::uint64_t queued = form_->Thread()->TasksQueuedSoFar();
     dialogs_.ChooseFile(folder_.filePath("missing.tvx"));
     Action("Load")->trigger();
     ASSERT_EQ(dialogs_.Messages().size(), 1u);
     EXPECT_TRUE(dialogs_.Messages().front().text.contains("missing.tvx"));
     ExpectMenusBack();
-    EXPECT_EQ(form_->Thread()->QueuedTasks(), 0u);
+    EXPECT_EQ(form_->Thread()->TasksQueuedSoFar(), queued);
 }
 
 // Every setting and table cell the controller holds, as text; not its clock and readings, which

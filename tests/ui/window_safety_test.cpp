@@ -93,6 +93,8 @@ class WindowSafetyTest : public WindowTest {
 
 TEST_F(WindowSafetyTest, TheLoadShowsWhatItWouldChangeAndCancelWritesNothing) {
     StartRead();
+    // The page's poll lists may still wait for the thread: count what is queued from here.
+    const std::uint64_t queued = form_->Thread()->TasksQueuedSoFar();
     const std::vector<std::string> before = Snapshot(*controller_);
     dialogs_.AnswerComparison({Choice::kCancel, false});
     Load(Changed(), false);
@@ -110,7 +112,7 @@ TEST_F(WindowSafetyTest, TheLoadShowsWhatItWouldChangeAndCancelWritesNothing) {
 
     // Nothing was queued, nothing reached the controller, no copy was needed.
     EXPECT_TRUE(dialogs_.Messages().empty()) << ShownMessages();
-    EXPECT_EQ(form_->Thread()->QueuedTasks(), 0u);
+    EXPECT_EQ(form_->Thread()->TasksQueuedSoFar(), queued);
     const std::int64_t until = clock_.NowMs() + 3000;
     ASSERT_TRUE(WaitUntil([&] { return clock_.NowMs() > until; }));
     EXPECT_EQ(Snapshot(*controller_), before);
@@ -167,6 +169,8 @@ TEST_F(WindowSafetyTest, GuardWriteSaysWhereTheCopyWent) {
 
 TEST_F(WindowSafetyTest, ACopyThatCannotBeSavedStopsTheWriteUnlessTheTechnicianGoesOn) {
     StartRead();
+    // The page's poll lists may still wait for the thread: count what is queued from here.
+    const std::uint64_t queued = form_->Thread()->TasksQueuedSoFar();
     // A file where the backups folder should be.
     ASSERT_TRUE(QDir().mkpath(DataFolder()));
     WriteBytes(DataFolder() + QStringLiteral("/backups"), "in the way");
@@ -178,7 +182,7 @@ TEST_F(WindowSafetyTest, ACopyThatCannotBeSavedStopsTheWriteUnlessTheTechnicianG
     ASSERT_EQ(dialogs_.Questions().size(), 1u);
     EXPECT_TRUE(dialogs_.Questions().front().contains("could not be saved"))
         << dialogs_.Questions().front().toStdString();
-    EXPECT_EQ(form_->Thread()->QueuedTasks(), 0u);
+    EXPECT_EQ(form_->Thread()->TasksQueuedSoFar(), queued);
     EXPECT_TRUE(Action("Load")->isEnabled());
     const std::int64_t until = clock_.NowMs() + 3000;
     ASSERT_TRUE(WaitUntil([&] { return clock_.NowMs() > until; }));
@@ -240,6 +244,8 @@ TEST_F(WindowSafetyTest, AnAppliedPageKeepsItsCopyFirstAndRestorePutsItBack) {
 
 TEST_F(WindowSafetyTest, CompareWithFileSavesItsReport) {
     StartRead();
+    // The page's poll lists may still wait for the thread: count what is queued from here.
+    const std::uint64_t queued = form_->Thread()->TasksQueuedSoFar();
     const QString report = folder_.filePath("report.txt");
     dialogs_.ChooseFile(FileOf(Changed()));
     dialogs_.AnswerComparison({Choice::kSaveReport, false});
@@ -254,7 +260,7 @@ TEST_F(WindowSafetyTest, CompareWithFileSavesItsReport) {
                                   .arg(QString::fromStdString(Company()))))
         << text.toStdString();
     EXPECT_TRUE(Backups().empty());
-    EXPECT_EQ(form_->Thread()->QueuedTasks(), 0u);
+    EXPECT_EQ(form_->Thread()->TasksQueuedSoFar(), queued);
 }
 
 TEST_F(WindowSafetyTest, TheCheckBoxStopsTheComparisonForGood) {

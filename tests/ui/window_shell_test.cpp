@@ -291,7 +291,8 @@ TEST_F(WindowShellTest, AReadShowsItsProgressAndEndsWithTheVehicle) {
     }));
     EXPECT_GT(largestMaximum, 10);
     EXPECT_TRUE(transferShown);
-    EXPECT_EQ(Gauge(), nullptr);
+    // The thread tells the transfer's end after its outcome: the gauge goes with the next event.
+    EXPECT_TRUE(WaitUntil([this] { return Gauge() == nullptr; }));
     const sim::SimController& c = *controllers_.front();
     auto text = [&c](std::uint8_t identifier) {
         return QString::fromStdString(Trim(c.ElementText(identifier, 0)));
