@@ -2,6 +2,8 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
+#include <mutex>
 
 namespace tvx {
 
@@ -12,6 +14,12 @@ class Clock {
     virtual ~Clock() = default;
     virtual std::int64_t NowMs() const = 0;
     virtual void SleepMs(std::int64_t ms) = 0;
+    // Sleeps `ms`, or less once `wake` holds: it is looked at every few milliseconds, so work
+    // that comes in during a pause does not wait the pause out.
+    virtual void SleepMsUnless(std::int64_t ms, const std::function<bool()>& wake);
+
+    // How often a sleep that may be cut short looks at its condition.
+    static constexpr std::int64_t kWakeCheckMs = 10;
 };
 
 // The process's monotonic clock; sleeping really sleeps.
@@ -29,9 +37,13 @@ class FakeClock final : public Clock {
     std::int64_t NowMs() const override { return now_.load(); }
     void SleepMs(std::int64_t ms) override;
     void Advance(std::int64_t ms) { now_ += ms; }
+    // Time stands still while the returned lock is held: a sleeping thread waits for it. So a
+    // test can read the time and act on it before another thread's sleep moves the time on.
+    std::unique_lock<std::mutex> Hold() { return std::unique_lock(holdMutex_); }
 
   private:
     std::atomic<std::int64_t> now_;
+    std::mutex holdMutex_;
 };
 
 }  // namespace tvx

@@ -103,8 +103,13 @@ void DataManagerThread::MainLoop() {
             std::lock_guard lock(catalogueMutex_);
             RelabelByUnits(*head_);
         }
+        // A task taken runs at once: the link was checked a moment ago, and the user waits for
+        // it. Idle or polling, the pass pauses, but a task queued meanwhile ends the pause.
         const bool took = TakeTask();
-        clock_.SleepMs(timing::kMainLoopPassMs);
+        if (!took) {
+            clock_.SleepMsUnless(timing::kMainLoopPassMs,
+                                 [this] { return !tasks_.Empty() || terminate_; });
+        }
         RunState();
         state_ = TaskKind::kBetweenPasses;
         if (took) ++tasksEnded_;
@@ -170,12 +175,8 @@ void DataManagerThread::RunState() {
 }
 
 void DataManagerThread::RunTransferTask(TaskKind kind) {
-    if (!LinkCheck(Check::kQuiet, timing::kTaskLinkCheckBudget)) {
-        // The thread stays at work: the task is reported and dropped, and the next pass goes
-        // on checking the link until the controller is back.
-        Post(TransferFailedNote(kind));
-        return;
-    }
+    // The link check of this pass, done just before the task was taken, is the task's own:
+    // nothing was sent or waited for since. A second probe would only delay the transfer.
     if (!current_) return;
     Post(ProgressNote(ProgressKind::kBegin, static_cast<std::intptr_t>(current_->Size())));
     bool ok = true;

@@ -34,7 +34,8 @@ inline constexpr std::int64_t kReceivePollMs = 10;
 // Pause after every completed exchange, so the controller is never driven back to back; the
 // default of the "ExchangePause" setting.
 inline constexpr std::int64_t kAfterExchangeMs = 100;
-// One pass of the worker's main loop, and the pause after a link check that failed.
+// The pause of a pass of the worker's main loop that took no task (a task queued meanwhile ends
+// it), and the pause after a link check that failed.
 inline constexpr std::int64_t kMainLoopPassMs = 100;
 inline constexpr std::int64_t kFailedLinkCheckMs = 1000;
 
@@ -48,10 +49,10 @@ inline constexpr std::int32_t kClosingLeaveRetries = 1;
 inline constexpr int kDetectionBudget = 2;
 inline constexpr int kLeaveBudget = 3;
 inline constexpr int kLinkCheckBudget = 10;
-// The link check at the start of a task and after a failed exchange in one: a user waits for its
-// outcome. One turn (enter, leave, enter, each asked three times at the mode wait) tells a silent
-// controller or a pulled cable within about twenty seconds; the routine check between tasks keeps
-// the full budget for a controller that takes long to come back.
+// The link check after a failed exchange in a task: a user waits for its outcome. One turn
+// (enter, leave, enter, each asked three times at the mode wait) tells a silent controller or a
+// pulled cable within about twenty seconds; the routine check between tasks keeps the full
+// budget for a controller that takes long to come back.
 inline constexpr int kTaskLinkCheckBudget = 1;
 inline constexpr int kClosedModePollBudget = 3;
 

@@ -49,7 +49,8 @@ class LoseRequests final : public sim::FaultMode {
 class AnswerGate final : public sim::FaultMode {
   public:
     std::string_view Name() const override { return "gate"; }
-    bool Admit(const sim::Request&, sim::FaultContext&) override {
+    bool Admit(const sim::Request& r, sim::FaultContext&) override {
+        if (Closing(r)) left_ = 0;
         int left = left_.load();
         while (left > 0 && !left_.compare_exchange_weak(left, left - 1)) {
         }
@@ -57,9 +58,23 @@ class AnswerGate final : public sim::FaultMode {
     }
     void Allow(int requests) { left_ = requests; }
     void Open() { left_ = -1; }
+    // Lets every request through up to the first that `closing` names, and none from there on.
+    void CloseAtFirst(std::function<bool(const sim::Request&)> closing) {
+        std::lock_guard lock(closingMutex_);
+        closing_ = std::move(closing);
+    }
 
   private:
+    bool Closing(const sim::Request& r) {
+        std::lock_guard lock(closingMutex_);
+        if (!closing_ || !closing_(r)) return false;
+        closing_ = nullptr;
+        return true;
+    }
+
     std::atomic<int> left_{-1};
+    std::mutex closingMutex_;
+    std::function<bool(const sim::Request&)> closing_;
 };
 
 sim::SimConfig Compartments(int n) {
@@ -415,6 +430,66 @@ TEST_F(WriteTest, EachNewCompartmentIsProbedBeforeItsFirstWrite) {
     EXPECT_EQ(sequence, "p1s1s1p2s2");
 }
 
+// A write queued while the worker idles or polls waits only for the exchange in hand and the
+// link check of the next pass, never for the pause of a pass: the user's Apply leaves at once.
+struct Handover {
+    const char* name;
+    bool polling;
+    int requestsBefore;  // written after the queuing, before the write: the poll in hand, a probe
+    std::int64_t withinMs;
+};
+
+void PrintTo(const Handover& h, std::ostream* os) { *os << h.name; }
+
+class QueuedWriteTest : public WriteTest, public ::testing::WithParamInterface<Handover> {};
+
+TEST_P(QueuedWriteTest, LeavesWithinAnExchangeOfTheWorkerBecomingFree) {
+    const Handover& c = GetParam();
+    if (c.polling) {
+        WithCatalogue([&](ElementHead& h) {
+            Task poll(TaskKind::kPollList);
+            poll.AddElement(h.Find(id::kTime, 0));
+            return thread_->QueueTask(std::move(poll));
+        });
+    }
+    // Busy with its routine: link checks, or polls, over and over.
+    const std::size_t busy = Writes().size() + 3;
+    ASSERT_TRUE(WaitForWrites([busy](const std::vector<Bytes>& w) { return w.size() >= busy; }));
+    // The company name: a system value, so the write probes no compartment of its own.
+    Task write = WithCatalogue([](ElementHead& h) {
+        Element* company = h.Find(id::kCompanyName, 0);
+        SetFromText(*company, "QUEUED");
+        company->SetHeld(true);
+        Task t(TaskKind::kWrite);
+        t.AddElement(company);
+        return t;
+    });
+    std::int64_t queuedMs = 0;
+    std::size_t queuedAt = 0;
+    {
+        auto still = clock_.Hold();
+        queuedMs = clock_.NowMs();
+        queuedAt = Writes().size();
+        ASSERT_TRUE(thread_->QueueTask(std::move(write)));
+    }
+    auto isSet = [](const Bytes& w) { return w[3] == 0x53; };
+    ASSERT_TRUE(WaitForWrites([&](const auto& w) { return CountWrites(w, isSet) > 0; }));
+    std::lock_guard lock(log_.mutex);
+    const auto set = std::find_if(log_.writes.begin() + static_cast<std::ptrdiff_t>(queuedAt),
+                                  log_.writes.end(), isSet);
+    const auto at = static_cast<std::size_t>(set - log_.writes.begin());
+    EXPECT_LE(static_cast<int>(at - queuedAt), c.requestsBefore);
+    EXPECT_LT(log_.writeTimesMs[at] - queuedMs, c.withinMs);
+}
+
+// Before, a pass slept its pause after taking the task, and the task probed the link again after
+// the pass had: two probes, two exchange pauses and a pass pause at the least.
+INSTANTIATE_TEST_SUITE_P(IdleOrPolling, QueuedWriteTest,
+                         ::testing::Values(Handover{"Idle", false, 1, 2 * timing::kAfterExchangeMs},
+                                           Handover{"Polling", true, 2,
+                                                    3 * timing::kAfterExchangeMs}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 // A record is written whole, so a value of it that nobody gave would reach the controller as
 // blanks: the clock's record also holds the date format.
 TEST_F(SimLinkTest, ClockSetReadsItsRecordFirstAndNeverWritesAnUnknownDateFormat) {
@@ -607,9 +682,8 @@ TEST_F(SimLinkTest, TaskWhoseLinkFailsIsReportedAndTheThreadCarriesOn) {
     AnswerGate& g = *gate;
     c.AddFaultMode(std::move(gate));
     StartAndConnect(0);
-    // At most one more request gets through: the task's own link check or its first query
-    // goes unanswered.
-    g.Allow(1);
+    // The line goes silent with the task's first request: the link check after it fails.
+    g.CloseAtFirst([](const sim::Request& r) { return r.block == block::kHistory; });
     const auto failed = Run([](ElementHead& h) { return HistoryReadTask(h); });
     ASSERT_TRUE(failed);
     EXPECT_EQ(failed->message, MSG_TRANSFER_FAILED);

@@ -17,18 +17,19 @@
 
 namespace tvx::test {
 
-// Everything a test's backends opened and wrote, in order.
+// Everything a test's backends opened and wrote, in order, with the time of each write.
 struct LineLog {
     std::mutex mutex;
     std::vector<std::string> opens;
     std::vector<std::vector<std::uint8_t>> writes;
+    std::vector<std::int64_t> writeTimesMs;
 };
 
 // The simulator's in-process backend, with a log of what the link did on it.
 class LoggingBackend final : public SerialBackend {
   public:
-    LoggingBackend(std::unique_ptr<SerialBackend> inner, LineLog& log)
-        : inner_(std::move(inner)), log_(log) {}
+    LoggingBackend(std::unique_ptr<SerialBackend> inner, LineLog& log, const Clock& clock)
+        : inner_(std::move(inner)), log_(log), clock_(clock) {}
     OpenResult Open(const std::string& device) override {
         {
             std::lock_guard lock(log_.mutex);
@@ -42,6 +43,7 @@ class LoggingBackend final : public SerialBackend {
         {
             std::lock_guard lock(log_.mutex);
             log_.writes.emplace_back(bytes, bytes + count);
+            log_.writeTimesMs.push_back(clock_.NowMs());
         }
         return inner_->Write(bytes, count);
     }
@@ -51,6 +53,7 @@ class LoggingBackend final : public SerialBackend {
   private:
     std::unique_ptr<SerialBackend> inner_;
     LineLog& log_;
+    const Clock& clock_;
 };
 
 // Simulated controllers on COM ports "/sim/COM1" .. "/sim/COM9", a worker thread on a fake
@@ -79,7 +82,7 @@ class SimLinkTest : public ::testing::Test {
             notes_, clock_,
             [this] {
                 return std::make_unique<LoggingBackend>(
-                    std::make_unique<sim::SimSerialBackend>(simPorts_, clock_), log_);
+                    std::make_unique<sim::SimSerialBackend>(simPorts_, clock_), log_, clock_);
             },
             ports_, savedPort, std::move(load)});
     }

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <thread>
 
 #include "link/clock.h"
@@ -24,6 +25,21 @@ class ThrottledClock final : public Clock {
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
         else
             std::this_thread::yield();
+    }
+    // An idle pass of the worker costs its bit of real time too, unless work comes in.
+    void SleepMsUnless(std::int64_t ms, const std::function<bool()>& wake) override {
+        if (ms < kLongSleepMs) {
+            Clock::SleepMsUnless(ms, wake);
+            return;
+        }
+        for (int i = 0; i < 2; ++i) {
+            if (wake()) {
+                now_ += kWakeCheckMs;
+                return;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        now_ += ms;
     }
 
   private:
