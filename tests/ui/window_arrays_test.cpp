@@ -36,13 +36,6 @@ class WindowArrays : public WindowTest {
     sim::SimController& Sim() { return *controllers_.front(); }
     ui::PageArea& Pages() { return *form_->Pages(); }
 
-    void ShowPage(const QString& caption) {
-        QTabBar* bar = Pages().TabControl1()->TabBar();
-        for (int i = 0; i < bar->count(); ++i) {
-            if (bar->tabText(i) == caption) bar->setCurrentIndex(i);
-        }
-        ASSERT_EQ(bar->tabText(bar->currentIndex()), caption);
-    }
     void ShowLevelTable() {
         Find<ui::TabControl>("TabControl2")->TabBar()->setCurrentIndex(1);
         ASSERT_EQ(Pages().ArrayModel().Table(), id::kLevelTable);
@@ -64,12 +57,6 @@ class WindowArrays : public WindowTest {
     }
 
     void Click(const char* button) { Find<QPushButton>(button)->click(); }
-
-    // Waits until every task queued has run and the window has taken the thread's notices.
-    void Settle() {
-        ASSERT_TRUE(WaitUntil([this] { return form_->Thread()->AllTasksEnded(); }));
-        for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
-    }
 
     float SimLevel(int column, int row) {
         return Sim().ElementReal(id::kLevelTable, '1', column, row).value_or(-1);

@@ -3,6 +3,10 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QStatusBar>
+#include <QTabBar>
+
+#include "ui/pages/page_area.h"
+#include "ui/pages/tab_control.h"
 
 namespace tvx::test {
 
@@ -54,6 +58,19 @@ void WindowTest::ReadAll() {
     ASSERT_TRUE(WaitUntil([this] {
         return PanelText("ActivityPanel").startsWith(QStringLiteral(" Company : "));
     })) << ShownMessages();
+}
+
+void WindowTest::ShowPage(const QString& caption) {
+    QTabBar* bar = form_->Pages()->TabControl1()->TabBar();
+    for (int i = 0; i < bar->count(); ++i) {
+        if (bar->tabText(i) == caption) bar->setCurrentIndex(i);
+    }
+    ASSERT_EQ(bar->tabText(bar->currentIndex()), caption);
+}
+
+void WindowTest::Settle() {
+    ASSERT_TRUE(WaitUntil([this] { return form_->Thread()->AllTasksEnded(); }));
+    for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
 }
 
 QString WindowTest::PanelText(const char* name) const { return Find<QLabel>(name)->text(); }

@@ -48,6 +48,10 @@ class WindowTest : public ::testing::Test {
     void WaitOnline();
     // Chooses "Read data from Sondrelix" and waits until the pages are back.
     void ReadAll();
+    // Brings the page with that tab caption to the front.
+    void ShowPage(const QString& caption);
+    // Waits until every task queued has run and the window has taken the thread's notices.
+    void Settle();
 
     // The window's control of that name; a missing one fails the test.
     template <typename T>

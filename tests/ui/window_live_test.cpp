@@ -1,0 +1,189 @@
+// Live readings and the history log against the simulated controller: the check boxes and the
+// readings they have polled, the result labels following the poll, and the log shown, saved and
+// erased.
+#include <QCheckBox>
+#include <QFile>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <set>
+
+#include "data/block_table.h"
+#include "data/element_ids.h"
+#include "data/value_codec.h"
+#include "link/frame.h"
+#include "request_log.h"
+#include "window_fixture.h"
+
+namespace tvx::test {
+namespace {
+
+// Compartment readings the catalogue has no name for elsewhere.
+constexpr std::uint8_t kFiducialTicks = 24;
+constexpr std::uint8_t kRawLevel = 32;
+
+class WindowLive : public WindowTest {
+  protected:
+    void SetUp() override {
+        auto log = std::make_unique<RequestLog>();
+        log_ = log.get();
+        AddController(0).AddFaultMode(std::move(log));
+        StartWindow();
+        WaitOnline();
+        ReadAll();
+    }
+
+    sim::SimController& Sim() { return *controllers_.front(); }
+    void Click(const char* button) { Find<QAbstractButton>(button)->click(); }
+
+    int BlockOf(std::uint8_t identifier) {
+        return form_->Thread()->WithCatalogue(
+            [identifier](ElementHead& h) { return h.Find(identifier, '1')->Block(); });
+    }
+    // Queries of compartment 1's live reading blocks since request `from` (the volume block
+    // left out: every link check probes it).
+    std::set<int> PolledSince(std::size_t from) {
+        std::set<int> live;
+        for (std::uint8_t reading :
+             {id::kProductTemperatureRef1, id::kProductTemperatureRef2, id::kProductTemperature,
+              id::kCorrectedVolume, kFiducialTicks, kRawLevel}) {
+            live.insert(BlockOf(reading));
+        }
+        std::set<int> polled;
+        for (const RequestLog::Seen& r : log_->Since(from)) {
+            if (r.command == frame::kQuery && r.compartment == '1' && live.count(r.block))
+                polled.insert(r.block);
+        }
+        return polled;
+    }
+    // Waits until `requests` more have reached the controller.
+    void LetRequestsPass(std::size_t requests) {
+        const std::size_t until = log_->Size() + requests;
+        ASSERT_TRUE(WaitUntil([&] { return log_->Size() >= until; }));
+    }
+
+    RequestLog* log_ = nullptr;
+};
+
+// The boxes clicked on compartment 1's page, one after the other, what stays checked, and the
+// readings then polled, one request per block.
+struct LiveCase {
+    const char* name;
+    std::vector<const char*> clicks;
+    std::vector<const char*> checked;
+    std::vector<std::uint8_t> polled;
+};
+
+void PrintTo(const LiveCase& c, std::ostream* os) { *os << c.name; }
+
+constexpr const char* kLiveBoxes[] = {
+    "LevelCheckBox",          "CompensatedLevelCheckBox", "FidCheckBox",         "RawCheckBox",
+    "ProdTempActualCheckBox", "ProdTemp0CheckBox",        "ProdTemp546CheckBox",
+};
+
+class WindowLiveBoxes : public WindowLive, public ::testing::WithParamInterface<LiveCase> {};
+
+TEST_P(WindowLiveBoxes, CheckedBoxesRuleOutTheirRivalsAndArePolledAlone) {
+    const LiveCase& c = GetParam();
+    ShowPage("Compartment 1");
+    for (const char* box : c.clicks) {
+        ASSERT_TRUE(Find<QCheckBox>(box)->isEnabled()) << box;
+        Click(box);
+    }
+    for (const char* box : kLiveBoxes) {
+        const bool wanted = std::find_if(c.checked.begin(), c.checked.end(), [box](const char* b) {
+                                return std::string_view(b) == box;
+                            }) != c.checked.end();
+        EXPECT_EQ(Find<QCheckBox>(box)->isChecked(), wanted) << box;
+    }
+    // The poll list of before may still be at its last exchange: looked at from a few requests on.
+    LetRequestsPass(4);
+    const std::size_t from = log_->Size();
+    LetRequestsPass(12);
+    std::set<int> expected;
+    for (std::uint8_t reading : c.polled) expected.insert(BlockOf(reading));
+    EXPECT_EQ(PolledSince(from), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Exclusions, WindowLiveBoxes,
+    ::testing::Values(LiveCase{"RawUnchecksLevel",
+                               {"LevelCheckBox", "RawCheckBox"},
+                               {"RawCheckBox"},
+                               {kRawLevel}},
+                      LiveCase{"FiducialAndRawRunTogether",
+                               {"FidCheckBox", "RawCheckBox"},
+                               {"FidCheckBox", "RawCheckBox"},
+                               {kFiducialTicks, kRawLevel}},
+                      LiveCase{"OneProductTemperatureAtATime",
+                               {"ProdTemp0CheckBox", "ProdTemp546CheckBox"},
+                               {"ProdTemp546CheckBox"},
+                               {id::kProductTemperatureRef2}},
+                      LiveCase{"NoBoxNoPolling", {"RawCheckBox", "RawCheckBox"}, {}, {}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Raw level and sensor temperature come in one block, polled through one element; the timer
+// copies both into their labels, and the level moves on with every answer.
+TEST_F(WindowLive, ResultLabelsFollowThePoll) {
+    ShowPage("Compartment 1");
+    Click("RawCheckBox");
+    auto* raw = Find<QLabel>("RawResult");
+    auto* sensor = Find<QLabel>("SensorTempResult");
+    ASSERT_TRUE(WaitUntil([&] { return !raw->text().isEmpty() && !sensor->text().isEmpty(); }));
+    const QString first = raw->text();
+    EXPECT_TRUE(WaitUntil([&] { return raw->text() != first; }));
+
+    Click("RawCheckBox");
+    EXPECT_TRUE(WaitUntil([&] { return raw->text().isEmpty() && sensor->text().isEmpty(); }));
+}
+
+// The log's lines in the memo, saved byte for byte (over a longer file that was there), and
+// erased only when the technician says so.
+TEST_F(WindowLive, HistoryIsShownSavedAndErased) {
+    ShowPage("K.O.R.T.");
+    Click("HistoryRefresh");
+    Settle();
+    QStringList expected;
+    const int entries = Sim().RowsInUse(block::kHistory, 0);
+    ASSERT_GE(entries, 4) << "a log the memo fill can tell from an empty one";
+    for (int i = 1; i <= entries; ++i) {
+        const std::string entry = Trim(Sim().ElementText(id::kHistory, 0, 1, i));
+        if (!entry.empty()) expected.push_back(QString::fromLatin1(entry.c_str()));
+    }
+    auto* memo = Find<QPlainTextEdit>("HistoryMemo");
+    EXPECT_EQ(memo->toPlainText(), expected.join(QLatin1Char('\n')));
+
+    const QString path = folder_.filePath(QStringLiteral("log.his"));
+    {
+        QFile old(path);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write(QByteArray(20000, 'x'));
+    }
+    dialogs_.ChooseFile(path);
+    Click("HistorySave");
+    QFile saved(path);
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    EXPECT_EQ(saved.readAll(), (expected.join(QStringLiteral("\r\n")) + "\r\n").toLatin1());
+    EXPECT_TRUE(dialogs_.Messages().empty()) << ShownMessages();
+
+    std::size_t before = log_->Size();
+    dialogs_.AnswerNext(false);
+    Click("HistoryReset");
+    Settle();
+    EXPECT_EQ(dialogs_.Questions().back(),
+              QStringLiteral("Confirmation: Are you sure you wish to erase the history log?"));
+    EXPECT_FALSE(InOrder(log_->Since(before), {{frame::kSet, block::kEraseHistory}}));
+    EXPECT_EQ(Sim().RowsInUse(block::kHistory, 0), entries);
+
+    before = log_->Size();
+    dialogs_.AnswerNext(true);
+    Click("HistoryReset");
+    Settle();
+    EXPECT_TRUE(InOrder(log_->Since(before),
+                        {{frame::kSet, block::kEraseHistory}, {frame::kQuery, block::kHistory}}));
+    EXPECT_EQ(Sim().RowsInUse(block::kHistory, 0), 0);
+    EXPECT_TRUE(memo->toPlainText().isEmpty()) << "an erased log stays on screen";
+}
+
+}  // namespace
+}  // namespace tvx::test
