@@ -139,6 +139,12 @@ bool MessageHandler::SettleOwed(const Message& answer, const Message* pending) {
         // An owed answer may stand in for the same query asked again, but never for a probe:
         // the probe asks for an answer that comes after the request it waits behind.
         if (pending != nullptr && !pending->isProbe && SameRequest(*it, *pending)) continue;
+        // A late answer to a write carries the record as the controller holds it since: what a
+        // query of it waits for. Kept from the query, the answers to the query would be taken
+        // for the copies of the write still owed, one after the other, and the record (or a
+        // table after a lost write of its rows) never read again.
+        if (it->command == frame::kSet && pending != nullptr && pending->Command() == frame::kQuery)
+            continue;
         // A row's write is answered with that row: it owes no other row's answer.
         if (IsArrayBlock(answer.Block()) && it->command == frame::kSet && !it->payload.empty() &&
             answer.LengthByte() > 0 && answer.Payload()[0] != it->payload[0])

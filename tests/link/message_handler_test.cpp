@@ -426,6 +426,22 @@ TEST_F(MessageHandlerTest, ALateProbeAnswerNeverPassesTheNextCommand) {
     EXPECT_EQ(line_->writes.back()[4], 18);
 }
 
+// A write given up is owed its answer, but not by a query of the same record: whichever of the
+// two the answer belongs to, it tells what the controller holds now.
+TEST_F(MessageHandlerTest, AnswerOwedToAGivenUpWriteStillAnswersAQueryOfItsRecord) {
+    const Bytes a(24, 0x11);
+    ASSERT_TRUE(handler_->SendRequest(13, '2', 300, 0, a.data(), 24, 0x53));
+    clock_.Advance(301);
+    ASSERT_TRUE(handler_->CheckTimeouts());
+    const std::uint64_t late = handler_->Counters().lateAnswers;
+    ASSERT_TRUE(Query(13, '2'));
+    line_->Queue(AnswerFrame(13, '2', a));
+    ASSERT_EQ(ReceiveAll(), 1);
+    EXPECT_TRUE(handler_->PairAnswer());
+    EXPECT_EQ(AnswersTaken().size(), 1u);
+    EXPECT_EQ(handler_->Counters().lateAnswers, late);
+}
+
 TEST_F(MessageHandlerTest, PendingQueueRefusesBeyondItsLimit) {
     for (int i = 0; i < MessageHandler::kMaxPending; ++i)
         ASSERT_TRUE(handler_->SendRequest(static_cast<std::uint8_t>(i % 256),

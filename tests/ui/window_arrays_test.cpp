@@ -242,6 +242,22 @@ TEST_F(WindowArrays, FailedTableWriteKeepsTheTypedCellsRed) {
     EXPECT_EQ(model.CellText(2, 1), QStringLiteral("1234"));
     EXPECT_TRUE(model.Changed(2, 1));
     EXPECT_FALSE(model.Changed(3, 1));
+
+    // Once the line carries the writes again, Apply sends the kept change.
+    log_->LoseSetsTo(-1);
+    dialogs_.ClearMessages();
+    dialogs_.AnswerNext(true);
+    Click("ApplyArray");
+    Settle();
+    EXPECT_TRUE(dialogs_.Messages().empty()) << ShownMessages();
+    EXPECT_TRUE(dialogs_.Unexpected().empty());
+    // The apply sorts the table, so 1234 has moved to its place among the levels.
+    bool written = false;
+    for (int row = 1; row <= Sim().RowsInUse(block::kLevelTable, '1'); ++row)
+        written = written || SimLevel(1, row) == 1234.0f;
+    EXPECT_TRUE(written);
+    for (int row = 1; row <= model.rowCount(); ++row)
+        EXPECT_FALSE(model.Changed(row, 1)) << "row " << row;
 }
 
 }  // namespace
