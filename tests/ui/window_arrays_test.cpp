@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTableView>
 #include <QTest>
 #include <mutex>
@@ -258,6 +259,17 @@ TEST_F(WindowArrays, FailedTableWriteKeepsTheTypedCellsRed) {
     EXPECT_TRUE(written);
     for (int row = 1; row <= model.rowCount(); ++row)
         EXPECT_FALSE(model.Changed(row, 1)) << "row " << row;
+}
+
+// The product list's three columns fit its grid beside the vertical scroll bar its 20 rows need
+// below the column titles: no column is left to scroll to sideways.
+TEST_F(WindowArrays, ProductColumnsFitTheGrid) {
+    ShowPage("K.O.R.T.");
+    QTableView& grid = Pages().ProductGrid();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(grid.isVisible());
+    EXPECT_EQ(grid.horizontalScrollBar()->maximum(), 0);
+    EXPECT_GE(grid.columnWidth(0), 40) << "room for a product name";
 }
 
 }  // namespace

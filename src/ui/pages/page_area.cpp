@@ -35,6 +35,14 @@ void SetUpGrid(QTableView& grid, ArrayTableModel& model) {
     grid.verticalHeader()->setFixedWidth(kArrayNumberWidth);
 }
 
+// Whether the grid's rows overflow the room below its column titles: the vertical scroll bar
+// then takes its width from the columns.
+bool RowsOverflow(const QTableView& grid, int rows) {
+    const int room =
+        grid.height() - 2 * grid.frameWidth() - grid.horizontalHeader()->sizeHint().height();
+    return rows * kGridRowHeight > room;
+}
+
 }  // namespace
 
 PageArea::PageArea(QWidget& client, CatalogueAccess catalogue)
@@ -180,7 +188,7 @@ void PageArea::RefreshGrids(const ElementHead& head) {
 
 void PageArea::FitArrayColumns() {
     int room = array_->width() - kArrayNumberWidth;
-    if (arrayModel_->rowCount() * kGridRowHeight > array_->height()) room -= kScrollBarRoom;
+    if (RowsOverflow(*array_, arrayModel_->rowCount())) room -= kScrollBarRoom;
     const int width = room / 2 - 3 * kGridLineWidth;
     for (int c = 0; c < kArrayColumns; ++c) array_->setColumnWidth(c, width);
 }
@@ -190,7 +198,7 @@ void PageArea::FitProductColumns() {
     // name takes the rest (names are at most seven characters).
     QHeaderView& header = *tvxArray_->horizontalHeader();
     int room = tvxArray_->width() - 2 * tvxArray_->frameWidth() - kArrayNumberWidth;
-    if (productModel_->rowCount() * kGridRowHeight > tvxArray_->height()) {
+    if (RowsOverflow(*tvxArray_, productModel_->rowCount())) {
         room -= tvxArray_->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
     }
     for (int c = 1; c < kProductColumns; ++c) {
