@@ -54,10 +54,11 @@ class CountingBackend final : public SerialBackend {
 // Processor time of this process so far.
 double CpuSeconds();
 
-// tarnovexa-sim on a pty behind `link` (nine compartments, paced at 9600 baud), until destroyed.
+// tarnovexa-sim on a pty behind `link` (nine compartments unless told, paced at 9600 baud),
+// until destroyed.
 class Simulator {
   public:
-    explicit Simulator(const std::string& link);
+    explicit Simulator(const std::string& link, int compartments = 9);
     ~Simulator();
     Simulator(const Simulator&) = delete;
     Simulator& operator=(const Simulator&) = delete;
