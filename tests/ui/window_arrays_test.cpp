@@ -1,6 +1,7 @@
 // The array editors against the simulated controller: a compartment table edited, applied,
 // sorted and reset, the product list applied and sorted, cell checks, and a write that fails.
 #include <QCoreApplication>
+#include <QFontMetrics>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollBar>
@@ -269,7 +270,16 @@ TEST_F(WindowArrays, ProductColumnsFitTheGrid) {
     QCoreApplication::processEvents();
     ASSERT_TRUE(grid.isVisible());
     EXPECT_EQ(grid.horizontalScrollBar()->maximum(), 0);
-    EXPECT_GE(grid.columnWidth(0), 40) << "room for a product name";
+    // Every product's name is shown whole, not cut to "KERO...".
+    const QFontMetrics metrics(grid.font());
+    int names = 0;
+    for (int row = 0; row < grid.model()->rowCount(); ++row) {
+        const QString name = grid.model()->index(row, 0).data().toString();
+        if (name.isEmpty()) continue;
+        ++names;
+        EXPECT_GT(grid.columnWidth(0), metrics.horizontalAdvance(name) + 4) << name.toStdString();
+    }
+    EXPECT_GT(names, 0);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "ui/pages/page_area.h"
 
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
@@ -8,6 +9,7 @@
 #include <QTabBar>
 #include <QTableView>
 #include <QTextEdit>
+#include <algorithm>
 
 #include "data/element_head.h"
 #include "data/element_ids.h"
@@ -193,20 +195,39 @@ void PageArea::FitArrayColumns() {
     for (int c = 0; c < kArrayColumns; ++c) array_->setColumnWidth(c, width);
 }
 
+namespace {
+
+// The width that shows every text of the grid's column whole: the item's text margins on both
+// sides and the grid line.
+int ContentWidth(const QTableView& grid, int column) {
+    const QFontMetrics metrics(grid.font());
+    const int margin =
+        2 * (grid.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &grid) + 1) + 1;
+    int widest = 0;
+    for (int row = 0; row < grid.model()->rowCount(); ++row) {
+        const QString text = grid.model()->index(row, column).data().toString();
+        widest = std::max(widest, metrics.horizontalAdvance(text));
+    }
+    return widest + margin;
+}
+
+}  // namespace
+
 void PageArea::FitProductColumns() {
-    // Density and preselection flag take the width of their titles, so no title is cut; the
-    // name takes the rest (names are at most seven characters).
+    // The names are what must be read whole; density and preselection flag take the width of
+    // their titles where the room allows, and the flag's title is the one cut when it does not.
     QHeaderView& header = *tvxArray_->horizontalHeader();
     int room = tvxArray_->width() - 2 * tvxArray_->frameWidth() - kArrayNumberWidth;
     if (RowsOverflow(*tvxArray_, productModel_->rowCount())) {
         room -= tvxArray_->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
     }
-    for (int c = 1; c < kProductColumns; ++c) {
-        const int width = header.sectionSizeHint(c);
-        tvxArray_->setColumnWidth(c, width);
-        room -= width;
-    }
-    tvxArray_->setColumnWidth(0, std::max(kLeastNameWidth, room));
+    const int density = header.sectionSizeHint(1);
+    const int flag = header.sectionSizeHint(2);
+    const int name =
+        std::max({kLeastNameWidth, ContentWidth(*tvxArray_, 0), room - density - flag});
+    tvxArray_->setColumnWidth(0, name);
+    tvxArray_->setColumnWidth(1, density);
+    tvxArray_->setColumnWidth(2, std::max(ContentWidth(*tvxArray_, 2), room - name - density));
 }
 
 void PageArea::RefreshChoices(const ElementHead& head) { binder_->RefreshChoiceLists(head); }
