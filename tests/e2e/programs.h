@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "support/temp_folder.h"
+
 namespace tvx::e2e {
 
 struct ProgramResult {
@@ -33,16 +35,7 @@ class SimProcess {
     bool ready_ = false;
 };
 
-// A fresh folder under the system's temporary folder, removed with everything in it.
-class TempFolder {
-  public:
-    TempFolder();
-    ~TempFolder();
-    const std::string& Path() const { return path_; }
-
-  private:
-    std::string path_;
-};
+using test::TempFolder;
 
 // Splits text into lines at LF (a CR before it stays).
 std::vector<std::string> Lines(const std::string& text);

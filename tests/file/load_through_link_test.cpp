@@ -12,6 +12,7 @@
 #include "file/calibration_writer.h"
 #include "link/task_builders.h"
 #include "support/sim_link_fixture.h"
+#include "support/temp_folder.h"
 
 namespace tvx {
 namespace {
@@ -51,11 +52,8 @@ class LoadThroughLinkTest : public test::SimLinkTest {
         Start(0, ReadCalibrationFile);
         ASSERT_TRUE(Await(IsMessage(MSG_CONTROLLER_FOUND)));
         ASSERT_TRUE(Await(IsLinkState(LinkState::kEstablished)));
-        dir_ = fs::temp_directory_path() /
-               ("tvx-load-" + std::to_string(reinterpret_cast<std::uintptr_t>(this)));
-        fs::create_directories(dir_);
+        ASSERT_FALSE(dir_.Path().empty());
     }
-    void TearDown() override { fs::remove_all(dir_); }
 
     std::string ReadAndSave() {
         const auto end = Run([](ElementHead& h) { return FullReadTask(h); });
@@ -90,7 +88,7 @@ class LoadThroughLinkTest : public test::SimLinkTest {
         return Await(IsMessage(MSG_FILE_LOADED));
     }
 
-    fs::path dir_;
+    test::TempFolder dir_;
 };
 
 TEST_F(LoadThroughLinkTest, ChangedFileReachesTheControllerAndReadsBackAsWritten) {
