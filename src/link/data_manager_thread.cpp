@@ -112,6 +112,7 @@ void DataManagerThread::MainLoop() {
         }
         RunState();
         state_ = TaskKind::kBetweenPasses;
+        CountTransferEnded();
         if (took) ++tasksEnded_;
     }
 }
@@ -126,6 +127,12 @@ std::unique_ptr<ElementList> ListOf(Task& t) {
 
 }  // namespace
 
+void DataManagerThread::CountTransferEnded() {
+    if (!transferOpen_) return;
+    transferOpen_ = false;
+    ++transfersEnded_;
+}
+
 bool DataManagerThread::TakeTask() {
     std::optional<Task> t = tasks_.Take();
     if (!t) {
@@ -134,6 +141,7 @@ bool DataManagerThread::TakeTask() {
                                        : TaskKind::kIdle;
         return false;
     }
+    transferOpen_ = TaskList::IsTransfer(t->kind);
     switch (t->kind) {
         case TaskKind::kPollList:
             state_ = TaskKind::kPollList;
@@ -198,6 +206,7 @@ void DataManagerThread::RunTransferTask(TaskKind kind) {
     const Element* unknown = !ok && (kind == TaskKind::kWrite || kind == TaskKind::kWriteAndReread)
                                  ? unknownValue_
                                  : nullptr;
+    CountTransferEnded();
     if (kind == TaskKind::kWrite || kind == TaskKind::kRead) {
         if (ok) {
             Post(TransferDoneNote());
@@ -263,6 +272,7 @@ void DataManagerThread::LoadFile() {
             ok = tasks_.AppendAll(std::move(follow));
         }
     }
+    CountTransferEnded();
     Post(FileLoadedNote(ok));
     Post(FileTaskNote());
 }

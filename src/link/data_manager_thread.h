@@ -64,9 +64,10 @@ class DataManagerThread {
     // Drops every task still waiting, counted as ended: what a load that was given up left
     // queued must not run by surprise when the link comes back. Returns how many there were.
     std::size_t DiscardQueuedTasks() {
-        const std::size_t dropped = tasks_.Clear();
-        tasksEnded_ += dropped;
-        return dropped;
+        const TaskList::Dropped dropped = tasks_.Clear();
+        transfersEnded_ += dropped.transfers;
+        tasksEnded_ += dropped.tasks;
+        return dropped.tasks;
     }
     // Every task queued so far has run (done, failed or dropped), with the tasks those queued in
     // turn (the read-back after a write). A task queues its follow-ups before it counts as
@@ -74,6 +75,14 @@ class DataManagerThread {
     bool AllTasksEnded() const {
         const std::uint64_t ended = tasksEnded_.load();
         return ended >= tasks_.AppendedSoFar();
+    }
+    // The same for the tasks that transfer data, poll lists left out: a poll runs until other
+    // work is queued, so it never keeps the line from what the user asks next. A transfer counts
+    // as ended before its outcome is posted: whoever takes the outcome knows from this whether
+    // more transfers are still to come.
+    bool TransfersEnded() const {
+        const std::uint64_t ended = transfersEnded_.load();
+        return ended >= tasks_.TransfersAppendedSoFar();
     }
 
     // The port the link uses, changed at the next link check.
@@ -128,7 +137,8 @@ class DataManagerThread {
     bool Detect();
     void BuildCatalogue();
     void MainLoop();
-    bool TakeTask();  // false when the queue was empty
+    bool TakeTask();            // false when the queue was empty
+    void CountTransferEnded();  // once per transfer taken
     // Sleeps pass by pass while the thread is held; false when it was asked to stop meanwhile.
     bool WaitWhileHeld();
     void RunState();
@@ -179,6 +189,8 @@ class DataManagerThread {
     std::atomic<bool> finished_{false};
     std::atomic<TaskKind> state_{TaskKind::kIdle};
     std::atomic<std::uint64_t> tasksEnded_{0};
+    std::atomic<std::uint64_t> transfersEnded_{0};
+    bool transferOpen_ = false;  // a transfer was taken and is not yet counted as ended
     TCommandList table_;
     LinkCounters counters_;
     FrameTrace trace_;

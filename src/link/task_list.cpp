@@ -10,6 +10,7 @@ void Task::AddElement(Element* element) {
 bool TaskList::Append(Task task) {
     std::lock_guard lock(mutex_);
     if (tasks_.size() >= kMaxTasks) return false;
+    if (IsTransfer(task.kind)) ++transfersAppended_;
     tasks_.push_back(std::move(task));
     size_ = tasks_.size();
     ++appended_;
@@ -19,7 +20,10 @@ bool TaskList::Append(Task task) {
 bool TaskList::AppendAll(std::vector<Task> tasks) {
     std::lock_guard lock(mutex_);
     if (tasks_.size() + tasks.size() > kMaxTasks) return false;
-    for (Task& t : tasks) tasks_.push_back(std::move(t));
+    for (Task& t : tasks) {
+        if (IsTransfer(t.kind)) ++transfersAppended_;
+        tasks_.push_back(std::move(t));
+    }
     size_ = tasks_.size();
     appended_ += tasks.size();
     return true;
@@ -34,9 +38,11 @@ std::optional<Task> TaskList::Take() {
     return t;
 }
 
-std::size_t TaskList::Clear() {
+TaskList::Dropped TaskList::Clear() {
     std::lock_guard lock(mutex_);
-    const std::size_t dropped = tasks_.size();
+    Dropped dropped;
+    dropped.tasks = tasks_.size();
+    for (const Task& t : tasks_) dropped.transfers += IsTransfer(t.kind) ? 1 : 0;
     tasks_.clear();
     size_ = 0;
     return dropped;

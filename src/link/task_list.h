@@ -35,18 +35,28 @@ class TaskList {
     bool AppendAll(std::vector<Task> tasks);
     std::optional<Task> Take();
     // Drops every task still waiting; returns how many there were.
-    std::size_t Clear();
+    struct Dropped {
+        std::size_t tasks = 0;
+        std::size_t transfers = 0;
+    };
+    Dropped Clear();
     // Read without the lock by the poll loops, which only need to know that work waits.
     bool Empty() const { return size_.load() == 0; }
     std::size_t Size() const { return size_.load(); }
     // Every task ever appended; tasks are taken in that order.
     std::uint64_t AppendedSoFar() const { return appended_.load(); }
+    // Of those, the ones that transfer data; a poll list only watches.
+    std::uint64_t TransfersAppendedSoFar() const { return transfersAppended_.load(); }
+    static bool IsTransfer(TaskKind kind) {
+        return kind != TaskKind::kPollList && kind != TaskKind::kClosedModePollList;
+    }
 
   private:
     mutable std::mutex mutex_;
     std::deque<Task> tasks_;
     std::atomic<std::size_t> size_{0};
     std::atomic<std::uint64_t> appended_{0};
+    std::atomic<std::uint64_t> transfersAppended_{0};
 };
 
 }  // namespace tvx

@@ -70,7 +70,7 @@ bool TForm1::ApplyPageChanges(bool askFirst) {
 }
 
 void TForm1::ConfirmWrites() {
-    if (thread_ && thread_->AllTasksEnded()) unconfirmed_.clear();
+    if (thread_ && thread_->TransfersEnded()) unconfirmed_.clear();
 }
 
 void TForm1::PutBackUnwritten() {

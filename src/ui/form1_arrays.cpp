@@ -192,7 +192,7 @@ void TForm1::ShowUnconfirmed(ArrayTableModel& model) {
 }
 
 void TForm1::ArraysTransferDone() {
-    if (thread_ && thread_->AllTasksEnded()) unconfirmedCells_.Settled();
+    if (thread_ && thread_->TransfersEnded()) unconfirmedCells_.Settled();
 }
 
 void TForm1::ArraysWriteFailed() {

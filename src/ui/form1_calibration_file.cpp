@@ -65,13 +65,10 @@ QString RefusedText(const QString& name, const std::vector<RefusedValue>& refuse
 }  // namespace
 
 void TForm1::OpenFileClick() {
-    // A transfer under way finishes first: the line is not left in the middle of one. The live
-    // poll of the page on screen is no transfer: it runs until other work waits.
-    const bool polling = thread_ && thread_->QueuedTasks() == 0 &&
-                         (thread_->State() == TaskKind::kPollList ||
-                          thread_->State() == TaskKind::kClosedModePollList);
-    const bool transfer = !file_ && thread_ && thread_->Ready() && !thread_->AllTasksEnded();
-    if (load_->Active() || (transfer && !polling)) {
+    // A transfer under way or queued finishes first: the line is not left in the middle of
+    // one. The live poll of the page on screen is no transfer.
+    const bool transfer = !file_ && thread_ && thread_->Ready() && !thread_->TransfersEnded();
+    if (load_->Active() || transfer) {
         dialogs_.Warning(this, QStringLiteral("The Sondrelix is still busy with a transfer. Open "
                                               "the file when it has finished."));
         return;

@@ -165,6 +165,10 @@ void TForm1::ProgressItem(const Notification& n) {
 }
 
 void TForm1::TransferDone() {
+    // The transfer is over: the progress's own end follows this notice, and nothing done here
+    // (a question, the pages refilled) waits for it behind disabled pages.
+    EndGauge();
+    SetPagesEnabled(true);
     ArraysTransferDone();
     if (AwaitingReread()) return;
     ConfirmWrites();

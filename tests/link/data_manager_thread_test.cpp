@@ -705,9 +705,41 @@ TEST_F(SimLinkTest, PollListHandsOverToAWaitingTask) {
     ASSERT_TRUE(WaitForWrites([](const std::vector<Bytes>& w) {
         return CountWrites(w, [](const Bytes& f) { return f[3] == 0x51 && f[4] == 2; }) >= 3;
     }));
-    const auto end = Run([](ElementHead& h) { return HistoryReadTask(h); });
+    // A poll is no transfer: the line is free for what the user asks next.
+    EXPECT_TRUE(thread_->TransfersEnded());
+    EXPECT_FALSE(thread_->AllTasksEnded());
+    WithCatalogue([this](ElementHead& h) { return thread_->QueueTask(HistoryReadTask(h)); });
+    EXPECT_FALSE(thread_->TransfersEnded());
+    const auto end = Await(IsTransferEnd());
     ASSERT_TRUE(end);
     EXPECT_EQ(end->message, MSG_TRANSFER_DONE);
+    // The read is counted as ended once its pass is over; the poll goes on after it.
+    EXPECT_TRUE(
+        WaitForWrites([this](const std::vector<Bytes>&) { return thread_->TransfersEnded(); }));
+}
+
+// Whoever takes a transfer's outcome learns from TransfersEnded() whether more are to come: the
+// window forgets the values kept for putting back only when no write is left to fail.
+TEST_F(SimLinkTest, ATransferCountsAsEndedBeforeItsOutcomeIsTold) {
+    AddController(0);
+    StartAndConnect(0);
+    std::mutex m;
+    std::vector<bool> endedAtOutcome;
+    notes_.SetObserver([&](const Notification& n) {
+        if (n.message != MSG_TRANSFER_DONE && n.message != MSG_TRANSFER_FAILED) return;
+        std::lock_guard lock(m);
+        endedAtOutcome.push_back(thread_->TransfersEnded());
+    });
+    const ClockTexts texts = ClockTextsFor(2026, 12, 17, 8, 30);
+    WithCatalogue([&](ElementHead& h) {
+        std::vector<Task> two;
+        two.push_back(ClockWriteTask(h, texts));
+        two.push_back(ClockWriteTask(h, texts));
+        return thread_->QueueTasks(std::move(two));
+    });
+    for (int i = 0; i < 2; ++i) ASSERT_TRUE(Await(IsTransferEnd()));
+    std::lock_guard lock(m);
+    EXPECT_EQ(endedAtOutcome, (std::vector<bool>{false, true}));
 }
 
 TEST_F(SimLinkTest, ClosedModePollListLeavesCommunicationModeWhilePolling) {

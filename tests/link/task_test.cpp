@@ -39,11 +39,15 @@ TEST(TaskListTest, TasksThatBelongTogetherGoInAllOrNone) {
 TEST(TaskListTest, ClearedQueueTakesNothingAndCountsWhatItDropped) {
     TaskList queue;
     for (int i = 0; i < 3; ++i) queue.Append(Task(TaskKind::kWrite));
-    EXPECT_EQ(queue.Clear(), 3u);
+    queue.Append(Task(TaskKind::kPollList));
+    const TaskList::Dropped dropped = queue.Clear();
+    EXPECT_EQ(dropped.tasks, 4u);
+    EXPECT_EQ(dropped.transfers, 3u) << "a poll list is no transfer";
     EXPECT_TRUE(queue.Empty());
     EXPECT_FALSE(queue.Take());
-    EXPECT_EQ(queue.AppendedSoFar(), 3u) << "dropped tasks stay counted as appended";
-    EXPECT_EQ(queue.Clear(), 0u);
+    EXPECT_EQ(queue.AppendedSoFar(), 4u) << "dropped tasks stay counted as appended";
+    EXPECT_EQ(queue.TransfersAppendedSoFar(), 3u);
+    EXPECT_EQ(queue.Clear().tasks, 0u);
     EXPECT_TRUE(queue.Append(Task(TaskKind::kRead)));
     EXPECT_EQ(queue.Take()->kind, TaskKind::kRead);
 }
