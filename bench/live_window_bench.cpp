@@ -133,11 +133,3 @@ BENCHMARK(BM_LiveLabelsOverPty)
 
 }  // namespace
 }  // namespace tvx
-
-int main(int argc, char** argv) {
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -74,11 +74,3 @@ BENCHMARK(BM_PageSwitch)->Unit(benchmark::kMillisecond)->Iterations(220);
 
 }  // namespace
 }  // namespace tvx
-
-int main(int argc, char** argv) {
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

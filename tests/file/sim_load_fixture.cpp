@@ -9,6 +9,7 @@
 #include "file/calibration_reader.h"
 #include "file/calibration_writer.h"
 #include "link/task_builders.h"
+#include "support/small_controller.h"
 
 namespace tvx::test {
 
@@ -37,13 +38,8 @@ void Restore(sim::SimController& c, const ControllerSettings& s) {
 }
 
 void SimLoadTest::SetUp() {
-    sim::SimConfig config;
-    config.compartments = 1;
-    controller_ = &AddController(0, config);
-    // Short tables keep a load to a few hundred requests.
-    controller_->SetElementBytes(id::kLevelTable, '1', 0, 0, {6});
-    controller_->SetElementBytes(id::kThermalDrift, '1', 0, 0, {3});
-    controller_->SetElementBytes(id::kProductList, 0, 0, 0, {2});
+    controller_ = &AddController(0, test::SmallControllerConfig());
+    test::ShortenTables(*controller_);
     StartLoadingThread();
     if (HasFatalFailure()) return;
     dir_ = fs::temp_directory_path() /

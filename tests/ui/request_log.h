@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "link/frame.h"
 #include "sim/fault_modes.h"
 
 namespace tvx::test {

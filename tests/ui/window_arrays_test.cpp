@@ -26,14 +26,7 @@ namespace {
 
 class WindowArrays : public WindowTest {
   protected:
-    void SetUp() override {
-        auto log = std::make_unique<RequestLog>();
-        log_ = log.get();
-        AddController(0).AddFaultMode(std::move(log));
-        StartWindow();
-        WaitOnline();
-        ReadAll();
-    }
+    void SetUp() override { log_ = &StartReadWithRequestLog(); }
 
     sim::SimController& Sim() { return *controllers_.front(); }
     ui::PageArea& Pages() { return *form_->Pages(); }
@@ -41,21 +34,6 @@ class WindowArrays : public WindowTest {
     void ShowLevelTable() {
         Find<ui::TabControl>("TabControl2")->TabBar()->setCurrentIndex(1);
         ASSERT_EQ(Pages().ArrayModel().Table(), id::kLevelTable);
-    }
-
-    // Types into a cell as the user does: in-place editor, then the key that ends the edit.
-    void Type(QTableView& grid, int row, int column, const QString& text,
-              Qt::Key end = Qt::Key_Return) {
-        const QModelIndex cell = grid.model()->index(row - 1, column - 1);
-        grid.setFocus();
-        grid.setCurrentIndex(cell);
-        grid.edit(cell);
-        auto* editor = qobject_cast<QLineEdit*>(grid.indexWidget(cell));
-        ASSERT_NE(editor, nullptr);
-        editor->selectAll();
-        QTest::keyClicks(editor, text);
-        QTest::keyClick(editor, end);
-        QCoreApplication::processEvents();  // the warning follows the edit
     }
 
     void Click(const char* button) { Find<QPushButton>(button)->click(); }
@@ -77,7 +55,7 @@ TEST_F(WindowArrays, LevelTableEditedAppliedSortedAndReset) {
     EXPECT_EQ(model.rowCount(), 200);
 
     // Row 1's level set above every other: the sort moves it to the end of the table.
-    Type(grid, 1, 1, QStringLiteral("3999"));
+    TypeCell(grid, 1, 1, QStringLiteral("3999"));
     EXPECT_TRUE(model.Changed(1, 1));
     EXPECT_EQ(model.data(model.index(0, 0), Qt::BackgroundRole).value<QColor>(), QColor(Qt::red));
     EXPECT_EQ(grid.currentIndex().row(), 1) << "Enter moves one row down";
@@ -128,7 +106,7 @@ TEST_F(WindowArrays, ATableOutOfOrderIsWrittenOnlyWhenTheTechnicianSaysSo) {
     ASSERT_GE(model.Count(), 3);
     const float level2 = SimLevel(1, 2);
     // Row 2's level below row 1's: asked, answered No, and nothing goes to the controller.
-    Type(Pages().ArrayGrid(), 2, 1, QStringLiteral("0"));
+    TypeCell(Pages().ArrayGrid(), 2, 1, QStringLiteral("0"));
     dialogs_.AnswerNext(false);
     const std::size_t before = log_->Size();
     Click("ApplyArray");
@@ -147,7 +125,7 @@ TEST_F(WindowArrays, ApplyOfATableWithAGapWritesNothingAndSaysWhichRow) {
     ui::ArrayTableModel& model = Pages().ArrayModel();
     const int count = model.Count();
     // A volume two rows below the table, without a level: it would be silently dropped.
-    Type(Pages().ArrayGrid(), count + 2, 2, QStringLiteral("100"));
+    TypeCell(Pages().ArrayGrid(), count + 2, 2, QStringLiteral("100"));
     const std::size_t before = log_->Size();
     Click("ApplyArray");
     ASSERT_EQ(dialogs_.Messages().size(), 1u);
@@ -178,7 +156,7 @@ TEST_F(WindowArrays, CellChecksPutBackRefusedTextsWithTheirMessage) {
         SCOPED_TRACE(c.typed.toStdString());
         dialogs_.ClearMessages();
         const QString was = products.CellText(1, c.column);
-        Type(grid, 1, c.column, c.typed, Qt::Key_Tab);
+        TypeCell(grid, 1, c.column, c.typed, Qt::Key_Tab);
         const bool accepted = c.typed == QStringLiteral("0.680");
         if (accepted) {
             EXPECT_TRUE(dialogs_.Messages().empty()) << ShownMessages();
@@ -199,11 +177,11 @@ TEST_F(WindowArrays, ProductListApplyAddsAProductAndSortOrdersByName) {
     QTableView& grid = Pages().ProductGrid();
     const int count = products.Count();
     ASSERT_LT(count, 20);
-    Type(grid, 2, 1, QStringLiteral("ZZZ"), Qt::Key_Tab);
+    TypeCell(grid, 2, 1, QStringLiteral("ZZZ"), Qt::Key_Tab);
     // A new product below the list, filled in whole.
-    Type(grid, count + 1, 1, QStringLiteral("AAA"), Qt::Key_Tab);
-    Type(grid, count + 1, 2, QStringLiteral("0.800"), Qt::Key_Tab);
-    Type(grid, count + 1, 3, QStringLiteral("YES"), Qt::Key_Tab);
+    TypeCell(grid, count + 1, 1, QStringLiteral("AAA"), Qt::Key_Tab);
+    TypeCell(grid, count + 1, 2, QStringLiteral("0.800"), Qt::Key_Tab);
+    TypeCell(grid, count + 1, 3, QStringLiteral("YES"), Qt::Key_Tab);
     EXPECT_TRUE(dialogs_.Messages().empty()) << ShownMessages();
 
     Click("PApply");
@@ -229,7 +207,7 @@ TEST_F(WindowArrays, FailedTableWriteKeepsTheTypedCellsRed) {
     ShowLevelTable();
     ui::ArrayTableModel& model = Pages().ArrayModel();
     const float controllerLevel = SimLevel(1, 2);
-    Type(Pages().ArrayGrid(), 2, 1, QStringLiteral("1234"));
+    TypeCell(Pages().ArrayGrid(), 2, 1, QStringLiteral("1234"));
     log_->LoseSetsTo(block::kLevelTable);
 
     dialogs_.AnswerNext(true);  // should 1234 stand out of order among its neighbours

@@ -92,18 +92,6 @@ class WindowCalibrationFile : public WindowTest {
         edit->setText(text);
         QTest::keyClick(edit, Qt::Key_Return);
     }
-    void TypeCell(QTableView& grid, int row, int column, const QString& text) {
-        const QModelIndex cell = grid.model()->index(row - 1, column - 1);
-        grid.setFocus();
-        grid.setCurrentIndex(cell);
-        grid.edit(cell);
-        auto* editor = qobject_cast<QLineEdit*>(grid.indexWidget(cell));
-        ASSERT_NE(editor, nullptr);
-        editor->selectAll();
-        QTest::keyClicks(editor, text);
-        QTest::keyClick(editor, Qt::Key_Return);
-        QCoreApplication::processEvents();
-    }
     void Click(const char* button) { Find<QPushButton>(button)->click(); }
     // A value of the file as the window holds it now.
     std::string InFile(std::uint8_t identifier, std::uint8_t compartment, int column = 0,
@@ -322,15 +310,7 @@ TEST_F(WindowCalibrationFile, TheControllerIsKeptAsItWasAndHearsNothingWhileAFil
 }
 
 TEST_F(WindowCalibrationFile, AnOpenFileIsLoadedIntoTheControllerThroughTheUsualLoad) {
-    sim::SimConfig config;
-    config.compartments = 1;  // short tables keep the load to a few hundred requests
-    sim::SimController& controller = AddController(0, config);
-    controller.SetElementBytes(id::kLevelTable, '1', 0, 0, {4});
-    controller.SetElementBytes(id::kThermalDrift, '1', 0, 0, {3});
-    controller.SetElementBytes(id::kProductList, 0, 0, 0, {2});
-    StartWindow();
-    WaitOnline();
-    ReadAll();
+    sim::SimController& controller = StartReadOfSmallController();
     const QString path = folder_.filePath("truck.tvx");
     dialogs_.ChooseFile(path);
     Action("Save")->trigger();

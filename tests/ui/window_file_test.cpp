@@ -31,17 +31,7 @@ const std::string kCompartment1 = "-------- START OF DATA COMPARTMENT - 1";
 class WindowFileTest : public WindowTest {
   protected:
     // One compartment with short tables keeps a load to a few hundred requests.
-    void StartRead() {
-        sim::SimConfig config;
-        config.compartments = 1;
-        controller_ = &AddController(0, config);
-        controller_->SetElementBytes(id::kLevelTable, '1', 0, 0, {6});
-        controller_->SetElementBytes(id::kThermalDrift, '1', 0, 0, {3});
-        controller_->SetElementBytes(id::kProductList, 0, 0, 0, {2});
-        StartWindow();
-        WaitOnline();
-        ReadAll();
-    }
+    void StartRead() { controller_ = &StartReadOfSmallController(); }
     QString Save(const char* name) {
         const QString path = folder_.filePath(name);
         dialogs_.ChooseFile(path);

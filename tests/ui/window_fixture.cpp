@@ -2,9 +2,12 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QLineEdit>
 #include <QStatusBar>
 #include <QTabBar>
+#include <QTest>
 
+#include "support/small_controller.h"
 #include "ui/pages/page_area.h"
 #include "ui/pages/tab_control.h"
 
@@ -58,6 +61,38 @@ void WindowTest::ReadAll() {
     ASSERT_TRUE(WaitUntil([this] {
         return PanelText("ActivityPanel").startsWith(QStringLiteral(" Company : "));
     })) << ShownMessages();
+}
+
+sim::SimController& WindowTest::StartReadOfSmallController() {
+    sim::SimController& controller = AddController(0, SmallControllerConfig());
+    ShortenTables(controller);
+    StartWindow();
+    WaitOnline();
+    ReadAll();
+    return controller;
+}
+
+RequestLog& WindowTest::StartReadWithRequestLog() {
+    auto log = std::make_unique<RequestLog>();
+    RequestLog& kept = *log;
+    AddController(0).AddFaultMode(std::move(log));
+    StartWindow();
+    WaitOnline();
+    ReadAll();
+    return kept;
+}
+
+void WindowTest::TypeCell(QTableView& grid, int row, int column, const QString& text, Qt::Key end) {
+    const QModelIndex cell = grid.model()->index(row - 1, column - 1);
+    grid.setFocus();
+    grid.setCurrentIndex(cell);
+    grid.edit(cell);
+    auto* editor = qobject_cast<QLineEdit*>(grid.indexWidget(cell));
+    ASSERT_NE(editor, nullptr);
+    editor->selectAll();
+    QTest::keyClicks(editor, text);
+    QTest::keyClick(editor, end);
+    QCoreApplication::processEvents();  // a warning follows the edit
 }
 
 void WindowTest::ShowPage(const QString& caption) {

@@ -5,6 +5,7 @@
 #include <QAction>
 #include <QDateTime>
 #include <QLabel>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <chrono>
 #include <functional>
@@ -14,6 +15,7 @@
 
 #include "app/settings.h"
 #include "link/port_map.h"
+#include "request_log.h"
 #include "sim/sim_controller.h"
 #include "sim/sim_serial_backend.h"
 #include "support/scripted_dialogs.h"
@@ -48,10 +50,20 @@ class WindowTest : public ::testing::Test {
     void WaitOnline();
     // Chooses "Read data from Sondrelix" and waits until the pages are back.
     void ReadAll();
+    // A small controller (one compartment, short tables) on COM1, the window started and
+    // everything read.
+    sim::SimController& StartReadOfSmallController();
+    // The default controller on COM1 keeping a log of the requests it receives, the window
+    // started and everything read.
+    RequestLog& StartReadWithRequestLog();
     // Brings the page with that tab caption to the front.
     void ShowPage(const QString& caption);
     // Waits until every task queued has run and the window has taken the thread's notices.
     void Settle();
+    // Types into a grid's cell (rows and columns from 1) as the user does: the in-place editor,
+    // then the key that ends the edit.
+    static void TypeCell(QTableView& grid, int row, int column, const QString& text,
+                         Qt::Key end = Qt::Key_Return);
 
     // The window's control of that name; a missing one fails the test.
     template <typename T>

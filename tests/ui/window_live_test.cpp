@@ -24,14 +24,7 @@ constexpr std::uint8_t kRawLevel = 32;
 
 class WindowLive : public WindowTest {
   protected:
-    void SetUp() override {
-        auto log = std::make_unique<RequestLog>();
-        log_ = log.get();
-        AddController(0).AddFaultMode(std::move(log));
-        StartWindow();
-        WaitOnline();
-        ReadAll();
-    }
+    void SetUp() override { log_ = &StartReadWithRequestLog(); }
 
     sim::SimController& Sim() { return *controllers_.front(); }
     void Click(const char* button) { Find<QAbstractButton>(button)->click(); }

@@ -47,15 +47,7 @@ std::vector<std::string> Snapshot(const sim::SimController& controller) {
 class WindowSafetyTest : public WindowTest {
   protected:
     void StartRead() {
-        sim::SimConfig config;
-        config.compartments = 1;
-        controller_ = &AddController(0, config);
-        controller_->SetElementBytes(id::kLevelTable, '1', 0, 0, {6});
-        controller_->SetElementBytes(id::kThermalDrift, '1', 0, 0, {3});
-        controller_->SetElementBytes(id::kProductList, 0, 0, 0, {2});
-        StartWindow();
-        WaitOnline();
-        ReadAll();
+        controller_ = &StartReadOfSmallController();
         const QString path = folder_.filePath("own.tvx");
         dialogs_.ChooseFile(path);
         Action("Save")->trigger();
