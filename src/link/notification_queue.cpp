@@ -7,11 +7,17 @@ void NotificationQueue::Post(std::uint32_t message, std::uintptr_t wParam, std::
     std::function<void(const Notification&)> observer;
     {
         std::lock_guard lock(mutex_);
-        posted_.push_back(n);
         observer = observer_;
     }
-    arrived_.notify_all();
+    // The observer sees each notification before any waiter can: what it shows or records is
+    // done by the time a waiter acts on the notification (a progress line comes before the
+    // result it leads to).
     if (observer) observer(n);
+    {
+        std::lock_guard lock(mutex_);
+        posted_.push_back(n);
+    }
+    arrived_.notify_all();
 }
 
 void NotificationQueue::SetObserver(std::function<void(const Notification&)> observer) {

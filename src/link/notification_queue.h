@@ -20,7 +20,8 @@ class NotificationQueue final : public Notifier {
 
     void Post(std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam) override;
 
-    // Seen on the posting thread as each notification arrives (progress display).
+    // Seen on the posting thread as each notification arrives, before any waiter sees it
+    // (progress display).
     void SetObserver(std::function<void(const Notification&)> observer);
 
     // The next notification after the last one returned that matches, waiting up to `timeout`

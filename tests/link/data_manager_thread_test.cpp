@@ -738,6 +738,7 @@ TEST_F(SimLinkTest, ATransferCountsAsEndedBeforeItsOutcomeIsTold) {
         return thread_->QueueTasks(std::move(two));
     });
     for (int i = 0; i < 2; ++i) ASSERT_TRUE(Await(IsTransferEnd()));
+    notes_.SetObserver({});
     std::lock_guard lock(m);
     EXPECT_EQ(endedAtOutcome, (std::vector<bool>{false, true}));
 }

@@ -5,6 +5,7 @@
 #include "data/catalogue_build.h"
 #include "data/element_head.h"
 #include "data/element_ids.h"
+#include "link/notification_queue.h"
 
 namespace tvx {
 namespace {
@@ -73,6 +74,19 @@ TEST(NotificationsTest, ElementReferenceIsTrustedOnlyForAnElementOfTheCatalogue)
     // Only an item names an element: a count that happens to hold the same number does not.
     EXPECT_EQ(ProgressElementOf(ProgressNote(ProgressKind::kBegin, ElementReference(label)), *head),
               nullptr);
+}
+
+// The command line's progress is drawn by the observer: each line must be out before the main
+// thread, waiting for the outcome, prints the result.
+TEST(NotificationQueueTest, TheObserverSeesANotificationBeforeAnyWaiterCan) {
+    NotificationQueue notes;
+    std::vector<std::size_t> waitingThen;
+    notes.SetObserver([&](const Notification&) { waitingThen.push_back(notes.All().size()); });
+    Notifier& poster = notes;
+    poster.Post(TransferDoneNote());
+    poster.Post(ProgressNote(ProgressKind::kEnd));
+    EXPECT_EQ(waitingThen, (std::vector<std::size_t>{0, 1}));
+    EXPECT_TRUE(notes.WaitFor(IsMessage(MSG_TRANSFER_DONE), std::chrono::milliseconds(0)));
 }
 
 }  // namespace
