@@ -41,8 +41,10 @@ constexpr CounterRow kCounters[] = {
     {"MonitorRejected", "Rejected candidates", &LinkCounters::candidatesRejected},
     {"MonitorTimeouts", "Time-outs", &LinkCounters::timeouts},
     {"MonitorRepeats", "Repeats", &LinkCounters::retries},
+    {"MonitorProbes", "Probes", &LinkCounters::probes},
     {"MonitorGivenUp", "Requests given up", &LinkCounters::givenUp},
     {"MonitorLateAnswers", "Late answers", &LinkCounters::lateAnswers},
+    {"MonitorRowsMerged", "Rows merged", &LinkCounters::rowsMerged},
 };
 
 }  // namespace
@@ -70,7 +72,8 @@ LinkMonitorWindow::LinkMonitorWindow(Source source, const Clock& linkClock, Host
         value->setMinimumWidth(80);
         auto* caption = new QLabel(QString::fromLatin1(c.caption) + QLatin1Char(':'), countersBox);
         caption->setBuddy(value);
-        (row++ < 5 ? form : second)->addRow(caption, value);
+        // Two columns, the first the longer one.
+        (row++ < (std::ssize(kCounters) + 1) / 2 ? form : second)->addRow(caption, value);
         values_.push_back(value);
     }
     columns->addLayout(form);
