@@ -302,6 +302,23 @@ TEST_F(WindowShellTest, AReadShowsItsProgressAndEndsWithTheVehicle) {
                                               "  Compartments : 3");
 }
 
+// The thread tells a transfer's outcome just before its progress ends: whatever the outcome
+// brings (the pages refilled, a question, the user's next click) finds the pages enabled.
+TEST_F(WindowShellTest, ATransfersOutcomeEndsItsProgress) {
+    AddController(0);
+    StartWindow();
+    WaitOnline();
+    ReadAll();
+    for (const Notification& outcome : {TransferDoneNote(), TransferFailedNote(TaskKind::kWrite)}) {
+        Send(ProgressNote(ProgressKind::kBegin, 3));
+        ASSERT_FALSE(Find<QWidget>("TabControl1")->isEnabled());
+        Send(outcome);
+        EXPECT_TRUE(Find<QWidget>("TabControl1")->isEnabled()) << outcome.message;
+        EXPECT_EQ(Gauge(), nullptr) << outcome.message;
+        Send(ProgressNote(ProgressKind::kEnd));
+    }
+}
+
 TEST_F(WindowShellTest, AFailedWriteKeepsWhatWasTyped) {
     AddController(0);
     StartWindow();
