@@ -93,6 +93,11 @@ void LiveReadings::AddCompartment(std::uint8_t compartment, double heightMm, dou
     motion_[compartment] = Motion{heightMm, capacityLitres, phase, baseTemperatureC};
 }
 
+void LiveReadings::UseFilling(std::uint8_t compartment, const FillingModel* model) {
+    fillingCompartment_ = compartment;
+    filling_ = model;
+}
+
 bool LiveReadings::IsLive(int b) {
     return b == block::kVolume || b == block::kClock || b == 10 || b == block::kWetleg ||
            (b >= 21 && b <= 23) || b == block::kCorrectedLevel;
@@ -151,7 +156,9 @@ void LiveReadings::Refresh(SimMemory& memory, int b, std::uint8_t compartment, d
     auto it = motion_.find(compartment);
     if (it == motion_.end() || !LiveReadings::IsLive(b)) return;
     const Motion& m = it->second;
-    const double level = m.heightMm * FillShare(m, nowMs);
+    const double level = filling_ != nullptr && compartment == fillingCompartment_
+                             ? filling_->ReadingMm(nowMs)
+                             : m.heightMm * FillShare(m, nowMs);
     const double temperature = Temperature(m, nowMs);
     const double volume = Volume(memory, compartment, m, level);
     auto& r = memory.Record(b, compartment);

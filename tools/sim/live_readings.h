@@ -4,6 +4,7 @@
 #include <map>
 #include <vector>
 
+#include "sim/filling_model.h"
 #include "sim/sim_memory.h"
 
 namespace tvx::sim {
@@ -19,6 +20,10 @@ class LiveReadings {
     // A compartment with a sensor: its height (mm) and the volume (L) at that height.
     void AddCompartment(std::uint8_t compartment, double heightMm, double capacityLitres,
                         double phase, double baseTemperatureC);
+
+    // The compartment's level follows the filling model instead of its slow fill-and-empty cycle;
+    // its temperatures and everything else move as before. The model must outlive this object.
+    void UseFilling(std::uint8_t compartment, const FillingModel* model);
 
     // Whether the block holds moving values.
     static bool IsLive(int block);
@@ -50,6 +55,8 @@ class LiveReadings {
     std::int64_t clockEpochSeconds_;
     std::int64_t clockOffsetSeconds_ = 0;
     std::map<std::uint8_t, Motion> motion_;
+    std::uint8_t fillingCompartment_ = 0;
+    const FillingModel* filling_ = nullptr;
 };
 
 // Days since 1970-01-01 of a date, and back.

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "file/version_line.h"
+#include "sim/fill_control.h"
 #include "sim/pty_server.h"
 #include "sim/sim_options.h"
 
@@ -68,6 +69,33 @@ int main(int argc, char** argv) {
     if (!server.Open(options.linkPath, error)) {
         std::fprintf(stderr, "tarnovexa-sim: %s\n", error.c_str());
         return 2;
+    }
+    FillControlFile fillControl;
+    if (!options.fillControlPath.empty()) {
+        if (!fillControl.Open(options.fillControlPath, error)) {
+            std::fprintf(stderr, "tarnovexa-sim: %s\n", error.c_str());
+            server.RemoveLink();
+            return 2;
+        }
+        // A quarter of a second is quick beside a surface that takes seconds to settle.
+        server.SetIdle(
+            [&](std::int64_t nowMs) {
+                for (const std::string& line : fillControl.Poll()) {
+                    const ParsedFillLine parsed = ParseFillLine(line);
+                    if (!parsed.error.empty()) {
+                        std::fprintf(stderr, "tarnovexa-sim: %s\n", parsed.error.c_str());
+                    } else if (parsed.command) {
+                        if (parsed.command->kind == FillCommand::Kind::kEmpty) {
+                            controller.EmptyFilling(nowMs);
+                        } else {
+                            controller.AddFilling(parsed.command->litres, nowMs);
+                        }
+                        std::fprintf(stderr, "tarnovexa-sim: filled %.1f L\n",
+                                     controller.FilledLitres().value_or(0.0));
+                    }
+                }
+            },
+            250);
     }
     std::printf("ready %s\n", options.linkPath.c_str());
     std::fflush(stdout);

@@ -89,6 +89,7 @@ bool PtyServer::Flush(std::string& error) {
 bool PtyServer::Serve(int stopFd, std::string& error) {
     for (;;) {
         const std::int64_t now = NowMs();
+        if (idle_) idle_(now);
         const std::vector<std::uint8_t> due = controller_.TakeAll(now);
         unwritten_.insert(unwritten_.end(), due.begin(), due.end());
         if (!Flush(error)) return false;
@@ -97,6 +98,7 @@ bool PtyServer::Serve(int stopFd, std::string& error) {
         if (const auto next = controller_.NextAvailableMs()) {
             timeout = static_cast<int>(std::max<std::int64_t>(0, *next - now));
         }
+        if (idle_ && (timeout < 0 || timeout > idlePeriodMs_)) timeout = idlePeriodMs_;
         pollfd fds[2] = {
             {master_, static_cast<short>(POLLIN | (unwritten_.empty() ? 0 : POLLOUT)), 0},
             {stopFd, POLLIN, 0}};

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,12 @@ class PtyServer {
     // Opens the pseudo-terminal and points `linkPath` at it. An existing symbolic link there is
     // replaced (left behind by a run that was killed); anything else is an error.
     bool Open(const std::string& linkPath, std::string& error);
+    // Called with the wire time at least every `periodMs` while serving: the filling control is
+    // looked at this way, between the line's events.
+    void SetIdle(std::function<void(std::int64_t nowMs)> idle, int periodMs) {
+        idle_ = std::move(idle);
+        idlePeriodMs_ = periodMs;
+    }
     // Serves until `stopFd` becomes readable. False when the pseudo-terminal failed.
     bool Serve(int stopFd, std::string& error);
     // Removes the link (only if it still points at this server's pseudo-terminal).
@@ -40,6 +47,8 @@ class PtyServer {
     std::string linkPath_;
     std::int64_t startMs_ = 0;
     std::vector<std::uint8_t> unwritten_;
+    std::function<void(std::int64_t)> idle_;
+    int idlePeriodMs_ = -1;
 };
 
 }  // namespace tvx::sim

@@ -41,11 +41,15 @@ SimController::SimController(const SimConfig& config)
       table_(FilledTable()),
       catalogue_(ActivatedCatalogue(config.version)),
       memory_(table_, *catalogue_),
+      filling_(config.filling ? std::optional<FillingModel>(std::in_place, config.filling->shape,
+                                                            config.filling->behaviour, config.seed)
+                              : std::nullopt),
       live_(config.seed, config.clockEpochSeconds),
       server_(memory_, live_),
       line_(config.paced),
       faultRandom_(config.seed ^ kFaultSeedSalt),
       faults_(MakeFaultModes(config.faults)) {
+    if (filling_) live_.UseFilling(config.filling->compartment, &*filling_);
     SimRandom contentsRandom(config.seed);
     FillContents(memory_, config.version, config.compartments, config.clockEpochSeconds,
                  contentsRandom, live_);
@@ -160,6 +164,26 @@ void SimController::DiscardOutput(std::int64_t nowMs) {
 void SimController::AddFaultMode(std::unique_ptr<FaultMode> mode) {
     std::lock_guard lock(mutex_);
     faults_.push_back(std::move(mode));
+}
+
+bool SimController::AddFilling(double litres, std::int64_t atMs) {
+    std::lock_guard lock(mutex_);
+    if (!filling_) return false;
+    filling_->Add(litres, static_cast<double>(atMs));
+    return true;
+}
+
+bool SimController::EmptyFilling(std::int64_t atMs) {
+    std::lock_guard lock(mutex_);
+    if (!filling_) return false;
+    filling_->Empty(static_cast<double>(atMs));
+    return true;
+}
+
+std::optional<double> SimController::FilledLitres() const {
+    std::lock_guard lock(mutex_);
+    if (!filling_) return std::nullopt;
+    return filling_->TotalLitres();
 }
 
 bool SimController::InCommunicationMode() const {

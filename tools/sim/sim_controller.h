@@ -11,6 +11,7 @@
 #include "data/element_head.h"
 #include "sim/block_server.h"
 #include "sim/fault_modes.h"
+#include "sim/filling_model.h"
 #include "sim/live_readings.h"
 #include "sim/paced_line.h"
 #include "sim/request_reader.h"
@@ -18,6 +19,13 @@
 #include "sim/sim_random.h"
 
 namespace tvx::sim {
+
+// A compartment calibrated by fillings: its level follows the liquid let in through its shape.
+struct FillingConfig {
+    std::uint8_t compartment = '1';
+    FillingShape shape;
+    FillingBehaviour behaviour;
+};
 
 struct SimConfig {
     std::string version = "13.01.02";  // the software version text; selects the family
@@ -27,6 +35,8 @@ struct SimConfig {
     // What the controller's clock shows at wire time 0 (seconds since 1970).
     std::int64_t clockEpochSeconds = 1773475200;  // 14 March 2026, 08:00
     FaultSettings faults;
+    // Without it every compartment's level moves on its own slow cycle.
+    std::optional<FillingConfig> filling;
 };
 
 // What went over the line so far.
@@ -63,6 +73,13 @@ class SimController {
 
     // --- faults: the modes of the configuration, and more added behind them
     void AddFaultMode(std::unique_ptr<FaultMode> mode);
+
+    // --- the filling model (SimConfig::filling); false, and nothing done, without one
+    // Lets `litres` into the compartment at wire time `atMs` (a negative amount drains).
+    bool AddFilling(double litres, std::int64_t atMs);
+    bool EmptyFilling(std::int64_t atMs);
+    // The volume let in so far; nothing without a model.
+    std::optional<double> FilledLitres() const;
 
     // --- state
     bool InCommunicationMode() const;
@@ -101,6 +118,7 @@ class SimController {
     TCommandList table_;
     std::unique_ptr<ElementHead> catalogue_;
     SimMemory memory_;
+    std::optional<FillingModel> filling_;
     LiveReadings live_;
     BlockServer server_;
     PacedLine line_;

@@ -19,6 +19,22 @@ std::optional<T> Number(const std::string& text, T lo, T hi) {
     return value;
 }
 
+// "D,L,H": the diameter, the cylinder's length and the depth of each end, in millimetres.
+std::optional<FillingShape> ShapeOf(const std::string& text) {
+    std::vector<double> mm;
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t comma = text.find(',', start);
+        const auto n = Number<double>(text.substr(start, comma - start), 0.0, 100000.0);
+        if (!n) return std::nullopt;
+        mm.push_back(*n);
+        if (comma == std::string::npos) break;
+        start = comma + 1;
+    }
+    if (mm.size() != 3 || mm[0] < 100.0 || mm[1] <= 0.0) return std::nullopt;
+    return FillingShape{mm[0], mm[1], mm[2]};
+}
+
 bool VersionTextOk(const std::string& v) {
     if (v.empty() || v.size() > 8) return false;
     for (char c : v) {
@@ -55,6 +71,16 @@ std::string SimUsage() {
            "  --reset-after N      after answering the N-th request (N from 1), restart as after "
            "a\n"
            "                       power cut: communication mode is left\n"
+           "  --fill-compartment N the compartment (1 to 9, one in use) whose level follows the\n"
+           "                       filling model: liquid let in step by step, a surface that\n"
+           "                       settles in some seconds, and a little noise (default 1)\n"
+           "  --fill-shape D,L,H   its shape in mm: a horizontal cylinder of diameter D and "
+           "length\n"
+           "                       L with dished ends H deep (default 1600,2000,300: 4825 L)\n"
+           "  --fill-control PATH  a file or named pipe read for filling commands, one a line:\n"
+           "                       \"add LITRES\" (negative drains) or \"empty\"; only lines\n"
+           "                       written after the start count. Any --fill option switches\n"
+           "                       the model on; the compartment starts empty\n"
            "  --help               show this text and exit\n"
            "\n"
            "Options take their value as the next argument or after \"=\" (--seed=7).\n"
@@ -90,9 +116,19 @@ ParsedOptions ParseSimOptions(const std::vector<std::string>& args) {
             o.config.paced = false;
             continue;
         }
-        static const char* const kValued[] = {
-            "--link",    "--version", "--compartments", "--seed",         "--drop",
-            "--corrupt", "--noise",   "--delay",        "--silent-after", "--reset-after"};
+        static const char* const kValued[] = {"--link",
+                                              "--version",
+                                              "--compartments",
+                                              "--seed",
+                                              "--drop",
+                                              "--corrupt",
+                                              "--noise",
+                                              "--delay",
+                                              "--silent-after",
+                                              "--reset-after",
+                                              "--fill-compartment",
+                                              "--fill-shape",
+                                              "--fill-control"};
         bool known = false;
         for (const char* k : kValued) known = known || name == k;
         if (!known) return fail("unknown option " + args[i]);
@@ -100,7 +136,19 @@ ParsedOptions ParseSimOptions(const std::vector<std::string>& args) {
         if (!v) return fail(name + " needs a value");
         const std::string bad = "bad value for " + name + ": " + *v;
 
-        if (name == "--link") {
+        if (name.rfind("--fill-", 0) == 0 && !o.config.filling) o.config.filling = FillingConfig{};
+        if (name == "--fill-compartment") {
+            const auto n = Number<int>(*v, 1, 9);
+            if (!n) return fail(bad);
+            o.config.filling->compartment = static_cast<std::uint8_t>('0' + *n);
+        } else if (name == "--fill-shape") {
+            const auto shape = ShapeOf(*v);
+            if (!shape) return fail(bad);
+            o.config.filling->shape = *shape;
+        } else if (name == "--fill-control") {
+            if (v->empty()) return fail(bad);
+            o.fillControlPath = *v;
+        } else if (name == "--link") {
             if (v->empty()) return fail(bad);
             o.linkPath = *v;
         } else if (name == "--version") {
@@ -133,6 +181,9 @@ ParsedOptions ParseSimOptions(const std::vector<std::string>& args) {
         }
     }
     if (!o.help && o.linkPath.empty()) return fail("--link PATH is required");
+    if (o.config.filling && o.config.filling->compartment - '0' > o.config.compartments) {
+        return fail("--fill-compartment names a compartment beyond --compartments");
+    }
     result.options = o;
     return result;
 }

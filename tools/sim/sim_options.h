@@ -11,6 +11,8 @@ namespace tvx::sim {
 // The command line of tarnovexa-sim.
 struct SimOptions {
     std::string linkPath;
+    // Where the filling commands come from; empty when nobody drives the filling model.
+    std::string fillControlPath;
     SimConfig config;
     bool help = false;
 };
