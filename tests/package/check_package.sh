@@ -25,7 +25,8 @@ fi
 [ "$(dpkg-deb -f "$deb" Package)" = tarnovexa ] || fail "package name"
 [ "$(dpkg-deb -f "$deb" Version)" = "$version" ] || fail "package version"
 depends=$(dpkg-deb -f "$deb" Depends)
-for needed in libc6 libstdc++6 libqt6core6 libqt6widgets6 libqt6serialport6 qt6-qpa-plugins fonts-liberation; do
+for needed in libc6 libstdc++6 libqt6core6 libqt6widgets6 libqt6serialport6 qt6-qpa-plugins \
+    fonts-liberation libqt6sql6-sqlite; do
   [[ ",$depends" == *[\ ,]"$needed"[\ \(,]* || ",$depends" == *[\ ,]"$needed" ]] ||
     fail "Depends lacks $needed: $depends"
 done
