@@ -19,10 +19,10 @@
 #include <algorithm>
 #include <functional>
 
-#include "app/settings.h"
 #include "link/clock.h"
 #include "link/qt_serial_backend.h"
 #include "pty_link.h"
+#include "settings/settings.h"
 #include "ui/dialogs.h"
 #include "ui/form1.h"
 #include "ui/pages/page_area.h"

@@ -9,11 +9,11 @@
 #include "access/password_dialog.h"
 #include "access/platform_digest_store.h"
 #include "app/command_line.h"
-#include "app/regional_format.h"
-#include "app/settings.h"
 #include "app/single_instance.h"
 #include "file/version_line.h"
 #include "link/qt_serial_backend.h"
+#include "settings/regional_format.h"
+#include "settings/settings.h"
 #include "ui/dialogs.h"
 #include "ui/form1.h"
 

@@ -12,7 +12,7 @@
 
 #include "about/about_box.h"
 #include "about/help_viewer.h"
-#include "app/settings.h"
+#include "settings/settings.h"
 #include "ui/dialogs.h"
 #include "ui/live/dynamic_data_expander.h"
 #include "ui/load_follow_up.h"

@@ -6,14 +6,14 @@
 #include <QFileInfo>
 #include <filesystem>
 
-#include "app/backup_time.h"
-#include "app/settings.h"
 #include "data/element_ids.h"
 #include "file/as_found_store.h"
 #include "file/calibration_reader.h"
 #include "file/service_report.h"
 #include "file/version_text.h"
 #include "report/service_report_output.h"
+#include "settings/backup_time.h"
+#include "settings/settings.h"
 #include "ui/dialogs.h"
 #include "ui/form1.h"
 

@@ -8,14 +8,14 @@
 #include <set>
 #include <string_view>
 
-#include "app/backup_time.h"
-#include "app/settings.h"
 #include "data/element_ids.h"
 #include "file/calibration_diff.h"
 #include "file/calibration_reader.h"
 #include "file/comparison_report.h"
 #include "file/file_save.h"
 #include "file/version_text.h"
+#include "settings/backup_time.h"
+#include "settings/settings.h"
 #include "ui/binding/binding_tables.h"
 #include "ui/binding/page_rules.h"
 #include "ui/dialogs.h"

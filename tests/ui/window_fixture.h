@@ -13,9 +13,9 @@
 #include <string>
 #include <vector>
 
-#include "app/settings.h"
 #include "link/port_map.h"
 #include "request_log.h"
+#include "settings/settings.h"
 #include "sim/sim_controller.h"
 #include "sim/sim_serial_backend.h"
 #include "support/scripted_dialogs.h"

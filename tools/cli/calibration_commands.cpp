@@ -10,8 +10,6 @@
 #include <optional>
 #include <vector>
 
-#include "app/backup_time.h"
-#include "app/settings.h"
 #include "arguments.h"
 #include "data/activation.h"
 #include "data/element_ids.h"
@@ -25,6 +23,8 @@
 #include "file/file_save.h"
 #include "file/version_text.h"
 #include "link/load_tasks.h"
+#include "settings/backup_time.h"
+#include "settings/settings.h"
 
 namespace tvx::cli {
 

@@ -3,7 +3,6 @@
 #include <ctime>
 #include <string>
 
-#include "app/settings.h"
 #include "arguments.h"
 #include "data/element_ids.h"
 #include "data/text_encoding.h"
@@ -12,6 +11,7 @@
 #include "file/service_report.h"
 #include "link/task_builders.h"
 #include "link_session.h"
+#include "settings/settings.h"
 #include "value_listing.h"
 
 namespace tvx::cli {

@@ -8,11 +8,11 @@
 #include <chrono>
 #include <cstdio>
 
-#include "app/settings.h"
 #include "data/text_encoding.h"
 #include "link/qt_serial_backend.h"
 #include "link/task_builders.h"
 #include "link/timing.h"
+#include "settings/settings.h"
 
 namespace tvx::cli {
 

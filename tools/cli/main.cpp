@@ -4,9 +4,9 @@
 #include <string>
 #include <string_view>
 
-#include "app/regional_format.h"
 #include "commands.h"
 #include "file/version_line.h"
+#include "settings/regional_format.h"
 
 namespace {
 

@@ -8,8 +8,6 @@
 #include <memory>
 #include <optional>
 
-#include "app/backup_time.h"
-#include "app/settings.h"
 #include "arguments.h"
 #include "data/element_ids.h"
 #include "data/text_encoding.h"
@@ -19,6 +17,8 @@
 #include "file/version_text.h"
 #include "link_session.h"
 #include "report/service_report_output.h"
+#include "settings/backup_time.h"
+#include "settings/settings.h"
 
 namespace tvx::cli {
 

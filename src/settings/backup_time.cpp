@@ -1,4 +1,4 @@
-#include "app/backup_time.h"
+#include "settings/backup_time.h"
 
 namespace tvx {
 

@@ -1,4 +1,4 @@
-#include "app/regional_format.h"
+#include "settings/regional_format.h"
 
 #include <QLocale>
 #include <QString>
