@@ -136,6 +136,22 @@ struct LoadOutcome {
 
 }  // namespace
 
+int KeepAsFoundCopy(LinkSession& session, const char* nothingDone, const char* verb) {
+    const AsFoundCopy copy = session.Thread().WithCatalogue(
+        [](ElementHead& h) { return TakeAsFoundCopy(h, ProgramVersionText()); });
+    const AsFoundStore::Written written =
+        UsersStore().Write(copy, BackupTimeOf(QDateTime::currentDateTime()));
+    if (!written.ok) {
+        std::fprintf(stderr,
+                     "tarnovexa-cli: %s: the as-found copy could not be written: %s "
+                     "(--no-backup %s without it)\n",
+                     nothingDone, written.error.c_str(), verb);
+        return kExitFile;
+    }
+    std::fprintf(stderr, "as-found copy saved to %s\n", written.path.string().c_str());
+    return kExitOk;
+}
+
 int SaveReadCalibration(LinkSession& session, const std::string& path) {
     const SaveOutcome saved = session.Thread().WithCatalogue(
         [&](ElementHead& h) { return SaveCalibrationFile(path, h, ProgramVersionText()); });
@@ -186,18 +202,8 @@ int RunLoad(const Args& given) {
     // values, and the dielectric constant is named by the controller's own sensor.
     if (const int c = session.ConnectAndRead(); c != kExitOk) return c;
     if (backup) {
-        const AsFoundCopy copy = session.Thread().WithCatalogue(
-            [](ElementHead& h) { return TakeAsFoundCopy(h, ProgramVersionText()); });
-        const AsFoundStore::Written written =
-            UsersStore().Write(copy, BackupTimeOf(QDateTime::currentDateTime()));
-        if (!written.ok) {
-            std::fprintf(stderr,
-                         "tarnovexa-cli: nothing was loaded: the as-found copy could not be "
-                         "written: %s (--no-backup loads without it)\n",
-                         written.error.c_str());
-            return kExitFile;
-        }
-        std::fprintf(stderr, "as-found copy saved to %s\n", written.path.string().c_str());
+        if (const int c = KeepAsFoundCopy(session, "nothing was loaded", "loads"); c != kExitOk)
+            return c;
     }
 
     std::fprintf(stderr, "loading %s...\n", command->path.c_str());

@@ -12,6 +12,11 @@ namespace tvx::cli {
 // kExitOk, or kExitFile after one line on stderr.
 int SaveReadCalibration(LinkSession& session, const std::string& path);
 
+// Keeps the values the session read as an as-found copy before anything is written to the
+// controller. kExitOk, or kExitFile after one line on stderr ("<nothingDone>: ... (--no-backup
+// <verb> without it)").
+int KeepAsFoundCopy(LinkSession& session, const char* nothingDone, const char* verb);
+
 // One line per difference on stdout (compartment, name, the first side's text, the file's), the
 // count on stderr; kExitOk when there is none, else kExitDiffers.
 int PrintDifferences(const std::vector<CalibrationDifference>& differences);

@@ -34,6 +34,8 @@ int RunShow(const Args& args);
 int RunSet(const Args& args);
 // diff FILE_A FILE_B: what a load of FILE_B would change in a controller holding FILE_A.
 int RunDiffFiles(const Args& args);
+// One table of a controller or a calibration file as CSV, and back into a file.
+int RunTable(const Args& args);
 // The service report of a visit, as a PDF or as text.
 int RunReport(const Args& args);
 

@@ -39,6 +39,11 @@ const Command kCommands[] = {
      tvx::cli::RunShow},
     {"set", "set FILE.tvx [--compartment N] KEY=VALUE...  change values of a calibration file",
      tvx::cli::RunSet},
+    {"table",
+     "table export (--port P | FILE.tvx) [--compartment N] --table level|drift|products -o X.csv\n"
+     "  table import FILE.tvx [--compartment N] --table level|drift|products X.csv\n"
+     "                                 one table as CSV, for a spreadsheet, and back",
+     tvx::cli::RunTable},
     {"report",
      "report --port P [--as-found FILE.tvx] [--technician NAME] -o REPORT.pdf|REPORT.txt\n"
      "                                 the service report: what was found, what was left",
