@@ -36,6 +36,13 @@ Task FullReadTask(const ElementHead& head) {
     return t;
 }
 
+Task IdentityReadTask(const ElementHead& head) {
+    Task t(TaskKind::kRead);
+    if (Element* vehicle = head.Find(id::kVehicleId, 0)) t.AddElement(vehicle);
+    if (Element* serial = head.Find(id::kSerialNumber, '1')) t.AddElement(serial);
+    return t;
+}
+
 Task HistoryReadTask(const ElementHead& head) {
     Task t(TaskKind::kRead);
     if (Element* header = head.Find(id::kHistory, 0, 0, 0)) t.AddElement(header);

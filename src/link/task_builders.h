@@ -14,6 +14,10 @@ namespace tvx {
 // first element when that one is present and a setting, clock or status value.
 Task FullReadTask(const ElementHead& head);
 
+// Reads what names the controller: the vehicle identifier and the serial number of its first
+// compartment's sensor (the as-found copies and the vehicle record know it by them).
+Task IdentityReadTask(const ElementHead& head);
+
 // Reads the history log (its header brings every entry with it).
 Task HistoryReadTask(const ElementHead& head);
 // Erases the log, then reads it back.

@@ -90,6 +90,14 @@ void Settings::SetTechnician(const QString& name) {
     settings_->setValue("Report/Technician", name.trimmed());
 }
 
+QString Settings::RecordsServer() const {
+    // An address holding a comma reads back as a list.
+    const QVariant value = settings_->value("Records/Server");
+    return (value.typeId() == QMetaType::QStringList ? value.toStringList().join(QLatin1Char(','))
+                                                     : value.toString())
+        .trimmed();
+}
+
 void Settings::Sync() { settings_->sync(); }
 
 std::vector<std::string> HostSerialPorts() {

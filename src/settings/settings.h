@@ -53,6 +53,10 @@ class Settings {
     QString Technician() const;
     void SetTechnician(const QString& name);
 
+    // The service company's server the vehicle record is pushed to ("Records"/"Server", a
+    // postgresql:// address); empty when none is named.
+    QString RecordsServer() const;
+
     void Sync();
 
   private:

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "arguments.h"
+#include "cli_record.h"
 #include "data/activation.h"
 #include "data/element_ids.h"
 #include "data/text_encoding.h"
@@ -23,6 +24,8 @@
 #include "file/file_save.h"
 #include "file/version_text.h"
 #include "link/load_tasks.h"
+#include "records/chain_hash.h"
+#include "records/controller_changes.h"
 #include "settings/backup_time.h"
 #include "settings/settings.h"
 
@@ -44,7 +47,11 @@ const char kLoadUsage[] =
     "  file's values.\n"
     "  Before anything is written, the values as read are kept as an as-found copy in the\n"
     "  backups folder (see the backups command); when it cannot be written nothing is loaded.\n"
-    "  --no-backup loads without it.\n";
+    "  --no-backup loads without it.\n"
+    "  The visit, the copy and every value the load changes (old and new, taken or not) go\n"
+    "  into the vehicle record (see the records command); when the record cannot be written\n"
+    "  nothing is loaded, and --no-record loads without it. Exits 5 when the load was done\n"
+    "  but could not be recorded.\n";
 
 const char kDiffUsage[] =
     "usage: tarnovexa-cli diff --port P [--output REPORT] FILE\n"
@@ -134,9 +141,68 @@ struct LoadOutcome {
     int records = 0;    // block records written
 };
 
+// Loads the file into the controller the session has read, and reads it back: kExitOk when it
+// holds every value of the file; kExitNotTaken with `notTaken` when it holds some otherwise.
+int LoadInto(LinkSession& session, const FileCommand& command, const LoadOutcome& outcome,
+             std::vector<CalibrationDifference>& notTaken) {
+    std::fprintf(stderr, "loading %s...\n", command.path.c_str());
+    // The tasks read everything back: what the controller now holds shows whether each value
+    // was taken.
+    LoadMonitor monitor(session.Thread(), session.Notes(), session.LinkClock(), [&] {
+        notTaken = session.Thread().WithCatalogue(
+            [&](ElementHead& h) { return ValuesNotTaken(h, command.bytes); });
+        return notTaken.empty();
+    });
+    const std::optional<LoadState> start =
+        monitor.Start(std::filesystem::absolute(command.path).string());
+    if (!start) {
+        std::fprintf(stderr, "tarnovexa-cli: the load did not start\n");
+        return kExitLink;
+    }
+    if (*start == LoadState::kLinkLost) {
+        std::fprintf(stderr, "tarnovexa-cli: the load did not start: the link is lost\n");
+        return kExitLink;
+    }
+    if (*start == LoadState::kRefused) {
+        std::fprintf(
+            stderr, "tarnovexa-cli: the file was not loaded: %s\n",
+            outcome.error.empty() ? "the controller's queue is full" : outcome.error.c_str());
+        return kExitFile;
+    }
+    std::fprintf(stderr, "writing %d records, %d tables cleared and sorted, then reading back\n",
+                 outcome.records, outcome.tables);
+    const std::optional<LoadState> end = monitor.AwaitTasks();
+    if (!end) {
+        std::fprintf(stderr, "tarnovexa-cli: the load did not complete in time\n");
+        return kExitLink;
+    }
+    if (*end == LoadState::kTaskFailed) {
+        const std::intptr_t reason = monitor.Tracker().FailureReason();
+        std::fprintf(stderr, "\ntarnovexa-cli: the load did not complete: %s\n",
+                     reason != 0 ? session.FailureReason(reason).c_str()
+                                 : "the controller stopped answering");
+        return kExitLink;
+    }
+    if (*end == LoadState::kLinkLost) {
+        std::fprintf(stderr, "\ntarnovexa-cli: the load did not complete: the link is lost\n");
+        return kExitLink;
+    }
+    if (*end == LoadState::kNotTaken) {
+        std::fprintf(stderr,
+                     "tarnovexa-cli: the controller holds %zu of the file's values "
+                     "otherwise (compartment, name, controller, file):\n",
+                     notTaken.size());
+        for (const CalibrationDifference& d : notTaken) PrintDifference(stderr, d);
+        return kExitNotTaken;
+    }
+    std::fprintf(stderr, "loaded %s\n", command.path.c_str());
+    return kExitOk;
+}
+
 }  // namespace
 
-int KeepAsFoundCopy(LinkSession& session, const char* nothingDone, const char* verb) {
+int KeepAsFoundCopy(LinkSession& session, const char* nothingDone, const char* verb,
+                    records::EventRecord* kept) {
     const AsFoundCopy copy = session.Thread().WithCatalogue(
         [](ElementHead& h) { return TakeAsFoundCopy(h, ProgramVersionText()); });
     const AsFoundStore::Written written =
@@ -149,6 +215,13 @@ int KeepAsFoundCopy(LinkSession& session, const char* nothingDone, const char* v
         return kExitFile;
     }
     std::fprintf(stderr, "as-found copy saved to %s\n", written.path.string().c_str());
+    if (kept != nullptr) {
+        *kept = {std::string(records::kind::kAsFoundCopy),
+                 written.path.filename().string(),
+                 records::Sha256Hex(copy.bytes),
+                 records::Outcome::kNone,
+                 {}};
+    }
     return kExitOk;
 }
 
@@ -177,6 +250,8 @@ int RunReadCalibration(const Args& given) {
     if (!args.empty()) return UsageError("unexpected '" + args.front() + "'", kReadFileUsage);
     LinkSession session(std::move(*choice));
     if (const int c = session.ConnectAndRead(); c != kExitOk) return c;
+    CliRecord record;
+    record.BeginVisit(session, "all values");
     return SaveReadCalibration(session, path);
 }
 
@@ -184,6 +259,7 @@ int RunLoad(const Args& given) {
     if (WantsHelp(given)) return Help(kLoadUsage);
     Args args = given;
     const bool backup = !TakeFlag(args, "--no-backup");
+    const bool recording = !TakeFlag(args, "--no-record");
     int rc = kExitOk;
     auto command = TakeFileCommand(args, kLoadUsage, rc);
     if (!command) return rc;
@@ -201,64 +277,43 @@ int RunLoad(const Args& given) {
     // Read first: a record the file leaves partly out is written with the controller's own
     // values, and the dielectric constant is named by the controller's own sensor.
     if (const int c = session.ConnectAndRead(); c != kExitOk) return c;
+    records::EventRecord kept;
     if (backup) {
-        if (const int c = KeepAsFoundCopy(session, "nothing was loaded", "loads"); c != kExitOk)
+        if (const int c = KeepAsFoundCopy(session, "nothing was loaded", "loads", &kept);
+            c != kExitOk)
             return c;
     }
+    CliRecord record;
+    if (recording) {
+        if (!record.BeginVisit(session, "all values", "nothing was loaded: ")) {
+            std::fprintf(stderr, "(--no-record loads without the record)\n");
+            return kExitFile;
+        }
+        if (backup && !record.Record(kept, "the as-found copy")) {
+            std::fprintf(stderr,
+                         "tarnovexa-cli: nothing was loaded (--no-record loads without "
+                         "the record)\n");
+            return kExitFile;
+        }
+    }
+    // What the load is to change, as the controller holds it now: the record's old values.
+    const FileComparison planned = session.Thread().WithCatalogue(
+        [&](ElementHead& h) { return CompareWithFile(h, command->bytes); });
 
-    std::fprintf(stderr, "loading %s...\n", command->path.c_str());
-    // The tasks read everything back: what the controller now holds shows whether each value
-    // was taken.
     std::vector<CalibrationDifference> notTaken;
-    LoadMonitor monitor(session.Thread(), session.Notes(), session.LinkClock(), [&] {
-        notTaken = session.Thread().WithCatalogue(
-            [&](ElementHead& h) { return ValuesNotTaken(h, command->bytes); });
-        return notTaken.empty();
-    });
-    const std::optional<LoadState> start =
-        monitor.Start(std::filesystem::absolute(command->path).string());
-    if (!start) {
-        std::fprintf(stderr, "tarnovexa-cli: the load did not start\n");
-        return kExitLink;
-    }
-    if (*start == LoadState::kLinkLost) {
-        std::fprintf(stderr, "tarnovexa-cli: the load did not start: the link is lost\n");
-        return kExitLink;
-    }
-    if (*start == LoadState::kRefused) {
-        std::fprintf(
-            stderr, "tarnovexa-cli: the file was not loaded: %s\n",
-            outcome->error.empty() ? "the controller's queue is full" : outcome->error.c_str());
-        return kExitFile;
-    }
-    std::fprintf(stderr, "writing %d records, %d tables cleared and sorted, then reading back\n",
-                 outcome->records, outcome->tables);
-    const std::optional<LoadState> end = monitor.AwaitTasks();
-    if (!end) {
-        std::fprintf(stderr, "tarnovexa-cli: the load did not complete in time\n");
-        return kExitLink;
-    }
-    if (*end == LoadState::kTaskFailed) {
-        const std::intptr_t reason = monitor.Tracker().FailureReason();
-        std::fprintf(stderr, "\ntarnovexa-cli: the load did not complete: %s\n",
-                     reason != 0 ? session.FailureReason(reason).c_str()
-                                 : "the controller stopped answering");
-        return kExitLink;
-    }
-    if (*end == LoadState::kLinkLost) {
-        std::fprintf(stderr, "\ntarnovexa-cli: the load did not complete: the link is lost\n");
-        return kExitLink;
-    }
-    if (*end == LoadState::kNotTaken) {
-        std::fprintf(stderr,
-                     "tarnovexa-cli: the controller holds %zu of the file's values "
-                     "otherwise (compartment, name, controller, file):\n",
-                     notTaken.size());
-        for (const CalibrationDifference& d : notTaken) PrintDifference(stderr, d);
-        return kExitNotTaken;
-    }
-    std::fprintf(stderr, "loaded %s\n", command->path.c_str());
-    return kExitOk;
+    const int loaded = LoadInto(session, *command, *outcome, notTaken);
+    if (!recording) return loaded;
+    const records::Outcome result = loaded == kExitOk         ? records::Outcome::kTaken
+                                    : loaded == kExitNotTaken ? records::Outcome::kNotTaken
+                                                              : records::Outcome::kFailed;
+    const records::Outcome each =
+        result == records::Outcome::kNotTaken ? records::Outcome::kTaken : result;
+    const bool recorded = record.Record(
+        {std::string(records::kind::kLoad), std::filesystem::absolute(command->path).string(),
+         records::Sha256Hex(command->bytes), result,
+         records::ChangesOf(planned.differences, each, notTaken)},
+        "the load");
+    return !recorded && loaded == kExitOk ? kExitUnrecorded : loaded;
 }
 
 int RunDiff(const Args& given) {

@@ -38,5 +38,7 @@ int RunDiffFiles(const Args& args);
 int RunTable(const Args& args);
 // The service report of a visit, as a PDF or as text.
 int RunReport(const Args& args);
+// The vehicle record: list, show, verify, export, push.
+int RunRecords(const Args& args);
 
 }  // namespace tvx::cli

@@ -1,9 +1,11 @@
 // The commands that talk to a controller: ports, detect, read, history, clock.
+#include <algorithm>
 #include <cstdio>
 #include <ctime>
 #include <string>
 
 #include "arguments.h"
+#include "cli_record.h"
 #include "data/element_ids.h"
 #include "data/text_encoding.h"
 #include "data/value_codec.h"
@@ -35,9 +37,11 @@ const char kHistoryUsage[] =
     "  file (one event per line, lines ending in CR LF).\n";
 
 const char kClockUsage[] =
-    "usage: tarnovexa-cli clock --port P [--set-host | --set \"DD/MM/YY HH:MM\"]\n"
+    "usage: tarnovexa-cli clock --port P [--set-host | --set \"DD/MM/YY HH:MM\"] [--no-record]\n"
     "  Shows the controller's date and time, or sets them to this computer's local time or\n"
-    "  to the date and time given (seconds are always set to 00).\n";
+    "  to the date and time given (seconds are always set to 00). A setting is recorded in\n"
+    "  the vehicle record (see the records command); when the record cannot be written the\n"
+    "  clock is not set. --no-record sets it without.\n";
 
 const char kPortsUsage[] =
     "usage: tarnovexa-cli ports\n"
@@ -101,6 +105,8 @@ int RunRead(const Args& given) {
     if (!args.empty()) return UsageError("unexpected '" + args.front() + "'", kReadUsage);
     LinkSession session(std::move(*choice));
     if (const int rc = session.ConnectAndRead(); rc != kExitOk) return rc;
+    CliRecord record;
+    record.BeginVisit(session, "all values");
     session.Thread().WithCatalogue([](ElementHead& h) {
         for (const Element* e : h.Elements()) {
             if (e->Present() && e->Received()) PrintValue(stdout, *e);
@@ -172,6 +178,9 @@ int RunClock(const Args& given) {
     std::string error;
     auto choice = TakePortChoice(args, true, error);
     if (!choice) return UsageError(error, kClockUsage);
+    const auto noRecord = std::find(args.begin(), args.end(), "--no-record");
+    const bool recording = noRecord == args.end();
+    if (!recording) args.erase(noRecord);
     std::optional<ClockTexts> setting;
     if (args.size() == 1 && args[0] == "--set-host") {
         const std::time_t now = std::time(nullptr);
@@ -189,20 +198,46 @@ int RunClock(const Args& given) {
     LinkSession session(std::move(*choice));
     if (const int rc = session.Connect(); rc != kExitOk) return rc;
     auto readClock = [](ElementHead& h) { return ClockReadTask(h); };
+    auto clockText = [&] {
+        return session.Thread().WithCatalogue([](ElementHead& h) {
+            return ControllerClockText(h.RawText(id::kDate, 0), h.RawText(id::kTime, 0));
+        });
+    };
+    CliRecord record;
+    int unrecorded = kExitOk;
     if (setting) {
+        // The visit is to the controller whose vehicle and sensor these are.
+        if (recording) {
+            if (const int rc = session.Run(IdentityReadTask, "reading the controller's identity");
+                rc != kExitOk)
+                return rc;
+            if (!record.BeginVisit(session, "identity", "the clock was not set: ")) {
+                std::fprintf(stderr, "(--no-record sets it without the record)\n");
+                return kExitFile;
+            }
+        }
         // The clock's record also holds the date format, written back as the controller has it.
         if (const int rc = session.Run(readClock, "reading the clock"); rc != kExitOk) return rc;
-        if (const int rc = session.Run([&](ElementHead& h) { return ClockWriteTask(h, *setting); },
-                                       "setting the clock");
-            rc != kExitOk)
-            return rc;
+        const std::string before = clockText();
+        const int rc = session.Run([&](ElementHead& h) { return ClockWriteTask(h, *setting); },
+                                   "setting the clock");
+        if (recording) {
+            const std::string after = ControllerClockText(setting->date, setting->time);
+            const records::Outcome outcome =
+                rc == kExitOk ? records::Outcome::kTaken : records::Outcome::kFailed;
+            if (!record.Record({std::string(records::kind::kClock),
+                                "",
+                                "",
+                                outcome,
+                                {{"system: clock", before, after, outcome}}},
+                               "the clock setting"))
+                unrecorded = kExitUnrecorded;
+        }
+        if (rc != kExitOk) return rc;
     }
     if (const int rc = session.Run(readClock, "reading the clock"); rc != kExitOk) return rc;
-    const std::string line = session.Thread().WithCatalogue([](ElementHead& h) {
-        return ControllerClockText(h.RawText(id::kDate, 0), h.RawText(id::kTime, 0));
-    });
-    std::printf("%s\n", line.c_str());
-    return kExitOk;
+    std::printf("%s\n", clockText().c_str());
+    return unrecorded;
 }
 
 }  // namespace tvx::cli

@@ -48,6 +48,10 @@ const Command kCommands[] = {
      "report --port P [--as-found FILE.tvx] [--technician NAME] -o REPORT.pdf|REPORT.txt\n"
      "                                 the service report: what was found, what was left",
      tvx::cli::RunReport},
+    {"records",
+     "records list|show VISIT|verify|export -o FILE.csv|push\n"
+     "                                 the vehicle record: visits, events, values changed",
+     tvx::cli::RunRecords},
     {"history", "history --port P [-o FILE]     the controller's history log",
      tvx::cli::RunHistory},
     {"clock", "clock --port P [--set-host | --set \"DD/MM/YY HH:MM\"]  show or set the clock",

@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "arguments.h"
+#include "cli_record.h"
 #include "data/element_ids.h"
 #include "data/text_encoding.h"
 #include "file/as_found_store.h"
@@ -16,6 +17,7 @@
 #include "file/service_report.h"
 #include "file/version_text.h"
 #include "link_session.h"
+#include "records/chain_hash.h"
 #include "report/service_report_output.h"
 #include "settings/backup_time.h"
 #include "settings/settings.h"
@@ -34,7 +36,7 @@ const char kReportUsage[] =
     "  Without --as-found the latest as-found copy of the vehicle is used (see the backups\n"
     "  command); without any, the report shows the values as found now and says so.\n"
     "  --technician names who did the work; without it, the name the desktop program was\n"
-    "  last given.\n";
+    "  last given. The report is recorded in the visit of the vehicle record.\n";
 
 // The PDF writer needs a GUI application, which the offscreen platform gives without a display;
 // the link's serial port is content with it too.
@@ -79,6 +81,8 @@ int RunReport(const Args& given) {
     const std::unique_ptr<QGuiApplication> application = OffscreenApplication();
     LinkSession session(std::move(*choice));
     if (const int c = session.ConnectAndRead(); c != kExitOk) return c;
+    CliRecord record(input.technician);
+    const bool visiting = record.BeginVisit(session, "all values");
 
     if (!input.asFoundBytes) {
         const std::string vehicle = session.Thread().WithCatalogue(
@@ -119,6 +123,15 @@ int RunReport(const Args& given) {
         std::fprintf(stderr, "%zu value%s changed\n", n, n == 1 ? "" : "s");
     }
     std::fprintf(stderr, "report saved to %s\n", output->c_str());
+    std::string bytes;
+    if (visiting && ReadFileBytes(*output, bytes, error) &&
+        !record.Record({std::string(records::kind::kReport),
+                        std::filesystem::absolute(*output).string(),
+                        records::Sha256Hex(bytes),
+                        records::Outcome::kNone,
+                        {}},
+                       "the service report"))
+        return kExitUnrecorded;
     return kExitOk;
 }
 
