@@ -6,13 +6,16 @@
 namespace tvx::records {
 
 std::string ServerAddress::Shown() const {
-    std::string shown = "postgresql://";
-    if (!user.empty()) shown += user + "@";
+    // Appended piece by piece: a chain of + over temporaries trips a false warning of g++ 12.
     const bool socket = !host.empty() && host.front() == '/';
-    if (!socket) shown += host;
-    if (!socket && port != 5432) shown += ":" + std::to_string(port);
-    shown += "/" + database;
-    if (socket) shown += "?host=" + host + (port != 5432 ? "&port=" + std::to_string(port) : "");
+    const std::string portText = port != 5432 ? std::to_string(port) : std::string();
+    std::string shown = "postgresql://";
+    if (!user.empty()) shown.append(user).append("@");
+    if (!socket) shown.append(host);
+    if (!socket && !portText.empty()) shown.append(":").append(portText);
+    shown.append("/").append(database);
+    if (socket) shown.append("?host=").append(host);
+    if (socket && !portText.empty()) shown.append("&port=").append(portText);
     return shown;
 }
 
