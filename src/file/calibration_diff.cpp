@@ -9,6 +9,7 @@
 #include "data/element_ids.h"
 #include "data/sensor_generation.h"
 #include "data/value_codec.h"
+#include "data/warning_level_check.h"
 #include "file/calibration_lines.h"
 #include "file/calibration_reader.h"
 #include "file/calibration_tables.h"
@@ -233,6 +234,22 @@ bool InReportOrder(const CalibrationDifference& a, const CalibrationDifference& 
 
 }  // namespace
 
+namespace {
+
+std::vector<std::uint8_t> CompartmentsGiven(std::string_view fileBytes, const ElementHead& head) {
+    const CalibrationEntries given = ParseCalibrationEntries(fileBytes, head);
+    std::vector<std::uint8_t> compartments;
+    auto add = [&compartments](std::uint8_t c) {
+        if (c != 0 && std::find(compartments.begin(), compartments.end(), c) == compartments.end())
+            compartments.push_back(c);
+    };
+    for (const auto& entry : given.values) add(entry.first.first);
+    for (const auto& entry : given.tables) add(entry.first.first);
+    return compartments;
+}
+
+}  // namespace
+
 FileComparison CompareWithFile(ElementHead& head, std::string_view fileBytes) {
     FileComparison comparison;
     // The header line is never compared, so the version written into it does not matter.
@@ -241,6 +258,10 @@ FileComparison CompareWithFile(ElementHead& head, std::string_view fileBytes) {
     const std::atomic<bool> stop{false};
     const LoadPlan plan = ReadCalibrationBytes(fileBytes, head, stop);
     const std::string after = plan.ok ? BuildCalibrationText(head, "") : std::string();
+    // The warning levels are checked together as the load would leave them, in the
+    // compartments the file gives: the others keep what the controller holds.
+    if (plan.ok)
+        comparison.warningLevels = CheckAllWarningLevels(head, CompartmentsGiven(fileBytes, head));
     snapshot.Restore(head);
     if (!plan.ok) {
         comparison.error = plan.error;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "data/element_head.h"
+#include "data/warning_level_check.h"
 
 namespace tvx {
 
@@ -51,6 +52,9 @@ struct FileComparison {
     bool ok = false;
     std::string error;
     std::vector<CalibrationDifference> differences;
+    // The warning levels that would break their order or exceed the capacity after the load,
+    // in the compartments the file gives; asked about before the load.
+    std::vector<WarningLevelBreach> warningLevels;
 };
 // The load is tried on the catalogue and undone: both sides are the values as the controller
 // would hold them after the codec, so "5" and "5.0" of a one-decimal value agree, a compartment

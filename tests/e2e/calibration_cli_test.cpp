@@ -53,7 +53,8 @@ TEST_F(CalibrationCliTest, ChangedFileLoadedAndReadBackIsTheChangedFile) {
     EXPECT_EQ(lines[1].substr(0, 9), "1\tL3 [L]\t");
     EXPECT_EQ(lines[1].substr(lines[1].size() - 5), "\t4321");
 
-    const ProgramResult load = Cli({"load", "--port", link_, In("changed.tvx")});
+    // L3 = 4321 stands below SFL: the load is asked to go on all the same.
+    const ProgramResult load = Cli({"load", "--port", link_, "--force", In("changed.tvx")});
     ASSERT_EQ(load.exitCode, 0) << load.err;
 
     const ProgramResult after = Cli({"diff", "--port", link_, In("changed.tvx")});
@@ -65,6 +66,29 @@ TEST_F(CalibrationCliTest, ChangedFileLoadedAndReadBackIsTheChangedFile) {
     ASSERT_EQ(again.exitCode, 0) << again.err;
     EXPECT_EQ(Contents(In("a.tvx")), changed);
     EXPECT_EQ(Contents(In("a.BAK")), original);
+}
+
+// A file whose warning levels are out of order is not loaded: the controller keeps its values,
+// and the reason names both levels. --force loads it.
+TEST_F(CalibrationCliTest, WarningLevelsOutOfOrderStopTheLoadUnlessForced) {
+    StartSim({"--compartments", "2", "--no-pacing", "--seed", "5"});
+    ASSERT_EQ(Cli({"read", "--port", link_, "-o", In("a.tvx")}).exitCode, 0);
+    Write(In("wrong.tvx"), WithValue(Contents(In("a.tvx")), kCompartment1, "SFL [L]", "123456"));
+    const std::string breach = "warning: Compartment 1: SFL (L) 123456 is above L3 (L) ";
+
+    const ProgramResult diff = Cli({"diff", "--port", link_, In("wrong.tvx")});
+    EXPECT_EQ(diff.exitCode, 1);
+    EXPECT_NE(diff.err.find(breach), std::string::npos) << diff.err;
+
+    const ProgramResult load = Cli({"load", "--port", link_, In("wrong.tvx")});
+    EXPECT_EQ(load.exitCode, 6) << load.err;
+    EXPECT_NE(load.err.find(breach), std::string::npos) << load.err;
+    EXPECT_NE(load.err.find("nothing was loaded"), std::string::npos) << load.err;
+    EXPECT_EQ(Cli({"diff", "--port", link_, In("a.tvx")}).exitCode, 0);
+
+    const ProgramResult forced = Cli({"load", "--port", link_, "--force", In("wrong.tvx")});
+    EXPECT_EQ(forced.exitCode, 0) << forced.err;
+    EXPECT_EQ(Cli({"diff", "--port", link_, In("wrong.tvx")}).exitCode, 0);
 }
 
 // A noisy line: answers lost, damaged and preceded by noise. Read, change, load and read back all
@@ -83,7 +107,7 @@ TEST_F(CalibrationCliTest, OnANoisyLineTheChangedFileLoadsAndReadsBackEqual) {
     changed = WithValue(changed, kCompartment1, "L3 [L]", "4321");
     Write(In("changed.tvx"), changed);
 
-    const ProgramResult load = cli({"load", In("changed.tvx")});
+    const ProgramResult load = cli({"load", "--force", In("changed.tvx")});
     ASSERT_EQ(load.exitCode, 0) << load.err;
     const ProgramResult back = cli({"read", "-o", In("back.tvx")});
     ASSERT_EQ(back.exitCode, 0) << back.err;

@@ -46,8 +46,9 @@ class FileCliTest : public CliSimTest {
 
 TEST_F(FileCliTest, SetValuesAreWhatShowPrintsAfterwards) {
     const std::string path = Write("truck.tvx", good_);
-    const ProgramResult set = Cli({"set", path, "CO. NAME=NEW OWNER", "--compartment", "1",
-                                   "L3 [L]=4321", "LEVEL. DATA --> 3=500\t1500"});
+    // L3 = 4321 may stand below SFL: written all the same.
+    const ProgramResult set = Cli({"set", path, "--force", "CO. NAME=NEW OWNER", "--compartment",
+                                   "1", "L3 [L]=4321", "LEVEL. DATA --> 3=500\t1500"});
     ASSERT_EQ(set.exitCode, 0) << set.err;
     EXPECT_EQ(Contents(In("truck.BAK")), good_);
     // Row 3 now lies above row 4: written as asked, and said.
@@ -89,6 +90,30 @@ TEST_F(FileCliTest, ARefusedValueChangesNothing) {
         EXPECT_EQ(Contents(path), good_);
         EXPECT_FALSE(std::filesystem::exists(In("truck.BAK")));
     }
+}
+
+// A warning level above the one over it, or above what the compartment holds, is named with
+// both values and stops the set; --force writes it as asked.
+TEST_F(FileCliTest, WarningLevelsOutOfOrderStopTheSetUnlessForced) {
+    const std::string path = Write("truck.tvx", good_);
+    const ProgramResult set = Cli({"set", path, "--compartment", "1", "L3 [L]=99999"});
+    EXPECT_EQ(set.exitCode, 6) << set.err;
+    EXPECT_NE(set.err.find("warning: Compartment 1: L3 (L) 99999 is above L2 (MAX+) (L) "),
+              std::string::npos)
+        << set.err;
+    EXPECT_NE(set.err.find("warning: Compartment 1: L3 (L) 99999 is above the compartment's "
+                           "capacity, "),
+              std::string::npos)
+        << set.err;
+    EXPECT_NE(set.err.find("nothing written"), std::string::npos) << set.err;
+    EXPECT_EQ(Contents(path), good_);
+
+    const ProgramResult forced =
+        Cli({"set", path, "--force", "--compartment", "1", "L3 [L]=99999"});
+    EXPECT_EQ(forced.exitCode, 0) << forced.err;
+    EXPECT_NE(forced.err.find("warning: Compartment 1: L3 (L) 99999"), std::string::npos);
+    EXPECT_EQ(Lines(Cli({"show", path, "L3 [L]"}).out),
+              std::vector<std::string>{"1\tL3 [L]\t0\t0\t99999"});
 }
 
 TEST_F(FileCliTest, AFileWithARefusedValueIsNotRewrittenAroundIt) {

@@ -35,4 +35,11 @@ bool TakeOption(Args& args, const char* name, std::optional<std::string>& value)
     return true;
 }
 
+bool TakeFlag(Args& args, const char* name) {
+    const auto flag = std::find(args.begin(), args.end(), name);
+    if (flag == args.end()) return false;
+    args.erase(flag);
+    return true;
+}
+
 }  // namespace tvx::cli

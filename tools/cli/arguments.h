@@ -17,5 +17,7 @@ int UsageError(const std::string& message, const char* usage);
 bool WantsHelp(const Args& args);
 // Takes "NAME VALUE" out of the arguments, wherever it stands. False when NAME has no value.
 bool TakeOption(Args& args, const char* name, std::optional<std::string>& value);
+// Takes the flag NAME out of the arguments, wherever it stands; whether it was there.
+bool TakeFlag(Args& args, const char* name);
 
 }  // namespace tvx::cli

@@ -39,7 +39,7 @@ const char kReadFileUsage[] =
     "  (*.tvx); an existing FILE is kept as FILE's name with the extension .BAK.\n";
 
 const char kLoadUsage[] =
-    "usage: tarnovexa-cli load --port P [--no-backup] FILE\n"
+    "usage: tarnovexa-cli load --port P [--no-backup] [--force] FILE\n"
     "  Reads the controller, loads the calibration file FILE (*.tvx, or *.imp of the earlier\n"
     "  program) into it and reads it back: the tables the file names are cleared, every value\n"
     "  and row of the file is written, the tables are sorted and the warning levels written\n"
@@ -51,7 +51,10 @@ const char kLoadUsage[] =
     "  The visit, the copy and every value the load changes (old and new, taken or not) go\n"
     "  into the vehicle record (see the records command); when the record cannot be written\n"
     "  nothing is loaded, and --no-record loads without it. Exits 5 when the load was done\n"
-    "  but could not be recorded.\n";
+    "  but could not be recorded.\n"
+    "  When the file's warning levels of a compartment would break their order (L2 (MAX+) >=\n"
+    "  L3 >= SFL >= L4 >= L5 >= L6 (MIN-)) or exceed the capacity of its level-volume table,\n"
+    "  each is named on stderr and nothing is loaded (exit 6); --force loads anyway.\n";
 
 const char kDiffUsage[] =
     "usage: tarnovexa-cli diff --port P [--output REPORT] FILE\n"
@@ -68,16 +71,10 @@ const char kDiffUsage[] =
 const char kBackupsUsage[] =
     "usage: tarnovexa-cli backups [--vehicle ID]\n"
     "  Lists the as-found copies kept before writes to a controller, newest first, one per\n"
-    "  line: date-time, vehicle, controller serial number and file, separated by tabs; with\n"
+    "  line: date-time, vehicle, the serial number of compartment 1's sensor and file,\n"
+    "  separated by tabs; with\n"
     "  --vehicle only those of the vehicle ID. They are kept in the backups folder of the\n"
     "  user's data location (TARNOVEXA_DATA_DIR when set), the latest 50 of each vehicle.\n";
-
-bool TakeFlag(Args& args, const char* name) {
-    const auto flag = std::find(args.begin(), args.end(), name);
-    if (flag == args.end()) return false;
-    args.erase(flag);
-    return true;
-}
 
 AsFoundStore UsersStore() {
     return AsFoundStore(std::filesystem::path(Settings::DataFolder().toStdWString()));
@@ -260,6 +257,7 @@ int RunLoad(const Args& given) {
     Args args = given;
     const bool backup = !TakeFlag(args, "--no-backup");
     const bool recording = !TakeFlag(args, "--no-record");
+    const bool force = TakeFlag(args, "--force");
     int rc = kExitOk;
     auto command = TakeFileCommand(args, kLoadUsage, rc);
     if (!command) return rc;
@@ -277,6 +275,9 @@ int RunLoad(const Args& given) {
     // Read first: a record the file leaves partly out is written with the controller's own
     // values, and the dielectric constant is named by the controller's own sensor.
     if (const int c = session.ConnectAndRead(); c != kExitOk) return c;
+    const std::vector<WarningLevelBreach> breaches = session.Thread().WithCatalogue(
+        [&](ElementHead& h) { return CompareWithFile(h, command->bytes).warningLevels; });
+    if (StopForWarningLevels(breaches, force, "was loaded")) return kExitWarningLevels;
     records::EventRecord kept;
     if (backup) {
         if (const int c = KeepAsFoundCopy(session, "nothing was loaded", "loads", &kept);
@@ -342,6 +343,7 @@ int RunDiff(const Args& given) {
     }
     const std::vector<CalibrationDifference>& differences = comparison.differences;
     for (const CalibrationDifference& d : differences) PrintDifference(stdout, d);
+    StopForWarningLevels(comparison.warningLevels, true, "");
     std::fprintf(stderr, "%zu difference%s\n", differences.size(),
                  differences.size() == 1 ? "" : "s");
     if (output) {
@@ -362,6 +364,19 @@ int PrintDifferences(const std::vector<CalibrationDifference>& differences) {
     std::fprintf(stderr, "%zu difference%s\n", differences.size(),
                  differences.size() == 1 ? "" : "s");
     return differences.empty() ? kExitOk : kExitDiffers;
+}
+
+bool StopForWarningLevels(const std::vector<WarningLevelBreach>& breaches, bool force,
+                          const char* done) {
+    for (const WarningLevelBreach& b : breaches)
+        std::fprintf(stderr, "tarnovexa-cli: warning: %s\n", Utf8(BreachLine(b)).c_str());
+    if (breaches.empty() || force) return false;
+    std::fprintf(stderr,
+                 "tarnovexa-cli: nothing %s: the warning levels should run L2 (MAX+) >= L3 >= "
+                 "SFL >= L4 >= L5 >= L6 (MIN-), none above the compartment's capacity "
+                 "(--force to go on)\n",
+                 done);
+    return true;
 }
 
 int RunBackups(const Args& given) {

@@ -23,4 +23,10 @@ int KeepAsFoundCopy(LinkSession& session, const char* nothingDone, const char* v
 // count on stderr; kExitOk when there is none, else kExitDiffers.
 int PrintDifferences(const std::vector<CalibrationDifference>& differences);
 
+// Each breach of the warning levels' order or of a compartment's capacity as a warning on
+// stderr. True when the command must stop: there is one and `force` was not given (a line then
+// says that nothing was `done` and how to go on).
+bool StopForWarningLevels(const std::vector<WarningLevelBreach>& breaches, bool force,
+                          const char* done);
+
 }  // namespace tvx::cli

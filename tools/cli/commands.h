@@ -13,6 +13,8 @@ inline constexpr int kExitFile = 3;
 inline constexpr int kExitDiffers = 1;   // diff: the controller and the file disagree
 inline constexpr int kExitNotTaken = 4;  // load: the controller holds some of the values otherwise
 inline constexpr int kExitOutOfOrder = 1;  // check: a table has a row out of order
+// set, load: the warning levels would break their order or exceed the capacity (without --force)
+inline constexpr int kExitWarningLevels = 6;
 
 using Args = std::vector<std::string>;
 

@@ -10,6 +10,7 @@
 #include "data/curve_check.h"
 #include "data/text_encoding.h"
 #include "data/value_codec.h"
+#include "data/warning_level_check.h"
 #include "file/calibration_document.h"
 #include "file/calibration_reader.h"
 #include "file/calibration_tables.h"
@@ -30,7 +31,7 @@ const char kShowUsage[] =
     "  Values of the file that their rules refuse are listed on stderr with their lines.\n";
 
 const char kSetUsage[] =
-    "usage: tarnovexa-cli set FILE [--family F] [--compartment N] KEY=VALUE...\n"
+    "usage: tarnovexa-cli set FILE [--family F] [--force] [--compartment N] KEY=VALUE...\n"
     "  Changes values of the calibration file FILE with the checks the window applies, and\n"
     "  writes it back (the old file kept as FILE's name with the extension .BAK). KEY is a\n"
     "  file key as show prints it; a table row is named by its table and row, its VALUE the\n"
@@ -38,7 +39,10 @@ const char kSetUsage[] =
     "  last extends the table. Values before any --compartment are the system's; those after\n"
     "  --compartment N (1 .. 9) are compartment N's. When one value is refused, or writing\n"
     "  the file would change anything else in it, nothing is written and the reason is\n"
-    "  printed. --family as for show. Exits 0 when written, 1 when a value is refused.\n";
+    "  printed. --family as for show. Exits 0 when written, 1 when a value is refused.\n"
+    "  When the warning levels of a compartment given would then break their order (L2 (MAX+)\n"
+    "  >= L3 >= SFL >= L4 >= L5 >= L6 (MIN-)) or exceed the capacity of its level-volume\n"
+    "  table, each is named on stderr and nothing is written (exit 6); --force writes anyway.\n";
 
 // The arguments of show and set: the file, the family, and the items after it, each with the
 // compartment it belongs to.
@@ -160,8 +164,10 @@ int RunShow(const Args& args) {
     return rc;
 }
 
-int RunSet(const Args& args) {
-    if (WantsHelp(args)) return Help(kSetUsage);
+int RunSet(const Args& given) {
+    if (WantsHelp(given)) return Help(kSetUsage);
+    Args args = given;
+    const bool force = TakeFlag(args, "--force");
     std::string error;
     const std::optional<FileArguments> a = TakeFileArguments(args, error);
     if (!a) return UsageError(error, kSetUsage);
@@ -171,7 +177,8 @@ int RunSet(const Args& args) {
     if (!document) return rc;
 
     std::set<std::pair<std::uint8_t, std::string>> changed;
-    std::set<std::uint8_t> rowsIn;  // compartments with a table row set
+    std::set<std::uint8_t> rowsIn;       // compartments with a table row set
+    std::vector<std::uint8_t> valuesIn;  // compartments with anything set
     for (const auto& [compartment, item] : a->items) {
         const std::size_t equals = item.find('=');
         if (equals == std::string::npos || equals == 0) {
@@ -187,6 +194,7 @@ int RunSet(const Args& args) {
             return kExitUsage;
         }
         changed.emplace(compartment, Trim(key));
+        if (compartment != 0) valuesIn.push_back(compartment);
         if (compartment != 0 && key.find("-->") != std::string::npos) rowsIn.insert(compartment);
     }
     // A row out of order is written as asked, as the window's "apply anyway" lets it be; the
@@ -199,6 +207,11 @@ int RunSet(const Args& args) {
                          FaultText(f).c_str());
         }
     }
+    // A level or a table row set may put the compartment's warning levels out of order or
+    // above its capacity; only the compartments set are checked, the others are as they were.
+    if (!valuesIn.empty() &&
+        StopForWarningLevels(CheckAllWarningLevels(document->Head(), valuesIn), force, "written"))
+        return kExitWarningLevels;
     // Writing the file back must change what was asked and nothing else: not a value the
     // file's software does not carry, nor one its rules refused when it was read.
     std::vector<CalibrationDifference> others;
