@@ -14,6 +14,7 @@ DataManagerThread::DataManagerThread(Setup setup)
       clock_(setup.clock),
       backends_(std::move(setup.backends)),
       ports_(std::move(setup.ports)),
+      refreshPorts_(std::move(setup.refreshPorts)),
       loadFile_(std::move(setup.loadFile)),
       exchangePauseMs_(std::max<std::int64_t>(0, setup.exchangePauseMs)),
       portNumber_(setup.portNumber),
@@ -34,6 +35,32 @@ void DataManagerThread::SetLoadFileName(std::string path) {
     loadFileName_ = std::move(path);
 }
 
+QueueResult DataManagerThread::Queue(std::vector<Task> tasks) {
+    // Kept for later, a write would go to whoever answers when the link is back: maybe the
+    // same controller restarted with other values, maybe the next truck on the same cable.
+    const bool changes = std::any_of(tasks.begin(), tasks.end(),
+                                     [](const Task& t) { return ChangesController(t.kind); });
+    if (changes && !online_) return {QueueRefusal::kOffline};
+    if (!tasks_.AppendAll(std::move(tasks))) return {QueueRefusal::kQueueFull};
+    return {};
+}
+
+bool DataManagerThread::QueueTask(Task task) {
+    std::vector<Task> tasks;
+    tasks.push_back(std::move(task));
+    return Queue(std::move(tasks)).Queued();
+}
+
+std::vector<std::uint32_t> DataManagerThread::PortsTried() const {
+    std::lock_guard lock(textMutex_);
+    return portsTried_;
+}
+
+ControllerIdentity DataManagerThread::Identity() const {
+    std::lock_guard lock(textMutex_);
+    return identity_;
+}
+
 std::string DataManagerThread::SoftwareVersionText() const {
     std::lock_guard lock(textMutex_);
     return softwareVersion_;
@@ -43,24 +70,60 @@ void DataManagerThread::Run() {
     FillBlockTable(table_);
     handler_ = std::make_unique<MessageHandler>(notifier_, table_, clock_, MakeAdapter(portNumber_),
                                                 &counters_, &trace_);
-    if (Detect()) {
+    if (DetectUntilFound()) {
         Post(ControllerFoundNote(portNumber_));
         BuildCatalogue();
         MainLoop();
         CleanUp();
     } else {
-        Post(ControllerNotFoundNote());
         handler_.reset();
     }
     finished_ = true;
 }
 
+bool DataManagerThread::DetectUntilFound() {
+    for (;;) {
+        portChosen_ = false;
+        if (Detect()) return true;
+        if (terminate_) return false;
+        // Told after every search, so the ports tried can be listed as they stand.
+        ++searchesFailed_;
+        Post(ControllerNotFoundNote());
+        AwaitNextSearch();
+        if (terminate_) return false;
+    }
+}
+
+void DataManagerThread::AwaitNextSearch() {
+    const std::int64_t until = clock_.NowMs() + timing::kSearchAgainMs;
+    while (!terminate_ && !portChosen_ && clock_.NowMs() < until) {
+        clock_.SleepMsUnless(timing::kPortWatchMs, [this] { return terminate_ || portChosen_; });
+        if (!refreshPorts_) continue;
+        // An adapter plugged in (or out) is searched at once.
+        PortMap now = refreshPorts_();
+        if (now == ports_) continue;
+        ports_ = std::move(now);
+        return;
+    }
+}
+
 bool DataManagerThread::Detect() {
     const std::uint32_t saved = portNumber_;
+    {
+        std::lock_guard lock(textMutex_);
+        portsTried_.assign(1, saved);
+    }
+    // A new adapter: the ports may have changed since the last search.
+    handler_->Comms().Close();
+    InstallAdapter(saved);
     bool found = OpenPort(saved) == OpenResult::kOpened &&
                  (terminate_ || EnterMode(timing::kDetectionBudget));
     for (std::uint32_t port = 0; !found && port < PortMap::kPortCount; ++port) {
         if (port == saved || !WaitWhileHeld()) continue;
+        {
+            std::lock_guard lock(textMutex_);
+            portsTried_.push_back(port);
+        }
         handler_->Comms().Close();
         InstallAdapter(port);
         if (OpenPort(port) == OpenResult::kOpened && EnterMode(timing::kDetectionBudget)) {

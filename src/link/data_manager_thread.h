@@ -7,6 +7,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "data/block_table.h"
 #include "data/dependency_list.h"
@@ -14,6 +15,7 @@
 #include "data/element_list.h"
 #include "data/load_plan.h"
 #include "link/clock.h"
+#include "link/controller_identity.h"
 #include "link/message_handler.h"
 #include "link/notifier.h"
 #include "link/port_map.h"
@@ -43,6 +45,9 @@ class DataManagerThread {
         LoadFileHook loadFile;
         // Pause after every completed exchange ("ExchangePause").
         std::int64_t exchangePauseMs = timing::kAfterExchangeMs;
+        // The COM ports as the host has them now; asked again while no controller is found,
+        // so an adapter plugged in meanwhile is looked at at once. None: the ports stay as given.
+        std::function<PortMap()> refreshPorts = nullptr;
     };
 
     explicit DataManagerThread(Setup setup);
@@ -55,9 +60,12 @@ class DataManagerThread {
     void Wait();
     bool Finished() const { return finished_; }
 
-    // False when the queue is full and the task was discarded.
-    bool QueueTask(Task task) { return tasks_.Append(std::move(task)); }
-    bool QueueTasks(std::vector<Task> tasks) { return tasks_.AppendAll(std::move(tasks)); }
+    // Queues the tasks, all or none. A task that would change the controller is refused while
+    // no controller is connected (see QueueRefusal::kOffline).
+    QueueResult Queue(std::vector<Task> tasks);
+    // False when the task was refused and discarded (see Queue).
+    bool QueueTask(Task task);
+    bool QueueTasks(std::vector<Task> tasks) { return Queue(std::move(tasks)).Queued(); }
     std::size_t QueuedTasks() const { return tasks_.Size(); }
     // Tasks queued since the thread began; what a click queued is the difference.
     std::uint64_t TasksQueuedSoFar() const { return tasks_.AppendedSoFar(); }
@@ -85,8 +93,12 @@ class DataManagerThread {
         return ended >= tasks_.TransfersAppendedSoFar();
     }
 
-    // The port the link uses, changed at the next link check.
-    void SetPortNumber(std::uint32_t port) { portNumber_ = port; }
+    // The port the link uses, changed at the next link check; while no controller is found, the
+    // search starts again at once on this port.
+    void SetPortNumber(std::uint32_t port) {
+        portNumber_ = port;
+        portChosen_ = true;
+    }
     std::uint32_t PortNumber() const { return portNumber_; }
     // The port of the adapter in use: stays valid while the thread replaces its adapter.
     std::uint32_t AdapterPortNumber() const { return adapterPort_; }
@@ -100,6 +112,15 @@ class DataManagerThread {
     void SetHeld(bool held) { held_ = held; }
 
     bool Ready() const { return ready_; }
+    // The link is established: the last link check found the controller answering.
+    bool Online() const { return online_; }
+    // The ports the last search for the controller tried, in the order tried (0..8 for COM1 ..
+    // COM9, or the saved port as it was given).
+    std::vector<std::uint32_t> PortsTried() const;
+    // How many searches have found no controller so far; the search goes on by itself.
+    std::uint32_t SearchesFailed() const { return searchesFailed_; }
+    // The controller as it was last identified; empty texts before the first time.
+    ControllerIdentity Identity() const;
     bool ModeEntered() const { return modeEntered_; }
     std::uint8_t NumberOfCompartments() const { return compartments_; }
     std::string SoftwareVersionText() const;
@@ -135,6 +156,14 @@ class DataManagerThread {
 
     void Run();
     bool Detect();
+    // Searches until a controller is found (true) or the thread is asked to stop (false),
+    // pausing between searches until the pause ends, a port is chosen or the ports change.
+    bool DetectUntilFound();
+    void AwaitNextSearch();
+    // Reads what identifies the controller; after a loss, tells the window whether it is the one
+    // from before, and forgets what was queued for another. False when the link failed.
+    // `justRead`: the probe's element, not asked for twice.
+    bool Identify(bool stayedInMode, const Element* justRead);
     void BuildCatalogue();
     void MainLoop();
     bool TakeTask();            // false when the queue was empty
@@ -160,6 +189,12 @@ class DataManagerThread {
     // `budget`: how many turns entering communication mode may take. A check on behalf of a
     // task a user waits for gives a silent controller up sooner than the routine check.
     bool LinkCheck(Check check, int budget = timing::kLinkCheckBudget);
+    // The failed check's report; the first failure after the controller was identified keeps
+    // what identified it.
+    void LinkFailed(OpenResult code);
+    // After a loss: whether the controller answers a query without being taken into
+    // communication mode again.
+    bool StillInMode();
 
     // The request-answer cycle and the transfers built on it.
     Awaited AwaitAnswer(OnTerminate onTerminate);
@@ -182,6 +217,7 @@ class DataManagerThread {
     Clock& clock_;
     SerialBackendFactory backends_;
     PortMap ports_;
+    std::function<PortMap()> refreshPorts_;
     LoadFileHook loadFile_;
     const std::int64_t exchangePauseMs_;
 
@@ -211,6 +247,15 @@ class DataManagerThread {
     std::string loadFileName_;
     std::string softwareVersion_;
     bool linkFailed_ = false;
+    std::atomic<bool> online_{false};
+    std::atomic<bool> portChosen_{false};
+    std::atomic<std::uint32_t> searchesFailed_{0};
+    std::vector<std::uint32_t> portsTried_;  // under textMutex_
+    // Identified since the controller was found; lost: a link check failed since then, so the
+    // next established link identifies the controller again before anything else.
+    bool identified_ = false;
+    bool lost_ = false;
+    ControllerIdentity identity_;  // under textMutex_
     // The first value the last write could not send its record for (nobody gave it), or null.
     const Element* unknownValue_ = nullptr;
     std::atomic<bool> ready_{false};

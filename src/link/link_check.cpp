@@ -1,7 +1,10 @@
 // Communication mode, the link check and the request-answer cycle of the worker thread.
+#include <utility>
+
 #include "data/activation.h"
 #include "data/element_ids.h"
 #include "data/value_codec.h"
+#include "link/controller_identity.h"
 #include "link/data_manager_thread.h"
 #include "link/timing.h"
 
@@ -95,8 +98,14 @@ bool DataManagerThread::LinkCheck(Check check, int budget) {
     if (handler_->Comms().PortNumber() != portNumber_) InstallAdapter(portNumber_);
     const OpenResult code = OpenPort(portNumber_);
     if (code == OpenResult::kOpened) {
+        bool stayedInMode = true;
         if (!modeEntered_ && !terminate_) {
-            modeEntered_ = EnterMode(budget);
+            // After a loss, a controller that is still in communication mode answers a query
+            // of its own at once (outside the mode it would not): only the line was gone. One
+            // that must be taken into the mode again was switched off or restarted meanwhile,
+            // or is another.
+            stayedInMode = lost_ && StillInMode();
+            modeEntered_ = stayedInMode || EnterMode(budget);
             if (modeEntered_) Post(LinkStateNote(LinkState::kCheckReported));
         }
         if (modeEntered_) {
@@ -121,16 +130,80 @@ bool DataManagerThread::LinkCheck(Check check, int budget) {
                         Post(ChoicesChangedNote());
                     }
                 }
+                if ((!identified_ || lost_) && !Identify(stayedInMode, probe)) {
+                    LinkFailed(code);
+                    return false;
+                }
+                online_ = true;
                 Post(LinkStateNote(LinkState::kEstablished));
                 return true;
             }
         }
     }
+    LinkFailed(code);
+    return false;
+}
+
+void DataManagerThread::LinkFailed(OpenResult code) {
     handler_->Comms().Close();
+    // What identified the controller at the loss, with what was written to it since it was
+    // last identified, is what the controller found next is compared with.
+    if (identified_ && !lost_) {
+        lost_ = true;
+        std::lock_guard lock(catalogueMutex_);
+        const ControllerIdentity known = IdentityOf(*head_);
+        std::lock_guard textLock(textMutex_);
+        identity_ = known;
+    }
+    online_ = false;
     Post(LinkStateNote(LinkState::kFailed, code));
     linkFailed_ = true;
     modeEntered_ = false;
-    return false;
+}
+
+bool DataManagerThread::StillInMode() {
+    Element* version = nullptr;
+    {
+        std::lock_guard lock(catalogueMutex_);
+        version = head_->Find(id::kSoftwareVersion, 0);
+    }
+    return version != nullptr && !terminate_ &&
+           ElementExchange(version, frame::kQuery, nullptr, 0) && !terminate_;
+}
+
+bool DataManagerThread::Identify(bool stayedInMode, const Element* justRead) {
+    std::vector<Element*> elements;
+    {
+        std::lock_guard lock(catalogueMutex_);
+        elements = IdentityElements(*head_);
+    }
+    for (Element* e : elements) {
+        if (e == justRead) continue;
+        if (!ElementExchange(e, frame::kQuery, nullptr, 0) || terminate_) return false;
+    }
+    TakeNumberOfCompartments();
+    ControllerIdentity now;
+    {
+        std::lock_guard lock(catalogueMutex_);
+        now = IdentityOf(*head_);
+    }
+    ControllerIdentity before;
+    {
+        std::lock_guard lock(textMutex_);
+        before = std::exchange(identity_, now);
+    }
+    const bool afterLoss = identified_ && lost_;
+    identified_ = true;
+    lost_ = false;
+    if (!afterLoss) return true;
+    const ControllerMatch match = now != before  ? ControllerMatch::kAnother
+                                  : stayedInMode ? ControllerMatch::kSame
+                                                 : ControllerMatch::kRestarted;
+    // Whatever was queued was meant for the controller as it was: not for another, nor for one
+    // whose values may have changed while it was off.
+    if (match != ControllerMatch::kSame) DiscardQueuedTasks();
+    Post(ControllerIdentifiedNote(match));
+    return true;
 }
 
 }  // namespace tvx

@@ -9,7 +9,10 @@ LoadTracker::LoadTracker(ValuesTaken valuesTaken, std::int64_t linkDownMs)
 
 LoadState LoadTracker::Start(DataManagerThread& thread, const std::string& path) {
     thread.SetLoadFileName(path);
-    if (!thread.QueueTask(Task(TaskKind::kLoadFile))) state_ = LoadState::kRefused;
+    std::vector<Task> load;
+    load.emplace_back(TaskKind::kLoadFile);
+    refusal_ = thread.Queue(std::move(load));
+    if (!refusal_.Queued()) state_ = LoadState::kRefused;
     return state_;
 }
 

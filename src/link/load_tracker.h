@@ -5,6 +5,7 @@
 #include <string>
 
 #include "link/notifications.h"
+#include "link/task_list.h"
 
 namespace tvx {
 
@@ -39,8 +40,12 @@ class LoadTracker {
     // may already be cleared, so a brief loss is worth waiting out.
     explicit LoadTracker(ValuesTaken valuesTaken, std::int64_t linkDownMs = 2 * 60 * 1000);
 
-    // Sets the file and queues its load task: kRefused when the queue had no room.
+    // Sets the file and queues its load task: kRefused when the queue had no room or no
+    // controller is connected (QueueRefusal says which).
     LoadState Start(DataManagerThread& thread, const std::string& path);
+    // Why Start's task was not queued; kNone when it was.
+    QueueRefusal Refusal() const { return refusal_.refusal; }
+    std::string RefusalReason() const { return refusal_.Reason(); }
 
     // One notification of the worker thread, in the order posted.
     LoadState Feed(const Notification& n, std::int64_t nowMs);
@@ -67,6 +72,7 @@ class LoadTracker {
     const std::int64_t linkDownMs_;
     LoadState state_ = LoadState::kWaiting;
     bool started_ = false;
+    QueueResult refusal_;
     bool down_ = false;
     bool downSeen_ = false;
     std::int64_t downSince_ = 0;

@@ -45,6 +45,16 @@ Notification ControllerNotFoundNote() { return {MSG_CONTROLLER_NOT_FOUND, 0, 0};
 
 Notification ChoicesChangedNote() { return {MSG_CHOICES_CHANGED, 0, 0}; }
 
+Notification ControllerIdentifiedNote(ControllerMatch match) {
+    return {MSG_CONTROLLER_IDENTIFIED, Code(match), 0};
+}
+
+std::optional<ControllerMatch> MatchOf(const Notification& n) {
+    if (n.message != MSG_CONTROLLER_IDENTIFIED || n.wParam > Code(ControllerMatch::kAnother))
+        return std::nullopt;
+    return static_cast<ControllerMatch>(n.wParam);
+}
+
 bool Is(const Notification& n, LinkState state) {
     return n.message == MSG_LINK_STATE && n.lParam == Code(state);
 }

@@ -5,6 +5,7 @@
 // the window and the tests all speak through here, so a code means the same everywhere.
 
 #include <cstdint>
+#include <optional>
 
 namespace tvx {
 
@@ -29,6 +30,9 @@ inline constexpr std::uint32_t MSG_HISTORY_RESET = 0x81BA;
 // The two detection reports: the controller was found (wParam = port number), or not.
 inline constexpr std::uint32_t MSG_CONTROLLER_FOUND = 0x81BC;
 inline constexpr std::uint32_t MSG_CONTROLLER_NOT_FOUND = 0x81BE;
+// The link came back after a loss and the controller at the far end was identified before
+// anything else was sent to it; wParam a ControllerMatch.
+inline constexpr std::uint32_t MSG_CONTROLLER_IDENTIFIED = 0x81C0;
 
 // What a queued task asks of the worker thread; also the thread's state while it runs one.
 // MSG_TRANSFER_FAILED and MSG_FILE_TASK carry it in wParam.
@@ -58,6 +62,14 @@ enum class LinkState : std::intptr_t {
     kCheckReported = 1,  // a check the user is told about begins, or communication mode entered
     kEstablished = 2,
     kFailed = 3,  // wParam: the open result
+};
+
+// MSG_CONTROLLER_IDENTIFIED, in wParam: who answers now, against the controller before the loss.
+enum class ControllerMatch : std::uintptr_t {
+    kSame = 0,       // the same controller, still in communication mode: only the line was gone
+    kRestarted = 1,  // the same vehicle, sensor, software and compartments, but it had left
+                     // communication mode: it was switched off or restarted meanwhile
+    kAnother = 2,    // another controller: what was queued for the old one has been dropped
 };
 
 // MSG_PROGRESS, in wParam.
@@ -96,6 +108,7 @@ Notification FileLoadedNote(bool loaded);
 Notification ControllerFoundNote(std::uint32_t port);
 Notification ControllerNotFoundNote();
 Notification ChoicesChangedNote();
+Notification ControllerIdentifiedNote(ControllerMatch match);
 
 // Reading them: each says false, or gives a neutral value, for a notification of another number.
 bool Is(const Notification& n, LinkState state);
@@ -105,6 +118,8 @@ bool Is(const Notification& n, FrameEvent event);
 OpenResult FailureOf(const Notification& n);
 // The kind of the task a MSG_TRANSFER_FAILED reports.
 TaskKind FailedTaskOf(const Notification& n);
+// What a MSG_CONTROLLER_IDENTIFIED says; nothing for a notification of another number.
+std::optional<ControllerMatch> MatchOf(const Notification& n);
 // MSG_FILE_LOADED: the reader took the file and its tasks are queued.
 bool FileLoaded(const Notification& n);
 

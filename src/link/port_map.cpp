@@ -9,8 +9,14 @@ std::string PortMap::DevicePath(std::uint32_t port) const {
     return port < kPortCount ? paths_[port] : std::string();
 }
 
-void PortMap::Assign(std::uint32_t port, std::string devicePath) {
-    if (port < kPortCount) paths_[port] = std::move(devicePath);
+void PortMap::Assign(std::uint32_t port, std::string devicePath, std::string description) {
+    if (port >= kPortCount) return;
+    paths_[port] = std::move(devicePath);
+    descriptions_[port] = std::move(description);
+}
+
+std::string PortMap::Description(std::uint32_t port) const {
+    return port < kPortCount ? descriptions_[port] : std::string();
 }
 
 namespace {
@@ -23,10 +29,18 @@ bool IsUsbAdapter(const std::string& path) {
 }  // namespace
 
 PortMap PortMap::FromHostPorts(const std::vector<std::string>& devicePaths) {
-    std::vector<std::string> ordered = devicePaths;
-    std::stable_partition(ordered.begin(), ordered.end(), IsUsbAdapter);
+    std::vector<HostPort> ports;
+    for (const std::string& path : devicePaths) ports.push_back({path, {}});
+    return FromHostPorts(ports);
+}
+
+PortMap PortMap::FromHostPorts(const std::vector<HostPort>& ports) {
+    std::vector<HostPort> ordered = ports;
+    std::stable_partition(ordered.begin(), ordered.end(),
+                          [](const HostPort& p) { return IsUsbAdapter(p.path); });
     PortMap map;
-    for (std::uint32_t i = 0; i < kPortCount && i < ordered.size(); ++i) map.Assign(i, ordered[i]);
+    for (std::uint32_t i = 0; i < kPortCount && i < ordered.size(); ++i)
+        map.Assign(i, ordered[i].path, ordered[i].description);
     return map;
 }
 

@@ -2,6 +2,23 @@
 
 namespace tvx {
 
+bool ChangesController(TaskKind kind) {
+    return kind == TaskKind::kWrite || kind == TaskKind::kWriteAndReread ||
+           kind == TaskKind::kCommandList || kind == TaskKind::kLoadFile;
+}
+
+std::string QueueResult::Reason() const {
+    switch (refusal) {
+        case QueueRefusal::kNone:
+            break;
+        case QueueRefusal::kQueueFull:
+            return "too many tasks are waiting for the controller";
+        case QueueRefusal::kOffline:
+            return "the controller is not connected";
+    }
+    return {};
+}
+
 void Task::AddElement(Element* element) {
     if (!elements) elements = std::make_unique<ElementList>();
     elements->Add(element);

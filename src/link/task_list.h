@@ -7,6 +7,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "data/element_list.h"
@@ -23,6 +24,24 @@ struct Task {
     void AddElement(Element* element);
     bool HasElements() const { return elements && !elements->Empty(); }
 };
+
+// Why a task was not queued.
+enum class QueueRefusal {
+    kNone,
+    kQueueFull,
+    // The task would change the controller (a write, a reset, a sort, an erase, a load) and no
+    // controller is connected: it is not kept for later, when whoever answers may be another.
+    kOffline,
+};
+struct QueueResult {
+    QueueRefusal refusal = QueueRefusal::kNone;
+    bool Queued() const { return refusal == QueueRefusal::kNone; }
+    // "the controller is not connected", "too many tasks are waiting for the controller"; empty
+    // when queued.
+    std::string Reason() const;
+};
+// Whether a task of the kind changes what the controller holds.
+bool ChangesController(TaskKind kind);
 
 // The worker's queue of tasks, shared by the window (which appends) and the thread (which
 // appends and takes). Holds at most 201 tasks; a task beyond that is discarded.

@@ -38,6 +38,10 @@ inline constexpr std::int64_t kAfterExchangeMs = 100;
 // it), and the pause after a link check that failed.
 inline constexpr std::int64_t kMainLoopPassMs = 100;
 inline constexpr std::int64_t kFailedLinkCheckMs = 1000;
+// While no controller is found the search is repeated after this pause, so a controller switched
+// on later is found without a restart; the host's ports are looked at every second meanwhile.
+inline constexpr std::int64_t kSearchAgainMs = 5000;
+inline constexpr std::int64_t kPortWatchMs = 1000;
 
 // Leaving communication mode when the thread stops: sent whenever the port opens, so it must not
 // hold the close up for a controller that has gone silent (at most about 2 s in all).

@@ -110,36 +110,48 @@ TEST_F(SimLinkTest, SavedPortOutsideCom1ToCom9IsTriedAndTheScanCoversThemAll) {
     EXPECT_EQ(Opens().front(), Device(0)) << "port 12 has no device; COM1 comes next";
 }
 
-TEST_F(SimLinkTest, SilentPortCostsHalfAMinuteAndNothingFoundEndsTheThread) {
+TEST_F(SimLinkTest, SilentPortCostsHalfAMinuteAndTheSearchGoesOn) {
     sim::SimConfig silent;
     silent.faults.silentAfter = 0;
     AddController(0, silent);
+    // What the first search wrote, and when it ended: the search goes on after its report.
+    std::vector<Bytes> writes;
+    std::int64_t reportedAt = -1;
+    notes_.SetObserver([&](const Notification& n) {
+        if (n.message != MSG_CONTROLLER_NOT_FOUND || reportedAt >= 0) return;
+        reportedAt = clock_.NowMs();
+        writes = Writes();
+    });
     Start(0);
     const auto report = Await(IsDetectionReport());
     ASSERT_TRUE(report);
     EXPECT_EQ(report->message, MSG_CONTROLLER_NOT_FOUND);
-    thread_->Wait();
-    EXPECT_TRUE(thread_->Finished());
     EXPECT_FALSE(thread_->Ready());
     // Three "enter" and two "leave" attempts, each written three times 2 s apart.
-    const auto writes = Writes();
     EXPECT_EQ(CountWrites(writes, [](const Bytes& w) { return IsModeFrame(w, '1'); }), 9);
     EXPECT_EQ(CountWrites(writes, [](const Bytes& w) { return IsModeFrame(w, '0'); }), 6);
-    EXPECT_GE(clock_.NowMs(), 5 * 3 * 2001);
-    EXPECT_LT(clock_.NowMs(), 5 * 3 * 2001 + 1000);
+    EXPECT_GE(reportedAt, 5 * 3 * 2001);
+    EXPECT_LT(reportedAt, 5 * 3 * 2001 + 1000);
+    // Stopping ends the search at once.
+    thread_->Terminate();
+    thread_->Wait();
+    EXPECT_TRUE(thread_->Finished());
 }
 
 TEST_F(SimLinkTest, ModeLoopEndsWhenOnlyTheOppositeCommandIsAcknowledged) {
     auto& c = AddController(0);
     c.AddFaultMode(std::make_unique<LoseRequests>(
         [](const sim::Request& r) { return r.block == 0x43 && r.compartment == '1'; }));
+    std::vector<Bytes> writes;  // the first search's: the search goes on after its report
+    notes_.SetObserver([&](const Notification& n) {
+        if (n.message == MSG_CONTROLLER_NOT_FOUND && writes.empty()) writes = Writes();
+    });
     Start(0);
     const auto report = Await(IsDetectionReport());
     ASSERT_TRUE(report);
     EXPECT_EQ(report->message, MSG_CONTROLLER_NOT_FOUND);
     // The acknowledged "leave" never uses up the budget; the turns end after three, each an
     // unanswered "enter" (three frames) and one "leave".
-    const auto writes = Writes();
     EXPECT_EQ(CountWrites(writes, [](const Bytes& w) { return IsModeFrame(w, '1'); }), 9);
     EXPECT_EQ(CountWrites(writes, [](const Bytes& w) { return IsModeFrame(w, '0'); }), 3);
 }
@@ -207,8 +219,9 @@ TEST_F(SimLinkTest, AnswerWithABadCheckByteIsAskedForAgainAndCounted) {
     EXPECT_LT(ended - start, 2000);
 }
 
-// On a line that loses nothing, the link writes each request once, in the list's order, with
-// the probe of the task's link check before them: no repetition, nothing extra.
+// On a line that loses nothing, the link writes each request once, in the list's order: no
+// repetition, nothing extra. (What stands before them is the link check of the pass, which may
+// be the first one, with the controller's identification after its probe.)
 TEST_F(SimLinkTest, CleanLineReadWritesEachRequestOnceInListOrder) {
     AddController(0, Compartments(3));
     StartAndConnect(0);
@@ -220,7 +233,7 @@ TEST_F(SimLinkTest, CleanLineReadWritesEachRequestOnceInListOrder) {
     });
     ASSERT_TRUE(end);
     ASSERT_EQ(end->message, MSG_TRANSFER_DONE);
-    std::vector<Bytes> expected{{0xFF, 0xFF, 0xFF, 0x51, 1, 0, 0x51 ^ 1}};
+    std::vector<Bytes> expected;
     WithCatalogue([&](ElementHead&) {
         for (const Element* e : list) {
             if (!e->Present() || e->Compartment() > '3') continue;
@@ -233,7 +246,7 @@ TEST_F(SimLinkTest, CleanLineReadWritesEachRequestOnceInListOrder) {
     // written such a probe before the writes are looked at: the read is found where it stands.
     const auto writes = Writes();
     const auto read = std::search(writes.begin(), writes.end(), expected.begin(), expected.end());
-    ASSERT_NE(read, writes.end()) << "the probe and the read's requests, once each, in order";
+    ASSERT_NE(read, writes.end()) << "the read's requests, once each, in order";
     EXPECT_EQ(thread_->Counters().retries, 0u);
     EXPECT_EQ(thread_->Counters().timeouts, 0u);
 }

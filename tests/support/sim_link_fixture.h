@@ -78,13 +78,18 @@ class SimLinkTest : public ::testing::Test {
     }
 
     void Start(std::uint32_t savedPort, LoadFileHook load = {}) {
-        thread_ = std::make_unique<DataManagerThread>(DataManagerThread::Setup{
-            notes_, clock_,
+        DataManagerThread::Setup setup{
+            notes_,
+            clock_,
             [this] {
                 return std::make_unique<LoggingBackend>(
                     std::make_unique<sim::SimSerialBackend>(simPorts_, clock_), log_, clock_);
             },
-            ports_, savedPort, std::move(load)});
+            ports_,
+            savedPort,
+            std::move(load)};
+        setup.refreshPorts = refreshPorts_;
+        thread_ = std::make_unique<DataManagerThread>(std::move(setup));
     }
 
     std::optional<Notification> Await(const NotificationQueue::Match& match) {
@@ -134,6 +139,8 @@ class SimLinkTest : public ::testing::Test {
     sim::SimPorts simPorts_;
     std::vector<std::unique_ptr<sim::SimController>> controllers_;
     LineLog log_;
+    // The host's ports as the thread asks for them while it searches; none by default.
+    std::function<PortMap()> refreshPorts_;
     std::unique_ptr<DataManagerThread> thread_;
 };
 

@@ -161,9 +161,9 @@ int LoadInto(LinkSession& session, const FileCommand& command, const LoadOutcome
         return kExitLink;
     }
     if (*start == LoadState::kRefused) {
-        std::fprintf(
-            stderr, "tarnovexa-cli: the file was not loaded: %s\n",
-            outcome.error.empty() ? "the controller's queue is full" : outcome.error.c_str());
+        std::fprintf(stderr, "tarnovexa-cli: the file was not loaded: %s\n",
+                     outcome.error.empty() ? monitor.Tracker().RefusalReason().c_str()
+                                           : outcome.error.c_str());
         return kExitFile;
     }
     std::fprintf(stderr, "writing %d records, %d tables cleared and sorted, then reading back\n",

@@ -186,7 +186,14 @@ int LinkSession::Run(const std::function<Task(ElementHead&)>& build, const char*
             std::fprintf(stderr, "tarnovexa-cli: the controller's software has no %s\n", what);
             return kExitLink;
         }
-        thread_->QueueTask(std::move(task));
+        std::vector<Task> tasks;
+        tasks.push_back(std::move(task));
+        const QueueResult queued = thread_->Queue(std::move(tasks));
+        if (!queued.Queued()) {
+            std::fprintf(stderr, "tarnovexa-cli: %s was not started: %s\n", what,
+                         queued.Reason().c_str());
+            return kExitLink;
+        }
     }
     const auto end = notes_.WaitFor(IsTransferEnd(), kTaskPatience);
     if (!end || end->message != MSG_TRANSFER_DONE) {
