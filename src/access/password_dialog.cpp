@@ -94,11 +94,14 @@ void TTestPassword::BuildControls() {
     QLabel* title = MakeLabel(this, "Label4", QStringLiteral("Tarnovexa"), {8, 108}, 32, true);
     FitWidth(title, kTitleWidth);
     MakeLabel(this, "Label5", QStringLiteral("Sondrelix Calibration Software"), {160, 121}, 19);
-    MakeLabel(this, "Label1", QStringLiteral("Enter Password:"), {61, 168}, 13);
+    QLabel* enterCaption =
+        MakeLabel(this, "Label1", QStringLiteral("Enter Password:"), {61, 168}, 13);
 
     starStyle_ = new StarPasswordStyle;
     starStyle_->setParent(this);
     Password_Edit = MakePasswordEdit(this, "Password_Edit", {168, 165, 225, 21}, starStyle_);
+    // Each caption is its field's buddy: assistive tools name the field by it.
+    enterCaption->setBuddy(Password_Edit);
 
     VerLabel = MakeLabel(this, "VerLabel", QString(), {56, 199}, 12, true);
     Label6 = MakeLabel(this, "Label6",
@@ -120,11 +123,14 @@ void TTestPassword::BuildControls() {
     NewPW->setObjectName("NewPW");
     NewPW->setGeometry(34, 160, 384, 81);
     NewPW->setAutoFillBackground(true);
-    MakeLabel(NewPW, "Label2", QStringLiteral("New Password:"), {9, 22}, 12);
-    MakeLabel(NewPW, "Label3", QStringLiteral("Confirm Password:"), {9, 49}, 12);
+    QLabel* newCaption = MakeLabel(NewPW, "Label2", QStringLiteral("New Password:"), {9, 22}, 12);
+    QLabel* confirmCaption =
+        MakeLabel(NewPW, "Label3", QStringLiteral("Confirm Password:"), {9, 49}, 12);
     NewPassword_Edit = MakePasswordEdit(NewPW, "NewPassword_Edit", {129, 17, 232, 21}, starStyle_);
     ConfirmPassword_Edit =
         MakePasswordEdit(NewPW, "ConfirmPassword_Edit", {129, 49, 232, 21}, starStyle_);
+    newCaption->setBuddy(NewPassword_Edit);
+    confirmCaption->setBuddy(ConfirmPassword_Edit);
     NewPW->hide();
 
     ChangePassword_Button = MakeButton(this, "ChangePassword_Button",

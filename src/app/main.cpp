@@ -14,18 +14,17 @@
 #include "link/qt_serial_backend.h"
 #include "settings/regional_format.h"
 #include "settings/settings.h"
+#include "ui/application_title.h"
 #include "ui/dialogs.h"
 #include "ui/form1.h"
 
 namespace {
 
-const QString kApplicationTitle = QStringLiteral("Tarnovexa - Ostrel International");
-
 // The standard display of an error that reached the top: the message in a box; an error of an
 // unknown kind is shown with an empty message.
 void ShowError(const QString& message) {
-    tvx::ui::QtDialogs().Message(nullptr, tvx::ui::Dialogs::Icon::kError, kApplicationTitle,
-                                 message);
+    tvx::ui::QtDialogs().Message(nullptr, tvx::ui::Dialogs::Icon::kError,
+                                 QString::fromLatin1(tvx::ui::kApplicationTitle), message);
 }
 
 // The password dialog was cancelled or closed: told apart from an error (1) for scripts.
@@ -90,7 +89,7 @@ int Run(Application& application) {
     if (instance.AskRunningInstance()) return 0;
 
     // Step 2: the application's title, and real numbers with the regional decimal separator.
-    application.setApplicationName(kApplicationTitle);
+    application.setApplicationName(QString::fromLatin1(tvx::ui::kApplicationTitle));
     tvx::UseDecimalSeparator();
 
     // Later starts for this settings folder knock here, from the password dialog on, and bring

@@ -17,6 +17,7 @@
 #include "ui/live/dynamic_data_expander.h"
 #include "ui/load_follow_up.h"
 #include "ui/pages/page_area.h"
+#include "ui/screen_centre.h"
 
 namespace tvx::ui {
 
@@ -70,6 +71,7 @@ TForm1::TForm1(Setup setup, QWidget* parent)
     helpView_ = new about::THelpView(this);
 
     FormCreate();
+    CentreOnScreen(*this);
 }
 
 TForm1::~TForm1() {

@@ -7,6 +7,7 @@
 
 #include "data/element_ids.h"
 #include "data/value_codec.h"
+#include "ui/application_title.h"
 #include "ui/arrays/array_table_model.h"
 #include "ui/arrays/array_tasks.h"
 #include "ui/arrays/cell_check_delegate.h"
@@ -102,7 +103,8 @@ CellVerdict TForm1::CheckCell(const ArrayTableModel& model, int row, int column,
 
 void TForm1::TellCellVerdict(const CellVerdict& verdict) {
     if (verdict.conversion) {
-        dialogs_.Message(this, Dialogs::Icon::kError, QStringLiteral("Error"), verdict.message);
+        dialogs_.Message(this, Dialogs::Icon::kError, QString::fromLatin1(kApplicationTitle),
+                         verdict.message);
     } else {
         dialogs_.Warning(this, verdict.message);
     }

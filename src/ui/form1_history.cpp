@@ -6,6 +6,7 @@
 
 #include "file/history_file.h"
 #include "link/task_builders.h"
+#include "ui/application_title.h"
 #include "ui/dialogs.h"
 #include "ui/form1.h"
 #include "ui/live/history_memo.h"
@@ -73,7 +74,7 @@ void TForm1::HistorySaveClick() {
     for (const QString& line : MemoLines(*historyMemo_)) lines.push_back(ToWire(line));
     const SaveOutcome saved = SaveHistoryFile(path.toStdString(), lines);
     if (!saved.ok) {
-        dialogs_.Message(this, Dialogs::Icon::kError, QStringLiteral("Error"),
+        dialogs_.Message(this, Dialogs::Icon::kError, QString::fromLatin1(kApplicationTitle),
                          QString::fromStdString(saved.error));
     }
 }

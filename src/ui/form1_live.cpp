@@ -87,7 +87,8 @@ void TForm1::Timer1Timer() {
             const Element* e = head.Find(ref.identifier, compartment);
             if (e == nullptr || !IsLiveReadingClass(e->Class()) || ref.checkBox == nullptr)
                 continue;
-            texts[i] = ref.checkBox->isChecked() ? FromWire(Trim(DisplayText(*e))) : QString();
+            // The reading exactly as the codec gives it, blanks included, unlike the page refresh.
+            texts[i] = ref.checkBox->isChecked() ? FromWire(DisplayText(*e)) : QString();
         }
     });
     // The labels are written after the lock is given back: the thread never waits on a repaint.

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -275,6 +276,30 @@ TEST_F(PasswordDialogTest, PasswordFieldsShowStars) {
                   '*')
             << name;
     }
+}
+
+// What a screen reader says on entering each field: its caption, which also labels it.
+TEST_F(PasswordDialogTest, EachFieldIsNamedAndLabelledByItsCaption) {
+    Open();
+    Click("ChangePassword_Button");  // the empty password of a first run: the new fields show
+    ASSERT_TRUE(dialog_->InChangeMode());
+    const std::pair<const char*, const char*> fields[] = {{"Password_Edit", "Label1"},
+                                                          {"NewPassword_Edit", "Label2"},
+                                                          {"ConfirmPassword_Edit", "Label3"}};
+    for (const auto& [field, caption] : fields) {
+        QAccessibleInterface* edit = QAccessible::queryAccessibleInterface(Edit(field));
+        QAccessibleInterface* label =
+            QAccessible::queryAccessibleInterface(Control<QLabel>(caption));
+        ASSERT_TRUE(edit != nullptr && label != nullptr) << field;
+        EXPECT_EQ(edit->text(QAccessible::Name), Control<QLabel>(caption)->text()) << field;
+        bool labelled = false;
+        for (const auto& [other, relation] : edit->relations(QAccessible::Label))
+            labelled = labelled || other->object() == label->object();
+        EXPECT_TRUE(labelled) << field;
+    }
+    EXPECT_EQ(Control<QLabel>("Label1")->text(), "Enter Password:");
+    EXPECT_EQ(Control<QLabel>("Label2")->text(), "New Password:");
+    EXPECT_EQ(Control<QLabel>("Label3")->text(), "Confirm Password:");
 }
 
 TEST_F(PasswordDialogTest, ShowsTheVersionItWasGiven) {

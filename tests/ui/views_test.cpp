@@ -1,5 +1,6 @@
 // The View menu's pictures against a simulated controller: the calibration curves with their
 // marked rows, the live trend over the host's clock and the link monitor with its trace.
+#include <QAccessible>
 #include <QChart>
 #include <QChartView>
 #include <QCheckBox>
@@ -11,6 +12,7 @@
 #include <QRegularExpression>
 #include <QScatterSeries>
 #include <QTabBar>
+#include <algorithm>
 
 #include "data/catalogue_build.h"
 #include "data/element_ids.h"
@@ -185,6 +187,16 @@ TEST_F(ViewsTest, LinkMonitorShowsTheCountersAndSavesTheTrace) {
     const qulonglong frames = Find<QLabel>("MonitorFrames")->text().toULongLong();
     EXPECT_GE(frames, rows / 2) << "about one answer for each request";
     EXPECT_GE(form_->Thread()->Counters().framesAccepted.load(), frames);
+    // A counter reads out as the number it shows, its caption as what labels it.
+    auto* counter = Find<QLabel>("MonitorFrames");
+    QAccessibleInterface* read = QAccessible::queryAccessibleInterface(counter);
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(read->text(QAccessible::Name), counter->text());
+    const auto labels = read->relations(QAccessible::Label);
+    EXPECT_TRUE(std::any_of(labels.begin(), labels.end(), [](const auto& r) {
+        auto* caption = qobject_cast<QLabel*>(r.first->object());
+        return caption != nullptr && caption->text().startsWith(QStringLiteral("Frames"));
+    }));
     const QString path = folder_.filePath("trace.txt");
     dialogs_.ChooseFile(path);
     monitor->findChild<QPushButton*>(QStringLiteral("MonitorSave"))->click();

@@ -14,6 +14,7 @@
 #include "data/value_codec.h"
 #include "link/frame.h"
 #include "request_log.h"
+#include "ui/application_title.h"
 #include "ui/arrays/array_table_model.h"
 #include "ui/arrays/array_tasks.h"
 #include "ui/pages/page_area.h"
@@ -166,7 +167,7 @@ TEST_F(WindowArrays, CellChecksPutBackRefusedTextsWithTheirMessage) {
         ASSERT_EQ(dialogs_.Messages().size(), 1u);
         EXPECT_EQ(dialogs_.Messages()[0].icon, c.icon);
         EXPECT_EQ(dialogs_.Messages()[0].caption,
-                  c.icon == ui::Dialogs::Icon::kError ? "Error" : "Warning");
+                  c.icon == ui::Dialogs::Icon::kError ? ui::kApplicationTitle : "Warning");
         EXPECT_EQ(products.CellText(1, c.column), c.putBack ? was : c.typed);
     }
 }

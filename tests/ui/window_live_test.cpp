@@ -13,6 +13,7 @@
 #include "data/value_codec.h"
 #include "link/frame.h"
 #include "request_log.h"
+#include "ui/application_title.h"
 #include "window_fixture.h"
 
 namespace tvx::test {
@@ -158,6 +159,16 @@ TEST_F(WindowLive, HistoryIsShownSavedAndErased) {
     ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
     EXPECT_EQ(saved.readAll(), (expected.join(QStringLiteral("\r\n")) + "\r\n").toLatin1());
     EXPECT_TRUE(dialogs_.Messages().empty()) << ShownMessages();
+
+    // A file that cannot be written is told in the application's standard error box.
+    dialogs_.ChooseFile(folder_.filePath(QStringLiteral("no such folder/log.his")));
+    Click("HistorySave");
+    ASSERT_EQ(dialogs_.Messages().size(), 1u);
+    EXPECT_EQ(dialogs_.Messages()[0].icon, ui::Dialogs::Icon::kError);
+    EXPECT_EQ(dialogs_.Messages()[0].caption, ui::kApplicationTitle);
+    EXPECT_FALSE(dialogs_.Messages()[0].text.isEmpty());
+    EXPECT_EQ(memo->toPlainText(), expected.join(QLatin1Char('\n')));
+    dialogs_.ClearMessages();
 
     std::size_t before = log_->Size();
     dialogs_.AnswerNext(false);

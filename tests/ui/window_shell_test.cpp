@@ -6,6 +6,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QProgressBar>
+#include <QScreen>
 #include <QStatusBar>
 #include <map>
 #include <vector>
@@ -127,6 +128,22 @@ TEST_F(WindowShellTest, EveryMenuItemHasALetterOfItsOwn) {
                 << item->text().toStdString() << " and " << seen[letter].toStdString();
         }
     }
+}
+
+// Centred on the screen's free area along each side it fits; along a side it does not fit, it
+// starts at the edge, so its title bar and menu stay on the screen.
+TEST_F(WindowShellTest, TheWindowStartsCentredOnTheScreen) {
+    StartWindow();
+    const QRect room = form_->screen()->availableGeometry();
+    const QRect frame = form_->frameGeometry();
+    if (frame.width() <= room.width()) {
+        EXPECT_LE(std::abs(frame.center().x() - room.center().x()), 1);
+    } else {
+        EXPECT_EQ(frame.left(), room.left());
+    }
+    ASSERT_LE(frame.height(), room.height()) << "a screen that shows whether it is centred";
+    // The menu bar settles its height once shown: a pixel or two.
+    EXPECT_LE(std::abs(frame.center().y() - room.center().y()), 3);
 }
 
 TEST_F(WindowShellTest, ConnectionPanelWhileDetectingAndWhenNothingIsFound) {

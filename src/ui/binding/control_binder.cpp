@@ -24,14 +24,15 @@ QString TrimmedDisplayText(const Element& element) {
     return FromDevice(Trim(DisplayText(element)));
 }
 
-// The caption follows the element's label, and the field's accessible name the caption.
+// The caption follows the element's label, and the field's accessible name the caption (a result
+// label keeps the name of the value it shows).
 void SetCaption(QLabel* label, const Element& element) {
     if (label == nullptr) return;
     const QString text = FromDevice(element.Label());
     if (label->text() == text) return;
     label->setText(text);
     label->adjustSize();
-    if (QWidget* field = label->buddy()) field->setAccessibleName(AccessibleNameOf(text));
+    if (QWidget* field = label->buddy()) NameByCaption(*field, text);
 }
 
 void SetEnabled(QWidget* control, QCheckBox* checkBox, bool enabled) {

@@ -9,10 +9,12 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QStyledItemDelegate>
 #include <QTabBar>
 #include <QTableView>
 #include <QTimeEdit>
 
+#include "ui/pages/label_accessibility.h"
 #include "ui/pages/page_font.h"
 #include "ui/pages/tab_control.h"
 
@@ -24,17 +26,36 @@ constexpr int kLabelHeight = 13;
 // showed there, with the label's margin).
 constexpr int kResultEnd = 9;
 
+// A label of the pages, named for assistive tools by what it shows before it shows anything.
+QLabel* MakeLabel(QWidget& parent, const QString& text) {
+    auto* label = new QLabel(&parent);
+    NameByShownText(*label);
+    // Values come from the controller: a "<" in one is a character, never markup.
+    label->setTextFormat(Qt::PlainText);
+    label->setText(text);
+    return label;
+}
+
+// The list's items as the layout asks for them: 13 pixels high.
+class ComboItems final : public QStyledItemDelegate {
+  public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        return {QStyledItemDelegate::sizeHint(option, index).width(), kComboItemHeight};
+    }
+};
+
 QWidget* MakeWidget(QWidget& parent, const ControlLayout& entry) {
     const QString text = QString::fromUtf8(entry.text);
     switch (entry.kind) {
         case ControlKind::Label: {
-            auto* label = new QLabel(text, &parent);
+            QLabel* label = MakeLabel(parent, text);
             label->move(entry.x, entry.y);
             label->adjustSize();
             return label;
         }
         case ControlKind::Result: {
-            auto* label = new QLabel(text, &parent);
+            QLabel* label = MakeLabel(parent, text);
             label->setAlignment(Qt::AlignRight | Qt::AlignTop);
             label->setGeometry(entry.x + kResultEnd - entry.width, entry.y, entry.width,
                                kLabelHeight + 2);
@@ -47,8 +68,11 @@ QWidget* MakeWidget(QWidget& parent, const ControlLayout& entry) {
             if (entry.kind == ControlKind::MaskEdit) edit->setProperty(kMaskedProperty, true);
             return edit;
         }
-        case ControlKind::Combo:
-            return new QComboBox(&parent);  // not editable: pick-only
+        case ControlKind::Combo: {
+            auto* combo = new QComboBox(&parent);  // not editable: pick-only
+            combo->setItemDelegate(new ComboItems(combo));
+            return combo;
+        }
         case ControlKind::CheckBox:
             return new QCheckBox(&parent);
         case ControlKind::Button:
@@ -96,6 +120,12 @@ QString AccessibleNameOf(const QString& caption) {
     return name;
 }
 
+void NameByCaption(QWidget& field, const QString& caption) {
+    // A label is named by the value it shows; its caption reaches the tools as its buddy.
+    if (qobject_cast<QLabel*>(&field) != nullptr) return;
+    field.setAccessibleName(AccessibleNameOf(caption));
+}
+
 QWidget* BuildControl(QWidget& parent, const ControlLayout& entry) {
     QWidget* w = MakeWidget(parent, entry);
     w->setObjectName(QString::fromLatin1(entry.name));
@@ -103,7 +133,10 @@ QWidget* BuildControl(QWidget& parent, const ControlLayout& entry) {
         w->setGeometry(entry.x, entry.y, entry.width, entry.height);
     }
     if (*entry.hint != '\0') w->setToolTip(QString::fromUtf8(entry.hint));
-    const bool showsText = entry.kind == ControlKind::Label || entry.kind == ControlKind::Result;
+    // What shows its text (labels, buttons) is named by what it shows at the moment, "Contract <<"
+    // once expanded; the others by the words the table gives them.
+    const bool showsText = entry.kind == ControlKind::Label || entry.kind == ControlKind::Result ||
+                           entry.kind == ControlKind::Button;
     if (!showsText && *entry.text != '\0') w->setAccessibleName(QString::fromUtf8(entry.text));
     w->setEnabled(entry.enabled);
     return w;
@@ -119,7 +152,7 @@ void ConnectCaptions(QWidget& parent, std::span<const ControlLayout> controls) {
         if (caption == nullptr || field == nullptr) continue;
         caption->setBuddy(field);
         field->setProperty(kCaptionedProperty, true);
-        field->setAccessibleName(AccessibleNameOf(caption->text()));
+        NameByCaption(*field, caption->text());
     }
 }
 

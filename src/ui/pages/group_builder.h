@@ -11,7 +11,8 @@ namespace tvx::ui {
 
 // Builds a group of the layout (a group box, or a tab control whose tabs share one area) with
 // every control of its table, on `parent`. Caption labels get their field as buddy, and each
-// field its caption as accessible name, so assistive tools find a field by the words beside it.
+// field its caption as accessible name, so assistive tools find a field by the words beside it;
+// a label that shows a value is named by the value, with its caption as "labelled by".
 QWidget* BuildGroup(QWidget& parent, const GroupLayout& entry);
 
 // Builds one control of a table on `parent`.
@@ -27,5 +28,10 @@ inline constexpr char kMaskedProperty[] = "tvxMasked";
 
 // The accessible name a caption gives its field: the caption without its closing colon.
 QString AccessibleNameOf(const QString& caption);
+// Names `field` by its caption; a label keeps the name of what it shows.
+void NameByCaption(QWidget& field, const QString& caption);
+
+// The height of a drop-down list's items.
+inline constexpr int kComboItemHeight = 13;
 
 }  // namespace tvx::ui

@@ -17,6 +17,7 @@
 #include "link/frame_trace.h"
 #include "link/message_handler.h"
 #include "ui/dialogs.h"
+#include "ui/pages/label_accessibility.h"
 #include "ui/views/trace_table_model.h"
 
 namespace tvx::ui {
@@ -66,9 +67,11 @@ LinkMonitorWindow::LinkMonitorWindow(Source source, const Clock& linkClock, Host
     auto* second = new QFormLayout;
     int row = 0;
     for (const CounterRow& c : kCounters) {
-        auto* value = new QLabel(QStringLiteral("0"), countersBox);
+        auto* value = new QLabel(countersBox);
+        // Read out as the count it shows; its caption labels it.
+        NameByShownText(*value);
+        value->setText(QStringLiteral("0"));
         value->setObjectName(QString::fromLatin1(c.name));
-        value->setAccessibleName(QString::fromLatin1(c.caption));
         value->setMinimumWidth(80);
         auto* caption = new QLabel(QString::fromLatin1(c.caption) + QLatin1Char(':'), countersBox);
         caption->setBuddy(value);

@@ -1,5 +1,6 @@
 #include <QAbstractButton>
 #include <QAbstractItemView>
+#include <QAccessible>
 #include <QComboBox>
 #include <QDateTimeEdit>
 #include <QFontMetrics>
@@ -53,7 +54,10 @@ class PageLayout : public PageAreaTest {
                 EXPECT_LT(end + 2, fieldLeft)
                     << "runs into " << field->objectName().toStdString() << ": " << where;
             }
-            EXPECT_EQ(field->accessibleName(), ui::AccessibleNameOf(caption->text())) << where;
+            // A field is named by its caption; a label that shows a value keeps the value's name.
+            if (result == nullptr) {
+                EXPECT_EQ(field->accessibleName(), ui::AccessibleNameOf(caption->text())) << where;
+            }
         }
         for (QLabel* result : client_->findChildren<QLabel*>()) {
             if (!(result->alignment() & Qt::AlignRight)) continue;
@@ -104,10 +108,23 @@ TEST_F(PageLayout, EveryControlHasANameForAssistiveTools) {
             if (!operable || w->objectName().isEmpty() || w->objectName().startsWith("qt_")) {
                 continue;
             }
-            EXPECT_FALSE(w->accessibleName().isEmpty())
+            QAccessibleInterface* a = QAccessible::queryAccessibleInterface(w);
+            ASSERT_NE(a, nullptr);
+            EXPECT_FALSE(a->text(QAccessible::Name).isEmpty())
                 << w->objectName().toStdString() << " on " << page;
         }
     }
+}
+
+TEST_F(PageLayout, DropDownItemsAreThirteenPixelsHigh) {
+    int filled = 0;
+    for (QComboBox* combo : client_->findChildren<QComboBox*>()) {
+        if (combo->count() == 0) continue;
+        ++filled;
+        EXPECT_EQ(combo->view()->sizeHintForRow(0), ui::kComboItemHeight)
+            << combo->objectName().toStdString();
+    }
+    EXPECT_GT(filled, 10) << "lists with items to measure";
 }
 
 TEST_F(PageLayout, GridTitlesFitTheirColumns) {
