@@ -1,7 +1,6 @@
 // The commands that talk to a controller: ports, detect, read, history, clock.
 #include <algorithm>
 #include <cstdio>
-#include <ctime>
 #include <string>
 
 #include "arguments.h"
@@ -13,6 +12,7 @@
 #include "file/service_report.h"
 #include "link/task_builders.h"
 #include "link_session.h"
+#include "settings/backup_time.h"
 #include "settings/settings.h"
 #include "value_listing.h"
 
@@ -183,11 +183,8 @@ int RunClock(const Args& given) {
     if (!recording) args.erase(noRecord);
     std::optional<ClockTexts> setting;
     if (args.size() == 1 && args[0] == "--set-host") {
-        const std::time_t now = std::time(nullptr);
-        std::tm local{};
-        localtime_r(&now, &local);
-        setting = ClockTextsFor(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday,
-                                local.tm_hour, local.tm_min);
+        const BackupTime now = BackupTimeOf(QDateTime::currentDateTime());
+        setting = ClockTextsFor(now.year, now.month, now.day, now.hour, now.minute);
     } else if (args.size() == 2 && args[0] == "--set") {
         setting = ParseClockSetting(args[1]);
         if (!setting)
