@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -240,6 +241,8 @@ class DataManagerThread {
     std::unique_ptr<ElementList> closedModePollList_;
     std::atomic<bool> modeEntered_{false};
     std::atomic<std::uint8_t> currentCompartment_{0};
+    // The compartment whose probe the last exchange on the line was, when it was answered.
+    std::optional<std::uint8_t> probedCompartment_;
     std::atomic<std::uint8_t> compartments_{'9'};
     std::atomic<std::uint32_t> portNumber_;
     std::atomic<std::uint32_t> adapterPort_;

@@ -117,6 +117,7 @@ bool DataManagerThread::LinkCheck(Check check, int budget) {
                                          : head_->Find(id::kVolume, compartment);
             }
             if (probe != nullptr && ElementExchange(probe, frame::kQuery, nullptr, 0)) {
+                probedCompartment_ = probe->Compartment();
                 if (probe->Identifier() == id::kSoftwareVersion) {
                     std::unique_lock lock(catalogueMutex_);
                     const std::string text = DisplayText(*probe);

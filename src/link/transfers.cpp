@@ -86,6 +86,7 @@ bool DataManagerThread::ElementExchange(Element* element, std::uint8_t command,
                                         const std::uint8_t* payload, int payloadLength,
                                         Patience patience) {
     if (element == nullptr) return false;
+    probedCompartment_.reset();
     const std::int32_t timeout =
         patience == Patience::kLong
             ? timing::kTransferTimeoutMs
@@ -247,7 +248,9 @@ bool DataManagerThread::WriteList(const ElementList& list) {
             if (e->Compartment() != lastCompartment) {
                 lastCompartment = e->Compartment();
                 currentCompartment_ = lastCompartment;
-                LinkCheck(Check::kQuiet);
+                // The pass's own link check, just before the task, probed the compartment on
+                // screen: when the write is to that compartment, a second probe tells nothing new.
+                if (probedCompartment_ != lastCompartment) LinkCheck(Check::kQuiet);
             }
             std::uint8_t payload[frame::kMaxRequestPayload] = {};
             const int capacity = table_.PayloadLength(e->Block());

@@ -448,6 +448,9 @@ TEST_F(WriteTest, EachNewCompartmentIsProbedBeforeItsFirstWrite) {
 struct Handover {
     const char* name;
     bool polling;
+    // The page on screen, whose compartment the link checks probe; the write is to that page: a
+    // system value (the company name), or a warning level of the compartment.
+    std::uint8_t page;
     int requestsBefore;  // written after the queuing, before the write: the poll in hand, a probe
     std::int64_t withinMs;
 };
@@ -458,6 +461,7 @@ class QueuedWriteTest : public WriteTest, public ::testing::WithParamInterface<H
 
 TEST_P(QueuedWriteTest, LeavesWithinAnExchangeOfTheWorkerBecomingFree) {
     const Handover& c = GetParam();
+    thread_->SetCurrentCompartment(c.page);
     if (c.polling) {
         WithCatalogue([&](ElementHead& h) {
             Task poll(TaskKind::kPollList);
@@ -468,13 +472,13 @@ TEST_P(QueuedWriteTest, LeavesWithinAnExchangeOfTheWorkerBecomingFree) {
     // Busy with its routine: link checks, or polls, over and over.
     const std::size_t busy = Writes().size() + 3;
     ASSERT_TRUE(WaitForWrites([busy](const std::vector<Bytes>& w) { return w.size() >= busy; }));
-    // The company name: a system value, so the write probes no compartment of its own.
-    Task write = WithCatalogue([](ElementHead& h) {
-        Element* company = h.Find(id::kCompanyName, 0);
-        SetFromText(*company, "QUEUED");
-        company->SetHeld(true);
+    Task write = WithCatalogue([&c](ElementHead& h) {
+        Element* value =
+            c.page == 0 ? h.Find(id::kCompanyName, 0) : h.Find(id::kWarningLevelFirst, c.page);
+        if (c.page == 0) SetFromText(*value, "QUEUED");
+        value->SetHeld(true);
         Task t(TaskKind::kWrite);
-        t.AddElement(company);
+        t.AddElement(value);
         return t;
     });
     std::int64_t queuedMs = 0;
@@ -496,12 +500,15 @@ TEST_P(QueuedWriteTest, LeavesWithinAnExchangeOfTheWorkerBecomingFree) {
 }
 
 // Before, a pass slept its pause after taking the task, and the task probed the link again after
-// the pass had: two probes, two exchange pauses and a pass pause at the least.
-INSTANTIATE_TEST_SUITE_P(IdleOrPolling, QueuedWriteTest,
-                         ::testing::Values(Handover{"Idle", false, 1, 2 * timing::kAfterExchangeMs},
-                                           Handover{"Polling", true, 2,
-                                                    3 * timing::kAfterExchangeMs}),
-                         [](const auto& info) { return std::string(info.param.name); });
+// the pass had: two probes, two exchange pauses and a pass pause at the least. A write to the
+// compartment on screen probed it a second time, right after the pass's own probe of it.
+INSTANTIATE_TEST_SUITE_P(
+    IdleOrPolling, QueuedWriteTest,
+    ::testing::Values(Handover{"Idle", false, 0, 1, 2 * timing::kAfterExchangeMs},
+                      Handover{"Polling", true, 0, 2, 3 * timing::kAfterExchangeMs},
+                      Handover{"IdleOnACompartmentPage", false, '2', 1,
+                               2 * timing::kAfterExchangeMs}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // A record is written whole, so a value of it that nobody gave would reach the controller as
 // blanks: the clock's record also holds the date format.
