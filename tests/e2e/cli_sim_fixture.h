@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -17,6 +18,12 @@ class CliSimTest : public ::testing::Test {
     void SetUp() override {
         ASSERT_FALSE(folder_.Path().empty());
         link_ = folder_.Path() + "/com";
+        WriteSettings(folder_.Path());
+    }
+    // The settings file of a configuration folder. The pause after each exchange is there for a
+    // real controller; against the simulator it is only waiting, ten seconds a full read.
+    static void WriteSettings(const std::string& configFolder) {
+        std::ofstream(configFolder + "/tarnovexa.INI") << "[Comms]\nExchangePause=0\n";
     }
     void StartSim(const std::vector<std::string>& options) {
         sim_ = std::make_unique<SimProcess>(link_, options);

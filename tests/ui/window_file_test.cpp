@@ -82,9 +82,9 @@ TEST_F(WindowFileTest, SaveWritesTheSameBytesAsTheCommandLine) {
         link, {"--version", "13.01.02", "--compartments", "4", "--seed", "1", "--no-pacing"});
     ASSERT_TRUE(sim.Ready());
     const std::string cliFile = cliFolder.Path() + "/cli.tvx";
-    const e2e::ProgramResult cli =
-        e2e::RunProgram(TARNOVEXA_CLI_PATH, {"read", "--port", link, "-o", cliFile},
-                        {"TARNOVEXA_CONFIG_DIR=" + cliFolder.Path()});
+    const e2e::ProgramResult cli = e2e::RunProgram(
+        TARNOVEXA_CLI_PATH, {"read", "--port", link, "-o", cliFile, "--exchange-pause", "0"},
+        {"TARNOVEXA_CONFIG_DIR=" + cliFolder.Path()});
     ASSERT_EQ(cli.exitCode, 0) << cli.err;
     const std::string windowBytes = ReadBytes(path);
     ASSERT_FALSE(windowBytes.empty());
