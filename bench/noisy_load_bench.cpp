@@ -2,8 +2,9 @@
 // in-process simulated controller on a fake clock, so a load of minutes costs a second or two.
 // Each load ends done (and the controller then holds the file, value for value), failed and said
 // so, or done but wrong (the fault this must never show). Reports the counts, and the virtual
-// time against the same load on a clean line. TARNOVEXA_NOISY_SEEDS sets the number of seeds
-// (50 by default).
+// time against the same load on a clean line. The whole file is loaded, or only its changed
+// records (the "changed_" runs, measured against their own clean line). TARNOVEXA_NOISY_SEEDS sets
+// the number of seeds (50 by default).
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -47,6 +48,7 @@ struct Line {
     // The cable is pulled (or the controller falls silent) at the first write of this block.
     int cutAtBlock = -1;
     bool silent = false;
+    LoadScope scope = LoadScope::kWholeFile;
 };
 
 enum class Verdict { kDone, kFailed, kDoneButWrong };
@@ -133,6 +135,7 @@ LoadRun LoadOnce(std::uint32_t seed, const Line& line) {
     const std::size_t from = notes.All().size();
     const std::int64_t start = clock.NowMs();
     thread.SetLoadFileName(path.string());
+    thread.SetLoadScope(line.scope);
     thread.QueueTask(Task(TaskKind::kLoadFile));
     bool failed = false;
     std::int64_t failedAt = -1;
@@ -189,10 +192,10 @@ LoadRun LoadOnce(std::uint32_t seed, const Line& line) {
     return run;
 }
 
-// Virtual time of the clean load of each seed, the yardstick of the others.
-std::vector<std::int64_t>& CleanTimes() {
-    static std::vector<std::int64_t> times;
-    return times;
+// Virtual time of the clean load of each seed, the yardstick of the others of its scope.
+std::vector<std::int64_t>& CleanTimes(LoadScope scope) {
+    static std::vector<std::int64_t> whole, changed;
+    return scope == LoadScope::kWholeFile ? whole : changed;
 }
 
 void RunLine(benchmark::State& state, const Line& line) {
@@ -204,7 +207,8 @@ void RunLine(benchmark::State& state, const Line& line) {
         int ratios = 0;
         std::int64_t worstCutToFailure = 0, sumMs = 0;
         std::uint64_t requests = 0, repeats = 0, probes = 0;
-        if (clean) CleanTimes().assign(static_cast<std::size_t>(seeds), 0);
+        std::vector<std::int64_t>& cleanTimes = CleanTimes(line.scope);
+        if (clean) cleanTimes.assign(static_cast<std::size_t>(seeds), 0);
         for (int s = 1; s <= seeds; ++s) {
             const LoadRun run = LoadOnce(static_cast<std::uint32_t>(s), line);
             done += run.verdict == Verdict::kDone;
@@ -217,9 +221,9 @@ void RunLine(benchmark::State& state, const Line& line) {
             probes += run.probes;
             worstCutToFailure = std::max(worstCutToFailure, run.cutToFailureMs);
             const auto i = static_cast<std::size_t>(s - 1);
-            if (clean) CleanTimes()[i] = run.virtualMs;
-            if (run.verdict == Verdict::kDone && i < CleanTimes().size() && CleanTimes()[i] > 0) {
-                ratioSum += static_cast<double>(run.virtualMs) / CleanTimes()[i];
+            if (clean) cleanTimes[i] = run.virtualMs;
+            if (run.verdict == Verdict::kDone && i < cleanTimes.size() && cleanTimes[i] > 0) {
+                ratioSum += static_cast<double>(run.virtualMs) / cleanTimes[i];
                 ++ratios;
             }
         }
@@ -248,6 +252,10 @@ Line Noisy(double drop, double corrupt, double noise) {
     l.faults.noiseShare = noise;
     return l;
 }
+Line ChangedOnly(Line l) {
+    l.scope = LoadScope::kChangedOnly;
+    return l;
+}
 Line Cut(bool silent) {
     Line l;
     l.cutAtBlock = 13;  // the warning levels, in the middle of the main write
@@ -262,6 +270,14 @@ BENCHMARK_CAPTURE(RunLine, drop2_corrupt1_noise1, Noisy(0.02, 0.01, 0.01))
     ->UseManualTime()
     ->Unit(benchmark::kSecond);
 BENCHMARK_CAPTURE(RunLine, drop5_corrupt2, Noisy(0.05, 0.02, 0))
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kSecond);
+BENCHMARK_CAPTURE(RunLine, changed_clean, ChangedOnly(Line{}))
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kSecond);
+BENCHMARK_CAPTURE(RunLine, changed_drop2_corrupt1_noise1, ChangedOnly(Noisy(0.02, 0.01, 0.01)))
     ->Iterations(1)
     ->UseManualTime()
     ->Unit(benchmark::kSecond);

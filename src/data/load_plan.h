@@ -1,7 +1,9 @@
 #pragma once
 
 #include <cstdint>
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "data/element_list.h"
@@ -17,6 +19,10 @@ struct RefusedValue {
     std::string reason;            // the rule's message
 };
 
+// How much of a file a load writes: every record it gives, or only the records whose values
+// differ from the controller's (a table that differs in any way is written whole).
+enum class LoadScope { kWholeFile, kChangedOnly };
+
 // What reading a calibration file yields: the elements have already been set from the file;
 // these four lists become, in this order, the tasks that bring the controller in line with it.
 struct LoadPlan {
@@ -27,6 +33,10 @@ struct LoadPlan {
     ElementList sorts;                  // command list: the rewritten tables are sorted
     ElementList warningLevels;          // write and re-read: the warning levels once more
     std::vector<RefusedValue> refused;  // in the order of the file's lines
+    // A load of the changed records only: the records to read back, as (block, compartment),
+    // instead of reading everything again after each write.
+    LoadScope scope = LoadScope::kWholeFile;
+    std::set<std::pair<std::uint8_t, std::uint8_t>> readBack;
 };
 
 }  // namespace tvx

@@ -15,6 +15,15 @@ bool IsOldSensorGeneration(const ElementHead& head, std::uint8_t compartment) {
     return first < 'D';
 }
 
+bool ReportsSensor(const ElementHead& head, std::uint8_t compartment) {
+    const Element* serial = head.Find(id::kSerialNumber, compartment);
+    if (serial == nullptr || !serial->Received()) return false;
+    for (std::int32_t i = 0; i < serial->Length(); ++i) {
+        if (serial->Data()[i] != 0 && serial->Data()[i] != ' ') return true;
+    }
+    return false;
+}
+
 int SetDielectricChoices(ElementHead& head, bool oldGeneration, std::uint8_t compartment) {
     Element* dielectric = head.Find(id::kDielectricConstant, compartment);
     if (dielectric == nullptr) return -1;

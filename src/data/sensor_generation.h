@@ -11,6 +11,11 @@ class ElementHead;
 // Compartments without a serial number element count as the old generation.
 bool IsOldSensorGeneration(const ElementHead& head, std::uint8_t compartment);
 
+// Whether the controller has told which sensor the compartment has: its serial number has been
+// read and is not blank. A compartment the controller has just been given (its number of
+// compartments raised) reports none until a sensor answers on it.
+bool ReportsSensor(const ElementHead& head, std::uint8_t compartment);
+
 // Gives the compartment's dielectric constant the choice texts of its sensor generation, so that
 // its display text is the sensor's own. Returns the raw value (the position in the list), or -1
 // when the compartment has no dielectric element.

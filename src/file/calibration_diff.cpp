@@ -6,6 +6,7 @@
 #include <tuple>
 
 #include "data/activation.h"
+#include "data/catalogue_snapshot.h"
 #include "data/element_ids.h"
 #include "data/sensor_generation.h"
 #include "data/value_codec.h"
@@ -40,6 +41,9 @@ CalibrationEntries ParseCalibrationEntries(std::string_view bytes, const Element
             if (table == nullptr) continue;
             const std::optional<std::int32_t> row = ParseWhole(f.first);
             if (!row) continue;
+            // A product without a name is an empty place in the list, as a load leaves the
+            // products beyond a file's: no product, on either side.
+            if (table->Identifier() == id::kProductList && Trim(f.second).empty()) continue;
             // Compared as the reader takes them: a number's decimal mark made the regional one.
             auto cell = [&](int column, std::string_view given) {
                 const Element* e = head.Find(table->Identifier(), compartment, column, *row);
@@ -109,33 +113,6 @@ std::vector<CalibrationDifference> CompareCalibrations(const CalibrationEntries&
 }
 
 namespace {
-
-// What a trial load changes in the catalogue, kept to be put back: each element's bytes (a
-// buffer partner's shared bytes twice, alike) and its received flag, which decides a table's
-// row count.
-class CatalogueSnapshot {
-  public:
-    explicit CatalogueSnapshot(const ElementHead& head) {
-        for (const Element* e : head.Elements()) {
-            bytes_.emplace_back(e->Data(), e->Data() + e->Length());
-            received_.push_back(e->Received());
-        }
-    }
-    void Restore(ElementHead& head) const {
-        for (std::size_t i = 0; i < head.Elements().size(); ++i) {
-            Element& e = *head.Elements()[i];
-            e.CopyRawBytes(bytes_[i].data(), static_cast<std::int32_t>(bytes_[i].size()));
-            e.SetReceived(received_[i]);
-        }
-        // The reader and the writer switch the dielectric choices by each compartment's sensor.
-        for (std::uint8_t c = '1'; c <= '9'; ++c)
-            SetDielectricChoices(head, IsOldSensorGeneration(head, c), c);
-    }
-
-  private:
-    std::vector<std::vector<std::uint8_t>> bytes_;
-    std::vector<bool> received_;
-};
 
 bool Writable(const Element& e) { return e.Present() && e.ReadOnly() != readonly::kReadOnly; }
 
@@ -232,6 +209,72 @@ bool InReportOrder(const CalibrationDifference& a, const CalibrationDifference& 
     return order(a) < order(b);
 }
 
+// A compartment the controller reports no sensor on (one it has just been given) holds the
+// values of whichever sensor generation the file gives, and a load names its dielectric constant
+// by the file's sensor: its values are compared as that sensor's, not as a first-generation one's.
+void TakeFileSensors(ElementHead& head, const CalibrationEntries& given) {
+    for (std::uint8_t c = '1'; c <= '9'; ++c) {
+        Element* serial = head.Find(id::kSerialNumber, c);
+        if (serial == nullptr || ReportsSensor(head, c)) continue;
+        const auto it = given.values.find({c, serial->FileKey()});
+        if (it != given.values.end()) SetFromText(*serial, it->second);
+    }
+}
+
+std::string CompartmentsText(int n) {
+    return std::to_string(n) + (n == 1 ? " compartment" : " compartments");
+}
+
+// The number of compartments as a file or the controller gives it: 1 to 9, or 0.
+int CompartmentCount(std::string_view text) {
+    return text.size() == 1 && text[0] >= '1' && text[0] <= '9' ? text[0] - '0' : 0;
+}
+
+// "compartment 2", "compartments 2 to 4".
+std::string CompartmentRange(int first, int last) {
+    return first == last ? "compartment " + std::to_string(first)
+                         : "compartments " + std::to_string(first) + " to " + std::to_string(last);
+}
+
+std::vector<std::string> LoadNotes(const ElementHead& head, const CalibrationEntries& given) {
+    std::vector<std::string> notes;
+    const Element* count = head.Find(id::kNumberOfCompartments, 0);
+    if (count == nullptr) return notes;
+    const int held = CompartmentCount(Trim(DisplayText(*count)));
+    const auto it = given.values.find({0, count->FileKey()});
+    const int file = it != given.values.end() ? CompartmentCount(it->second) : held;
+    if (file != held && file > 0 && held > 0) {
+        std::string note = "The file sets " + CompartmentsText(file) + ", the controller has " +
+                           std::to_string(held) + ": the number of compartments is written first";
+        if (file > held) {
+            note += ", then the values of " + CompartmentRange(held + 1, file) + ".";
+        } else {
+            note += "; the values of " + CompartmentRange(file + 1, held) +
+                    " stay in the controller, unused.";
+        }
+        notes.push_back(std::move(note));
+    }
+    for (int n = 1; n <= file; ++n) {
+        const auto c = static_cast<std::uint8_t>('0' + n);
+        const bool gives = std::any_of(given.values.begin(), given.values.end(),
+                                       [c](const auto& v) { return v.first.first == c; });
+        if (!gives) {
+            notes.push_back("The file gives no values for compartment " + std::to_string(n) +
+                            ": the controller keeps its own.");
+            continue;
+        }
+        const Element* serial = head.Find(id::kSerialNumber, c);
+        if (serial == nullptr || ReportsSensor(head, c)) continue;
+        const auto fileSerial = given.values.find({c, serial->FileKey()});
+        if (fileSerial == given.values.end() || fileSerial->second.empty()) continue;
+        notes.push_back("The controller reports no sensor on compartment " + std::to_string(n) +
+                        ": its values are written and checked for the file's sensor (serial "
+                        "number " +
+                        fileSerial->second + ").");
+    }
+    return notes;
+}
+
 }  // namespace
 
 namespace {
@@ -252,9 +295,12 @@ std::vector<std::uint8_t> CompartmentsGiven(std::string_view fileBytes, const El
 
 FileComparison CompareWithFile(ElementHead& head, std::string_view fileBytes) {
     FileComparison comparison;
+    const CatalogueSnapshot snapshot(head);
+    const CalibrationEntries givenValues = ParseCalibrationEntries(fileBytes, head);
+    comparison.notes = LoadNotes(head, givenValues);
+    TakeFileSensors(head, givenValues);
     // The header line is never compared, so the version written into it does not matter.
     const std::string before = BuildCalibrationText(head, "");
-    const CatalogueSnapshot snapshot(head);
     const std::atomic<bool> stop{false};
     const LoadPlan plan = ReadCalibrationBytes(fileBytes, head, stop);
     const std::string after = plan.ok ? BuildCalibrationText(head, "") : std::string();

@@ -55,6 +55,10 @@ struct FileComparison {
     // The warning levels that would break their order or exceed the capacity after the load,
     // in the compartments the file gives; asked about before the load.
     std::vector<WarningLevelBreach> warningLevels;
+    // What a load would do beyond changing values, one sentence each, before any value is
+    // written: a change of the number of compartments, a compartment the file gives no values
+    // for, a compartment the controller reports no sensor on.
+    std::vector<std::string> notes;
 };
 // The load is tried on the catalogue and undone: both sides are the values as the controller
 // would hold them after the codec, so "5" and "5.0" of a one-decimal value agree, a compartment

@@ -136,7 +136,7 @@ std::uint8_t CalibrationDocument::Compartments() const {
 }
 
 std::string CalibrationDocument::Text() const {
-    return BuildCalibrationText(*head_, ProgramVersionText());
+    return BuildEditedCalibrationText(*head_, ProgramVersionText());
 }
 
 std::vector<CalibrationDifference> CalibrationDocument::ChangesSinceOpened() const {

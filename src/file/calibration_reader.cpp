@@ -8,6 +8,7 @@
 #include <cstring>
 #include <optional>
 #include <set>
+#include <vector>
 
 #include "data/element_ids.h"
 #include "data/sensor_generation.h"
@@ -98,11 +99,10 @@ class Reader {
         if (next == compartment_) return;  // sections beyond the ninth all load into the ninth
         compartment_ = next;
         // The dielectric constant is named by the code list of the sensor that will receive it:
-        // the controller's own when its serial number has been read, otherwise the sensor the
-        // file names (the serial number line comes later in the section).
-        const Element* serial = head_.Find(id::kSerialNumber, compartment_);
+        // the controller's own when it reports one, otherwise the sensor the file names (the
+        // serial number line comes later in the section).
         receivingOldSensor_.reset();
-        if (serial != nullptr && serial->Received()) {
+        if (ReportsSensor(head_, compartment_)) {
             receivingOldSensor_ = IsOldSensorGeneration(head_, compartment_);
         }
         if (Element* volume = head_.Find(id::kVolume, compartment_);
@@ -116,6 +116,7 @@ class Reader {
     // between, which the file does not give, as part of the table (a level table with a gap
     // gives wrong volumes).
     bool EndTable() {
+        EmptyProductsBeyondTheFile();
         int expected = 1;
         for (int row : tableRows_) {
             if (row != expected) break;
@@ -126,6 +127,29 @@ class Reader {
         if (expected > last) return true;
         return Fail("the table above has no row " + std::to_string(expected) +
                     " although it goes up to row " + std::to_string(last));
+    }
+
+    // The controller keeps its product list in place and counts the products it holds itself:
+    // the rows it has beyond the file's are written empty (no name, not preselected), or a
+    // restore would leave a product added since on the truck. Their density stays, so a file
+    // saved from the controller later still reads.
+    void EmptyProductsBeyondTheFile() {
+        if (table_ == nullptr || table_->Identifier() != id::kProductList || tableRows_.empty() ||
+            heldRows_ == kRowsUnknown)
+            return;
+        const int last = *tableRows_.rbegin();
+        for (int row = last + 1; row <= heldRows_; ++row) {
+            Element* number = head_.Find(id::kProductList, compartment_, 0, row);
+            Element* name = head_.Find(id::kProductList, compartment_, 1, row);
+            Element* chosen = head_.Find(id::kProductList, compartment_, 3, row);
+            if (number == nullptr || name == nullptr) continue;
+            const std::vector<std::uint8_t> blanks(static_cast<std::size_t>(name->Length()), ' ');
+            name->CopyRawBytes(blanks.data(), name->Length());
+            if (chosen != nullptr) SetFromText(*chosen, "NO");
+            Queue(*number);
+        }
+        // The controller goes on counting the emptied rows.
+        if (heldRows_ > last) StoreUnsigned(*table_, heldRows_);
     }
 
     bool RowLine(const LineFields& f) {

@@ -52,8 +52,10 @@ bool OmittedFor(std::uint8_t identifier, bool oldGeneration) {
 
 class Writer {
   public:
-    Writer(ElementHead& head, std::string_view versionText)
-        : head_(head), headerLine_(CalibrationHeaderLine(versionText)) {}
+    Writer(ElementHead& head, std::string_view versionText, bool onlyGivenCompartments)
+        : head_(head),
+          headerLine_(CalibrationHeaderLine(versionText)),
+          onlyGivenCompartments_(onlyGivenCompartments) {}
 
     std::string Build() {
         CollectSavedElements();
@@ -64,7 +66,9 @@ class Writer {
 
         const std::uint8_t last = std::min<std::uint8_t>(
             head_.FirstByte(id::kNumberOfCompartments, 0), static_cast<std::uint8_t>('9'));
-        for (std::uint8_t c = '1'; c <= last; ++c) WriteCompartment(c);
+        for (std::uint8_t c = '1'; c <= last; ++c) {
+            if (!onlyGivenCompartments_ || Given(c)) WriteCompartment(c);
+        }
 
         out_.WriteLineEnds(1);
         out_.WriteText(headerLine_);
@@ -87,6 +91,14 @@ class Writer {
                                  return a->OrderNumber() < b->OrderNumber();
                              });
         }
+    }
+
+    // Some value of the compartment was read or given.
+    bool Given(std::uint8_t c) const {
+        const auto& section = sections_[static_cast<std::size_t>(SectionOf(c))];
+        return std::any_of(section.begin(), section.end(), [c](const Element* e) {
+            return e->Compartment() == c && e->Received();
+        });
     }
 
     void WriteCompartment(std::uint8_t c) {
@@ -164,6 +176,7 @@ class Writer {
 
     ElementHead& head_;
     const std::string headerLine_;
+    const bool onlyGivenCompartments_;
     CalibrationOutput out_;
     std::array<std::vector<const Element*>, kSections> sections_;
 };
@@ -175,7 +188,11 @@ std::string CalibrationHeaderLine(std::string_view versionText) {
 }
 
 std::string BuildCalibrationText(ElementHead& head, std::string_view versionText) {
-    return Writer(head, versionText).Build();
+    return Writer(head, versionText, false).Build();
+}
+
+std::string BuildEditedCalibrationText(ElementHead& head, std::string_view versionText) {
+    return Writer(head, versionText, true).Build();
 }
 
 SaveOutcome SaveCalibrationFile(const std::filesystem::path& path, ElementHead& head,

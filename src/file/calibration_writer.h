@@ -15,6 +15,11 @@ namespace tvx {
 // caller refreshes whatever shows those choices. Callers hold the catalogue lock.
 std::string BuildCalibrationText(ElementHead& head, std::string_view versionText);
 
+// The same, for a file edited on its own: a compartment none of whose values was ever given (one
+// added by raising the number of compartments) gets no section. Its blanks are nobody's values,
+// and a load would write them over the controller's.
+std::string BuildEditedCalibrationText(ElementHead& head, std::string_view versionText);
+
 // Builds the file and saves it with its backup (see SaveFileWithBackup).
 SaveOutcome SaveCalibrationFile(const std::filesystem::path& path, ElementHead& head,
                                 std::string_view versionText);

@@ -1,6 +1,9 @@
 #include "file/comparison_report.h"
 
+#include <algorithm>
+
 #include "data/text_encoding.h"
+#include "data/value_codec.h"
 
 namespace tvx {
 
@@ -11,6 +14,28 @@ constexpr std::string_view kLineEnd = "\r\n";
 std::string PlaceText(std::uint8_t compartment) {
     return compartment == 0 ? std::string("system")
                             : "compartment " + std::string(1, static_cast<char>(compartment));
+}
+
+std::string DifferenceInWords(const CalibrationDifference& d, std::string_view page) {
+    const std::string rowName = "row " + std::to_string(d.row);
+    auto side = [&](const std::string& text) {
+        if (text.empty()) return std::string(d.row != 0 ? "no " + rowName : "no value");
+        std::string words;
+        std::size_t begin = 0;
+        while (begin <= text.size()) {
+            const std::size_t end = std::min(text.find('\t', begin), text.size());
+            if (!words.empty()) words += ", ";
+            words += Trim(text.substr(begin, end - begin));
+            begin = end + 1;
+        }
+        return Windows1252ToUtf8(words);
+    };
+    const std::string field = Windows1252ToUtf8(!d.label.empty() ? d.label : d.key);
+    std::string text = std::string(page) + ", " + field + ": the controller holds " +
+                       side(d.controllerText) + "; the file gives " + side(d.fileText);
+    if (!d.refusal.empty())
+        text += " (the controller keeps its own: " + Windows1252ToUtf8(d.refusal) + ")";
+    return text;
 }
 
 std::string ComparisonReport(std::string_view title,

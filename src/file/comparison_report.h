@@ -19,4 +19,10 @@ std::string ComparisonReport(std::string_view title,
 // "system" or "compartment 3".
 std::string PlaceText(std::uint8_t compartment);
 
+// One difference as a sentence a technician reads, UTF-8: the page (as the caller names it),
+// the field as the window labels it, then what the controller holds and what the file gives,
+// a table row's cells separated by commas ("K.O.R.T., Product List row 7: the controller holds
+// ADBLUE, 0.850, NO; the file gives no row 7").
+std::string DifferenceInWords(const CalibrationDifference& d, std::string_view page);
+
 }  // namespace tvx

@@ -1,9 +1,13 @@
 #include "link/data_manager_thread.h"
 
 #include <algorithm>
+#include <optional>
+#include <set>
 
 #include "data/activation.h"
 #include "data/catalogue_build.h"
+#include "data/catalogue_snapshot.h"
+#include "data/changed_records.h"
 #include "link/task_builders.h"
 #include "link/timing.h"
 
@@ -59,6 +63,11 @@ std::vector<std::uint32_t> DataManagerThread::PortsTried() const {
 ControllerIdentity DataManagerThread::Identity() const {
     std::lock_guard lock(textMutex_);
     return identity_;
+}
+
+DataManagerThread::LoadFigures DataManagerThread::LastLoadFigures() const {
+    std::lock_guard lock(textMutex_);
+    return loadFigures_;
 }
 
 std::string DataManagerThread::SoftwareVersionText() const {
@@ -139,11 +148,13 @@ bool DataManagerThread::Detect() {
 void DataManagerThread::BuildCatalogue() {
     {
         std::lock_guard lock(catalogueMutex_);
+        asRead_.reset();
         head_ = tvx::BuildCatalogue();
         dependencies_ = BuildDependencies(*head_);
     }
     currentCompartment_ = 0;
     compartments_ = '9';
+    valuesCurrent_ = false;
     state_ = TaskKind::kBetweenPasses;
     {
         std::lock_guard lock(textMutex_);
@@ -261,6 +272,7 @@ void DataManagerThread::RunTransferTask(TaskKind kind) {
             break;
         case TaskKind::kRead:
             ok = ReadList(*current_);
+            if (ok && CoversFullRead(*current_)) TakeValuesAsRead();
             break;
         default:
             break;
@@ -303,13 +315,89 @@ bool DataManagerThread::ReadWhatIsUnread() {
     return ok;
 }
 
+bool DataManagerThread::CoversFullRead(const ElementList& list) const {
+    std::set<std::pair<std::uint8_t, std::uint8_t>> asked;
+    for (const Element* e : list.Items()) {
+        if (e != nullptr) asked.emplace(e->Block(), e->Compartment());
+    }
+    std::lock_guard lock(catalogueMutex_);
+    const Task all = FullReadTask(*head_);
+    if (!all.elements) return true;
+    for (const Element* e : all.elements->Items()) {
+        if (e->Compartment() <= compartments_ && asked.count({e->Block(), e->Compartment()}) == 0)
+            return false;
+    }
+    return true;
+}
+
+void DataManagerThread::TakeValuesAsRead() {
+    std::lock_guard lock(catalogueMutex_);
+    asRead_.emplace(*head_);
+    valuesCurrent_ = true;
+}
+
+bool DataManagerThread::ReadUnlessCurrent() {
+    if (valuesCurrent_) return true;
+    ElementList all;
+    {
+        std::lock_guard lock(catalogueMutex_);
+        const Task full = FullReadTask(*head_);
+        if (full.elements) all = *full.elements;
+    }
+    Post(ProgressNote(ProgressKind::kBegin, static_cast<std::intptr_t>(all.Size())));
+    const bool ok = ReadList(all);
+    Post(ProgressNote(ProgressKind::kEnd));
+    if (!ok) {
+        Post(TransferFailedNote(TaskKind::kRead));
+        return false;
+    }
+    TakeValuesAsRead();
+    return true;
+}
+
+bool DataManagerThread::QueueLoadTasks(LoadPlan& plan) {
+    const bool changedOnly = plan.scope == LoadScope::kChangedOnly;
+    std::vector<Task> follow;
+    auto add = [&follow](TaskKind kind, ElementList& list) {
+        if (list.Empty()) return;
+        Task t(kind);
+        t.elements = std::make_unique<ElementList>(std::move(list));
+        follow.push_back(std::move(t));
+    };
+    // The whole file is read back by reading everything after each write; the changed records
+    // by reading back each record written, once, at the end.
+    const TaskKind write = changedOnly ? TaskKind::kWrite : TaskKind::kWriteAndReread;
+    std::set<std::pair<std::uint8_t, std::uint8_t>> tables;
+    for (const Element* e : plan.mainWrite.Items()) {
+        if (e->Row() != 0) tables.emplace(e->Identifier(), e->Compartment());
+    }
+    const LoadFigures figures{plan.scope, RecordsToWrite(plan), static_cast<int>(tables.size())};
+    add(TaskKind::kCommandList, plan.resets);
+    add(write, plan.mainWrite);
+    add(TaskKind::kCommandList, plan.sorts);
+    add(write, plan.warningLevels);
+    if (changedOnly && !plan.readBack.empty()) {
+        std::lock_guard lock(catalogueMutex_);
+        Task readBack = ReadBackTask(*head_, plan.readBack);
+        if (readBack.HasElements()) follow.push_back(std::move(readBack));
+    }
+    {
+        std::lock_guard lock(textMutex_);
+        loadFigures_ = figures;
+    }
+    return tasks_.AppendAll(std::move(follow));
+}
+
 void DataManagerThread::LoadFile() {
     Post(FileTaskNote());
     bool ok = false;
+    const LoadScope scope = loadScope_;
     // A file sets values record by record, and a record is written whole: what the file leaves
     // out of it, or gives a value the record refuses, goes out as the controller's own value,
-    // which must therefore be known before the file is read in.
-    if (loadFile_ && ReadWhatIsUnread()) {
+    // which must therefore be known before the file is read in. Writing only what differs needs
+    // every value as the controller holds it now.
+    const bool known = scope == LoadScope::kChangedOnly ? ReadUnlessCurrent() : ReadWhatIsUnread();
+    if (loadFile_ && known) {
         std::string path;
         {
             std::lock_guard lock(textMutex_);
@@ -319,21 +407,10 @@ void DataManagerThread::LoadFile() {
         {
             std::lock_guard lock(catalogueMutex_);
             plan = loadFile_(path, *head_, terminate_);
+            if (plan.ok && scope == LoadScope::kChangedOnly && asRead_)
+                KeepChangedRecords(plan, *head_, *asRead_);
         }
-        if (plan.ok) {
-            std::vector<Task> follow;
-            auto add = [&follow](TaskKind kind, ElementList& list) {
-                if (list.Empty()) return;
-                Task t(kind);
-                t.elements = std::make_unique<ElementList>(std::move(list));
-                follow.push_back(std::move(t));
-            };
-            add(TaskKind::kCommandList, plan.resets);
-            add(TaskKind::kWriteAndReread, plan.mainWrite);
-            add(TaskKind::kCommandList, plan.sorts);
-            add(TaskKind::kWriteAndReread, plan.warningLevels);
-            ok = tasks_.AppendAll(std::move(follow));
-        }
+        if (plan.ok) ok = QueueLoadTasks(plan);
     }
     CountTransferEnded();
     Post(FileLoadedNote(ok));

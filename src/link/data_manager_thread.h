@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "data/block_table.h"
+#include "data/catalogue_snapshot.h"
 #include "data/dependency_list.h"
 #include "data/element_head.h"
 #include "data/element_list.h"
@@ -107,6 +108,15 @@ class DataManagerThread {
     std::uint8_t CurrentCompartment() const { return currentCompartment_; }
     // Set before the load task is queued.
     void SetLoadFileName(std::string path);
+    // How much of the file the next load task writes; kWholeFile unless set.
+    void SetLoadScope(LoadScope scope) { loadScope_ = scope; }
+    // What the last load task queued, once its reader took the file (before MSG_FILE_LOADED).
+    struct LoadFigures {
+        LoadScope scope = LoadScope::kWholeFile;
+        int records = 0;  // block records to write (a table's rows each count)
+        int tables = 0;   // tables cleared (or, for the product list, rewritten) and sorted
+    };
+    LoadFigures LastLoadFigures() const;
     // While held the thread leaves the line alone: no link check, no task, no poll; the port
     // stays as it is and the queue waits. Released, the next link check finds the controller
     // again. The window holds it while the pages show a calibration file instead.
@@ -124,6 +134,12 @@ class DataManagerThread {
     ControllerIdentity Identity() const;
     bool ModeEntered() const { return modeEntered_; }
     std::uint8_t NumberOfCompartments() const { return compartments_; }
+    // Every value has been read since the controller was found, the link has not failed and
+    // nothing has been written since: the catalogue holds what the controller holds, and a load
+    // of the changed records needs no read first.
+    bool ValuesCurrent() const { return valuesCurrent_; }
+    // The pause after each exchange.
+    std::int64_t ExchangePauseMs() const { return exchangePauseMs_; }
     std::string SoftwareVersionText() const;
     // Bytes, frames, check-byte rejections, time-outs and retries since the thread started.
     const LinkCounters& Counters() const { return counters_; }
@@ -176,6 +192,14 @@ class DataManagerThread {
     void LoadFile();
     // Reads every block of the full read that has not been received; false when that failed.
     bool ReadWhatIsUnread();
+    // Reads everything when the catalogue may not hold what the controller holds.
+    bool ReadUnlessCurrent();
+    // Queues the tasks that carry out a plan read from a file.
+    bool QueueLoadTasks(LoadPlan& plan);
+    // Whether a read list asked for every record a full read asks for.
+    bool CoversFullRead(const ElementList& list) const;
+    // After a full read: the values are the controller's.
+    void TakeValuesAsRead();
     void CleanUp();
 
     // Link and communication mode.
@@ -246,7 +270,7 @@ class DataManagerThread {
     std::atomic<std::uint8_t> compartments_{'9'};
     std::atomic<std::uint32_t> portNumber_;
     std::atomic<std::uint32_t> adapterPort_;
-    mutable std::mutex textMutex_;  // the two texts below
+    mutable std::mutex textMutex_;  // the two texts below, and the load figures
     std::string loadFileName_;
     std::string softwareVersion_;
     bool linkFailed_ = false;
@@ -263,6 +287,12 @@ class DataManagerThread {
     const Element* unknownValue_ = nullptr;
     std::atomic<bool> ready_{false};
     std::atomic<bool> held_{false};
+    std::atomic<bool> valuesCurrent_{false};
+    // The settings as the last full read left them, while they are current: what a load of the
+    // changed records compares the file with, whatever the catalogue was given since.
+    std::optional<CatalogueSnapshot> asRead_;  // under catalogueMutex_
+    std::atomic<LoadScope> loadScope_{LoadScope::kWholeFile};
+    LoadFigures loadFigures_;  // under textMutex_
 
     std::thread thread_;  // last: starts once everything above exists
 };

@@ -122,6 +122,7 @@ bool DataManagerThread::LinkCheck(Check check, int budget) {
                     std::unique_lock lock(catalogueMutex_);
                     const std::string text = DisplayText(*probe);
                     if (text != SoftwareVersionText()) {
+                        valuesCurrent_ = false;
                         ActivateCatalogue(*head_);
                         lock.unlock();
                         {
@@ -160,6 +161,8 @@ void DataManagerThread::LinkFailed(OpenResult code) {
     Post(LinkStateNote(LinkState::kFailed, code));
     linkFailed_ = true;
     modeEntered_ = false;
+    // The controller found again may have restarted, or be another one on the same cable.
+    valuesCurrent_ = false;
 }
 
 bool DataManagerThread::StillInMode() {

@@ -6,10 +6,10 @@ namespace {
 bool Any(const Notification&) { return true; }
 }  // namespace
 
-std::optional<LoadState> LoadMonitor::Start(const std::string& path) {
+std::optional<LoadState> LoadMonitor::Start(const std::string& path, LoadScope scope) {
     while (notes_.WaitFor(Any, std::chrono::milliseconds(0))) {
     }
-    if (tracker_.Start(thread_, path) == LoadState::kRefused) return LoadState::kRefused;
+    if (tracker_.Start(thread_, path, scope) == LoadState::kRefused) return LoadState::kRefused;
     const auto deadline = std::chrono::steady_clock::now() + limits_.patience;
     while (std::chrono::steady_clock::now() < deadline) {
         const auto n = notes_.WaitFor(Any, limits_.poll);

@@ -39,7 +39,8 @@ class LoadMonitor {
     // Queues the load of the calibration file `path` and waits for the reader's verdict:
     // kRunning, kRefused or kLinkLost; nothing when the thread did not take the load within
     // the patience.
-    std::optional<LoadState> Start(const std::string& path);
+    std::optional<LoadState> Start(const std::string& path,
+                                   LoadScope scope = LoadScope::kWholeFile);
 
     // After kRunning: waits until every task queued so far has run, with the tasks those queue
     // in turn (the read-back after a write); the first failed task ends the wait at once.

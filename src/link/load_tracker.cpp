@@ -7,8 +7,9 @@ namespace tvx {
 LoadTracker::LoadTracker(ValuesTaken valuesTaken, std::int64_t linkDownMs)
     : valuesTaken_(std::move(valuesTaken)), linkDownMs_(linkDownMs) {}
 
-LoadState LoadTracker::Start(DataManagerThread& thread, const std::string& path) {
+LoadState LoadTracker::Start(DataManagerThread& thread, const std::string& path, LoadScope scope) {
     thread.SetLoadFileName(path);
+    thread.SetLoadScope(scope);
     std::vector<Task> load;
     load.emplace_back(TaskKind::kLoadFile);
     refusal_ = thread.Queue(std::move(load));

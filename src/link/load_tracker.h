@@ -4,6 +4,7 @@
 #include <functional>
 #include <string>
 
+#include "data/load_plan.h"
 #include "link/notifications.h"
 #include "link/task_list.h"
 
@@ -40,9 +41,10 @@ class LoadTracker {
     // may already be cleared, so a brief loss is worth waiting out.
     explicit LoadTracker(ValuesTaken valuesTaken, std::int64_t linkDownMs = 2 * 60 * 1000);
 
-    // Sets the file and queues its load task: kRefused when the queue had no room or no
-    // controller is connected (QueueRefusal says which).
-    LoadState Start(DataManagerThread& thread, const std::string& path);
+    // Sets the file and the scope of its load and queues its load task: kRefused when the
+    // queue had no room or no controller is connected (QueueRefusal says which).
+    LoadState Start(DataManagerThread& thread, const std::string& path,
+                    LoadScope scope = LoadScope::kWholeFile);
     // Why Start's task was not queued; kNone when it was.
     QueueRefusal Refusal() const { return refusal_.refusal; }
     std::string RefusalReason() const { return refusal_.Reason(); }

@@ -20,10 +20,6 @@ int RequestFrameLength(const Message& request) {
                                               : request.length + frame::kHeaderLength + 1;
 }
 
-std::int32_t WireMs(int bytes) {
-    return static_cast<std::int32_t>(bytes * timing::kWireMsPerByte + 0.999);
-}
-
 // Answers that come one frame per row or entry.
 bool IsMultiFrame(std::uint8_t block) { return IsArrayBlock(block) || block == block::kHistory; }
 
@@ -105,7 +101,7 @@ std::int32_t MessageHandler::AnswerWaitMs(std::uint8_t block, std::uint8_t comma
     for (std::size_t i = 0; i < std::min(latencyCount_, latencies_.size()); ++i)
         latency = std::max(latency, latencies_[i]);
     // Twice the longest latency seen: a controller's answer time varies with what it is doing.
-    return WireMs(requestBytes + answerBytes) +
+    return timing::WireMs(requestBytes + answerBytes) +
            std::max(timing::kAnswerLatencyFloorMs, 2 * latency) +
            static_cast<std::int32_t>(2 * timing::kReceivePollMs);
 }
@@ -262,8 +258,12 @@ void MessageHandler::NoteCompleted(const Message& request, const Message& answer
     if (request.attempts != 1 || IsMultiFrame(answer.Block()) || !request.repeatWhenSilent) return;
     const auto elapsed = static_cast<std::int32_t>(clock_.NowMs() - request.sentTime);
     const std::int32_t latency =
-        std::max(0, elapsed - WireMs(RequestFrameLength(request) + answer.length));
+        std::max(0, elapsed - timing::WireMs(RequestFrameLength(request) + answer.length));
     latencies_[latencyCount_++ % latencies_.size()] = latency;
+    const std::size_t learnt = std::min(latencyCount_, latencies_.size());
+    std::int64_t sum = 0;
+    for (std::size_t i = 0; i < learnt; ++i) sum += latencies_[i];
+    counters_.answerLatencyMs = static_cast<std::int32_t>(sum / static_cast<std::int64_t>(learnt));
 }
 
 void MessageHandler::SettleRepeats() {

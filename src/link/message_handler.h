@@ -40,6 +40,9 @@ struct LinkCounters {
     std::atomic<std::uint64_t> lateAnswers{0};
     // Frames that had arrived before a new exchange began: answers to nothing still waiting.
     std::atomic<std::uint64_t> staleFrames{0};
+    // The controller's usual answer time beyond the bytes' own: the mean of the last answers
+    // to a first attempt (0 until one came).
+    std::atomic<std::int32_t> answerLatencyMs{0};
 };
 
 // Turns requests into frames on the serial adapter, recognises answer frames in the received

@@ -43,6 +43,17 @@ Task IdentityReadTask(const ElementHead& head) {
     return t;
 }
 
+Task ReadBackTask(const ElementHead& head,
+                  const std::set<std::pair<std::uint8_t, std::uint8_t>>& records) {
+    Task t(TaskKind::kRead);
+    const Task all = FullReadTask(head);
+    if (!all.elements) return t;
+    for (Element* e : all.elements->Items()) {
+        if (records.count({e->Block(), e->Compartment()}) != 0) t.AddElement(e);
+    }
+    return t;
+}
+
 Task HistoryReadTask(const ElementHead& head) {
     Task t(TaskKind::kRead);
     if (Element* header = head.Find(id::kHistory, 0, 0, 0)) t.AddElement(header);

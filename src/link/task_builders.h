@@ -1,6 +1,8 @@
 #pragma once
 
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "data/element_head.h"
@@ -17,6 +19,11 @@ Task FullReadTask(const ElementHead& head);
 // Reads what names the controller: the vehicle identifier and the serial number of its first
 // compartment's sensor (the as-found copies and the vehicle record know it by them).
 Task IdentityReadTask(const ElementHead& head);
+
+// Reads the records named by (block, compartment), as a full read would and in its order, so
+// the number of compartments comes before any compartment's record.
+Task ReadBackTask(const ElementHead& head,
+                  const std::set<std::pair<std::uint8_t, std::uint8_t>>& records);
 
 // Reads the history log (its header brings every entry with it).
 Task HistoryReadTask(const ElementHead& head);

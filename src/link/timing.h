@@ -24,6 +24,10 @@ inline constexpr std::int32_t kLongRequestProbeMs = 1000;
 inline constexpr std::int32_t kTransferRepeats = 3;
 inline constexpr std::int32_t kAnswerLatencyFloorMs = 250;
 inline constexpr double kWireMsPerByte = 10.0 * 1000.0 / 9600.0;
+// What `bytes` take on the line, rounded up to the millisecond.
+inline std::int32_t WireMs(int bytes) {
+    return static_cast<std::int32_t>(bytes * kWireMsPerByte + 0.999);
+}
 
 // Entering or leaving communication mode is cheap and idempotent: short wait, repeated twice.
 inline constexpr std::int32_t kModeTimeoutMs = 2000;

@@ -87,6 +87,8 @@ bool DataManagerThread::ElementExchange(Element* element, std::uint8_t command,
                                         Patience patience) {
     if (element == nullptr) return false;
     probedCompartment_.reset();
+    // Whatever the answer, the controller may now hold something the catalogue does not.
+    if (command == frame::kSet) valuesCurrent_ = false;
     const std::int32_t timeout =
         patience == Patience::kLong
             ? timing::kTransferTimeoutMs

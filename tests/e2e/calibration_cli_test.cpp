@@ -114,6 +114,42 @@ TEST_F(CalibrationCliTest, OnANoisyLineTheChangedFileLoadsAndReadsBackEqual) {
     EXPECT_EQ(Contents(In("back.tvx")), changed);
 }
 
+// A two-compartment truck's file into a controller set up for one compartment, whose second
+// compartment reports no sensor. Before anything is written the comparison says what happens;
+// the load, whole or of the changed records, then ends with the controller holding the file.
+TEST_F(CalibrationCliTest, AFileWithMoreCompartmentsSaysSoAndLoads) {
+    const std::string twoLink = folder_.Path() + "/two";
+    {
+        // Its second compartment has a sensor of the newer generation.
+        SimProcess two(twoLink, {"--compartments", "2", "--no-pacing", "--seed", "5"});
+        ASSERT_TRUE(two.Ready());
+        ASSERT_EQ(Cli({"read", "--port", twoLink, "-o", In("two.tvx")}).exitCode, 0);
+    }
+    for (const bool changedOnly : {false, true}) {
+        SCOPED_TRACE(changedOnly ? "changed records" : "whole file");
+        StartSim({"--compartments", "1", "--no-pacing", "--seed", "5"});
+        const ProgramResult diff = Cli({"diff", "--port", link_, In("two.tvx")});
+        EXPECT_EQ(diff.exitCode, 1) << diff.err;
+        EXPECT_NE(diff.err.find("The file sets 2 compartments, the controller has 1: the number of "
+                                "compartments is written first, then the values of compartment "
+                                "2.\n"),
+                  std::string::npos)
+            << diff.err;
+        EXPECT_NE(diff.err.find("The controller reports no sensor on compartment 2: its values are "
+                                "written and checked for the file's sensor (serial number "),
+                  std::string::npos)
+            << diff.err;
+
+        std::vector<std::string> load = {"load", "--port", link_, "--no-backup", In("two.tvx")};
+        if (changedOnly) load.insert(load.begin() + 1, "--changed-only");
+        const ProgramResult loaded = Cli(load);
+        EXPECT_EQ(loaded.exitCode, 0) << loaded.err;
+        const ProgramResult after = Cli({"diff", "--port", link_, In("two.tvx")});
+        EXPECT_EQ(after.exitCode, 0) << after.out << after.err;
+        sim_.reset();
+    }
+}
+
 TEST_F(CalibrationCliTest, AValueTheControllerDidNotTakeFailsTheLoad) {
     StartSim({"--compartments", "1", "--no-pacing"});
     ASSERT_EQ(Cli({"read", "--port", link_, "-o", In("a.tvx")}).exitCode, 0);
@@ -121,7 +157,13 @@ TEST_F(CalibrationCliTest, AValueTheControllerDidNotTakeFailsTheLoad) {
     Write(In("low.tvx"), WithValue(Contents(In("a.tvx")), kCompartment1, "C/HEIGHT", "400"));
     const ProgramResult load = Cli({"load", "--port", link_, In("low.tvx")});
     EXPECT_EQ(load.exitCode, 4) << load.err;
-    EXPECT_NE(load.err.find("1\tC/HEIGHT [mm]\t"), std::string::npos) << load.err;
+    // In words: where, what, the controller's value and the file's.
+    EXPECT_NE(load.err.find("compartment 1, Compartment Height (mm): the controller holds "),
+              std::string::npos)
+        << load.err;
+    EXPECT_NE(load.err.find("; the file gives 400 (the controller keeps its own: "),
+              std::string::npos)
+        << load.err;
 }
 
 // Each host writes numbers with its regional decimal separator, or the one chosen for the run;

@@ -254,6 +254,35 @@ TEST(CheckGivenValue, SealingMarginsByTheirUnit) {
     EXPECT_EQ(SealingMarginText("1234"), "1234");
 }
 
+// Raising the number of compartments of an opened file gives it compartments nobody has values
+// for. Their blanks are not the file's values: saved, the file has no section for them, and a
+// comparison with a controller says that the controller keeps its own.
+TEST_F(CalibrationDocumentTest, ACompartmentAddedToAFileGetsNoValues) {
+    auto controller = test::ActivatedCatalogue("13.01.02");
+    test::FillAsRead(*controller);
+    SetFromText(*controller->Find(id::kNumberOfCompartments, 0), "2");
+    const auto document = Open(BuildCalibrationText(*controller, "1.00"));
+    ASSERT_TRUE(document);
+    ASSERT_EQ(SetDocumentValue(*document, 0, "No OF COMP", "3"), "");
+
+    const std::string text = document->Text();
+    EXPECT_NE(text.find("START OF DATA COMPARTMENT - 2"), std::string::npos);
+    EXPECT_EQ(text.find("START OF DATA COMPARTMENT - 3"), std::string::npos);
+    const std::vector<CalibrationDifference> changes = document->ChangesSinceOpened();
+    ASSERT_EQ(changes.size(), 1u);
+    EXPECT_EQ(changes[0].key, "No OF COMP");
+
+    const FileComparison comparison = CompareWithFile(*controller, text);
+    ASSERT_TRUE(comparison.ok) << comparison.error;
+    const std::vector<std::string> notes = {
+        "The file sets 3 compartments, the controller has 2: the number of compartments is "
+        "written first, then the values of compartment 3.",
+        "The file gives no values for compartment 3: the controller keeps its own."};
+    EXPECT_EQ(comparison.notes, notes);
+    ASSERT_EQ(comparison.differences.size(), 1u);
+    EXPECT_EQ(comparison.differences[0].key, "No OF COMP");
+}
+
 TEST(CompareFiles, ListsWhatEitherFileGivesOtherwise) {
     const std::string level = "LEVEL. DATA -->\tLEVEL[mm]\tVOLUME[L]";
     const std::string start = "-------- START OF DATA COMPARTMENT - 1 -----";

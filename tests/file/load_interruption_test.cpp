@@ -77,14 +77,14 @@ class InterruptedLoadTest : public test::SimLoadTest {
         Prepare();
     }
 
-    void Sweep(Cut kind, long positions, long stride, Tally& tally) {
+    void Sweep(Cut kind, long positions, long stride, Tally& tally, LoadScope scope) {
         for (long k = 1; k <= positions; k += stride) {
             SCOPED_TRACE((kind == Cut::kLine ? "line cut at request " : "power cut at request ") +
                          std::to_string(k));
             PrepareUncut();
             if (HasFatalFailure()) return;
             interruption_->Arm(k, kind);
-            const test::Told told = Load(path_, file_);
+            const test::Told told = Load(path_, file_, scope);
             ++tally.runs;
             if (told.done) {
                 ++tally.done;
@@ -103,18 +103,18 @@ class InterruptedLoadTest : public test::SimLoadTest {
 
     // An uninterrupted load first: it must be done, and it gives the number of requests a load
     // makes and the controller's memory after it. Then the load cut at every `stride`-th request.
-    void SweepEvery(long stride) {
+    void SweepEvery(long stride, LoadScope scope = LoadScope::kWholeFile) {
         PrepareUncut();
         const long before = controller_->Stats().requests;
-        const test::Told clean = Load(path_, file_);
+        const test::Told clean = Load(path_, file_, scope);
         ASSERT_TRUE(clean.done) << clean.why;
         const long positions = controller_->Stats().requests - before;
         loaded_ = test::SettingsOf(*controller_);
         ASSERT_NE(loaded_, original_);
 
         Tally line, power;
-        Sweep(Cut::kLine, positions, stride, line);
-        Sweep(Cut::kPower, positions, stride, power);
+        Sweep(Cut::kLine, positions, stride, line, scope);
+        Sweep(Cut::kPower, positions, stride, power, scope);
         Report("line cut", line);
         Report("power cut", power);
         EXPECT_EQ(line.doneButDifferent + power.doneButDifferent, 0);
@@ -140,6 +140,11 @@ class InterruptedLoadTest : public test::SimLoadTest {
 // tenth of a second of real time: the suite samples every fifth position (resets, writes, both
 // read-backs, sorts), a prime stride so that no one phase is favoured.
 TEST_F(InterruptedLoadTest, IsReportedDoneOnlyWhenTheControllerHoldsTheFile) { SweepEvery(5); }
+
+// A load of the changed records makes few requests: every position is tried.
+TEST_F(InterruptedLoadTest, AChangedRecordsLoadIsReportedDoneOnlyWhenTheControllerHoldsTheFile) {
+    SweepEvery(1, LoadScope::kChangedOnly);
+}
 
 // The same at every position; run on demand (--gtest_also_run_disabled_tests), some minutes.
 TEST_F(InterruptedLoadTest,

@@ -99,7 +99,7 @@ void SimLoadTest::Prepare() {
     ASSERT_EQ(read->message, MSG_TRANSFER_DONE);
 }
 
-Told SimLoadTest::Load(const std::string& path, const std::string& fileText) {
+Told SimLoadTest::Load(const std::string& path, const std::string& fileText, LoadScope scope) {
     LoadWaitLimits limits;
     limits.patience = kPatience;
     limits.poll = std::chrono::milliseconds(20);
@@ -111,7 +111,7 @@ Told SimLoadTest::Load(const std::string& path, const std::string& fileText) {
             return notTaken.empty();
         },
         limits);
-    const std::optional<LoadState> start = monitor.Start(path);
+    const std::optional<LoadState> start = monitor.Start(path, scope);
     if (!start) return {false, "timed out"};
     if (*start == LoadState::kRefused) return {false, "refused: " + readerError_};
     if (*start == LoadState::kLinkLost) return {false, "link lost before the load began"};

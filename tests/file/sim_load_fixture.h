@@ -46,7 +46,8 @@ class SimLoadTest : public SimLinkTest {
     void Prepare();
     // The load as the command line runs it: the file at `path`, whose text is `fileText`, is
     // queued, its tasks awaited, and the read-back compared with the file.
-    Told Load(const std::string& path, const std::string& fileText);
+    Told Load(const std::string& path, const std::string& fileText,
+              LoadScope scope = LoadScope::kWholeFile);
     // Writes `bytes` to a file of the test's own folder.
     std::string WriteFile(const std::string& name, const std::string& bytes);
 

@@ -13,6 +13,7 @@
 #include "arguments.h"
 #include "cli_record.h"
 #include "data/activation.h"
+#include "data/block_table.h"
 #include "data/element_ids.h"
 #include "data/text_encoding.h"
 #include "data/value_codec.h"
@@ -22,7 +23,9 @@
 #include "file/calibration_writer.h"
 #include "file/comparison_report.h"
 #include "file/file_save.h"
+#include "file/load_plans.h"
 #include "file/version_text.h"
+#include "link/load_estimate.h"
 #include "link/load_tasks.h"
 #include "records/chain_hash.h"
 #include "records/controller_changes.h"
@@ -39,7 +42,7 @@ const char kReadFileUsage[] =
     "  (*.tvx); an existing FILE is kept as FILE's name with the extension .BAK.\n";
 
 const char kLoadUsage[] =
-    "usage: tarnovexa-cli load --port P [--no-backup] [--force] FILE\n"
+    "usage: tarnovexa-cli load --port P [--no-backup] [--force] [--changed-only] FILE\n"
     "  Reads the controller, loads the calibration file FILE (*.tvx, or *.imp of the earlier\n"
     "  program) into it and reads it back: the tables the file names are cleared, every value\n"
     "  and row of the file is written, the tables are sorted and the warning levels written\n"
@@ -54,7 +57,10 @@ const char kLoadUsage[] =
     "  but could not be recorded.\n"
     "  When the file's warning levels of a compartment would break their order (L2 (MAX+) >=\n"
     "  L3 >= SFL >= L4 >= L5 >= L6 (MIN-)) or exceed the capacity of its level-volume table,\n"
-    "  each is named on stderr and nothing is loaded (exit 6); --force loads anyway.\n";
+    "  each is named on stderr and nothing is loaded (exit 6); --force loads anyway.\n"
+    "  --changed-only writes only the records whose values differ from the controller's (a\n"
+    "  table that differs is cleared, written whole and sorted), reads back every record\n"
+    "  written and then checks every value of the file as a whole load does.\n";
 
 const char kDiffUsage[] =
     "usage: tarnovexa-cli diff --port P [--output REPORT] FILE\n"
@@ -134,15 +140,28 @@ void PrintDifference(std::FILE* out, const CalibrationDifference& d) {
 
 struct LoadOutcome {
     std::string error;  // the reader's reason when it refused the file
-    int tables = 0;     // tables cleared and sorted
-    int records = 0;    // block records written
 };
+
+// "1 record", "3 records".
+std::string Count(int n, const char* one, const char* many) {
+    return std::to_string(n) + " " + (n == 1 ? one : many);
+}
 
 // Loads the file into the controller the session has read, and reads it back: kExitOk when it
 // holds every value of the file; kExitNotTaken with `notTaken` when it holds some otherwise.
-int LoadInto(LinkSession& session, const FileCommand& command, const LoadOutcome& outcome,
-             std::vector<CalibrationDifference>& notTaken) {
-    std::fprintf(stderr, "loading %s...\n", command.path.c_str());
+int LoadInto(LinkSession& session, const FileCommand& command, LoadScope scope,
+             const LoadOutcome& outcome, std::vector<CalibrationDifference>& notTaken) {
+    const std::int64_t estimateMs = session.Thread().WithCatalogue([&](ElementHead& h) {
+        const LoadPlans plans = PlanLoads(h, command.bytes);
+        if (!plans.ok) return std::int64_t{0};
+        TCommandList table;
+        FillBlockTable(table);
+        return EstimateLoadMs(
+            scope == LoadScope::kChangedOnly ? plans.changedOnly : plans.wholeFile, h, table,
+            LinkFiguresOf(session.Thread()));
+    });
+    std::fprintf(stderr, "loading %s (%s)...\n", command.path.c_str(),
+                 AboutText(estimateMs).c_str());
     // The tasks read everything back: what the controller now holds shows whether each value
     // was taken.
     LoadMonitor monitor(session.Thread(), session.Notes(), session.LinkClock(), [&] {
@@ -151,7 +170,7 @@ int LoadInto(LinkSession& session, const FileCommand& command, const LoadOutcome
         return notTaken.empty();
     });
     const std::optional<LoadState> start =
-        monitor.Start(std::filesystem::absolute(command.path).string());
+        monitor.Start(std::filesystem::absolute(command.path).string(), scope);
     if (!start) {
         std::fprintf(stderr, "tarnovexa-cli: the load did not start\n");
         return kExitLink;
@@ -166,8 +185,16 @@ int LoadInto(LinkSession& session, const FileCommand& command, const LoadOutcome
                                            : outcome.error.c_str());
         return kExitFile;
     }
-    std::fprintf(stderr, "writing %d records, %d tables cleared and sorted, then reading back\n",
-                 outcome.records, outcome.tables);
+    const DataManagerThread::LoadFigures figures = session.Thread().LastLoadFigures();
+    if (figures.scope == LoadScope::kChangedOnly) {
+        std::fprintf(stderr, "writing %s (%s cleared and sorted), then reading them back\n",
+                     Count(figures.records, "changed record", "changed records").c_str(),
+                     Count(figures.tables, "table", "tables").c_str());
+    } else {
+        std::fprintf(stderr, "writing %s, %s cleared and sorted, then reading back\n",
+                     Count(figures.records, "record", "records").c_str(),
+                     Count(figures.tables, "table", "tables").c_str());
+    }
     const std::optional<LoadState> end = monitor.AwaitTasks();
     if (!end) {
         std::fprintf(stderr, "tarnovexa-cli: the load did not complete in time\n");
@@ -186,10 +213,10 @@ int LoadInto(LinkSession& session, const FileCommand& command, const LoadOutcome
     }
     if (*end == LoadState::kNotTaken) {
         std::fprintf(stderr,
-                     "tarnovexa-cli: the controller holds %zu of the file's values "
-                     "otherwise (compartment, name, controller, file):\n",
+                     "tarnovexa-cli: the controller holds %zu of the file's values otherwise:\n",
                      notTaken.size());
-        for (const CalibrationDifference& d : notTaken) PrintDifference(stderr, d);
+        for (const CalibrationDifference& d : notTaken)
+            std::fprintf(stderr, "%s\n", DifferenceInWords(d, PlaceText(d.compartment)).c_str());
         return kExitNotTaken;
     }
     std::fprintf(stderr, "loaded %s\n", command.path.c_str());
@@ -258,6 +285,8 @@ int RunLoad(const Args& given) {
     const bool backup = !TakeFlag(args, "--no-backup");
     const bool recording = !TakeFlag(args, "--no-record");
     const bool force = TakeFlag(args, "--force");
+    const LoadScope scope =
+        TakeFlag(args, "--changed-only") ? LoadScope::kChangedOnly : LoadScope::kWholeFile;
     int rc = kExitOk;
     auto command = TakeFileCommand(args, kLoadUsage, rc);
     if (!command) return rc;
@@ -268,8 +297,6 @@ int RunLoad(const Args& given) {
         [outcome](const std::string& path, ElementHead& head, const std::atomic<bool>& terminate) {
             LoadPlan plan = ReadCalibrationFile(path, head, terminate);
             outcome->error = plan.error;
-            outcome->tables = static_cast<int>(plan.resets.Size());
-            outcome->records = static_cast<int>(plan.mainWrite.Size());
             return plan;
         });
     // Read first: a record the file leaves partly out is written with the controller's own
@@ -302,7 +329,7 @@ int RunLoad(const Args& given) {
         [&](ElementHead& h) { return CompareWithFile(h, command->bytes); });
 
     std::vector<CalibrationDifference> notTaken;
-    const int loaded = LoadInto(session, *command, *outcome, notTaken);
+    const int loaded = LoadInto(session, *command, scope, *outcome, notTaken);
     if (!recording) return loaded;
     const records::Outcome result = loaded == kExitOk         ? records::Outcome::kTaken
                                     : loaded == kExitNotTaken ? records::Outcome::kNotTaken
@@ -342,6 +369,7 @@ int RunDiff(const Args& given) {
         return kExitFile;
     }
     const std::vector<CalibrationDifference>& differences = comparison.differences;
+    for (const std::string& note : comparison.notes) std::fprintf(stderr, "%s\n", note.c_str());
     for (const CalibrationDifference& d : differences) PrintDifference(stdout, d);
     StopForWarningLevels(comparison.warningLevels, true, "");
     std::fprintf(stderr, "%zu difference%s\n", differences.size(),

@@ -25,7 +25,9 @@ const Command kCommands[] = {
      tvx::cli::RunDetect},
     {"read", "read --port P [-o FILE.tvx]    read everything; one value per line, or the file",
      tvx::cli::RunReadCalibration},
-    {"load", "load --port P [--no-backup] FILE.tvx  load a calibration file into the controller",
+    {"load",
+     "load --port P [--no-backup] [--changed-only] FILE.tvx  load a calibration file into the "
+     "controller",
      tvx::cli::RunLoad},
     {"diff",
      "diff --port P [--output REPORT] FILE.tvx  what a load of the file would change\n"
