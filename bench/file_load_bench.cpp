@@ -11,15 +11,13 @@
 #include <mutex>
 #include <string>
 
-#include "data/block_table.h"
 #include "data/element_ids.h"
 #include "data/value_codec.h"
+#include "edit/load_choices.h"
 #include "file/calibration_diff.h"
 #include "file/calibration_reader.h"
 #include "file/calibration_writer.h"
 #include "file/file_save.h"
-#include "file/load_plans.h"
-#include "link/load_estimate.h"
 #include "link/load_tasks.h"
 #include "link/task_builders.h"
 #include "pty_link.h"
@@ -89,14 +87,11 @@ Timed LoadAndVerify(bench::PtySession& session, const std::string& file, const s
                     LoadScope scope) {
     DataManagerThread& thread = session.Thread();
     Timed t;
-    t.estimateSeconds = thread.WithCatalogue([&](ElementHead& h) {
-        const LoadPlans plans = PlanLoads(h, bytes);
-        TCommandList table;
-        FillBlockTable(table);
-        return static_cast<double>(
-            EstimateLoadMs(scope == LoadScope::kChangedOnly ? plans.changedOnly : plans.wholeFile,
-                           h, table, LinkFiguresOf(thread)));
-    }) / 1000;
+    const LoadChoices choices = WeighLoads(thread, bytes);
+    t.estimateSeconds =
+        static_cast<double>(scope == LoadScope::kChangedOnly ? choices.changedOnly.ms
+                                                             : choices.wholeFile.ms) /
+        1000;
     LoadWaitLimits limits;
     limits.poll = std::chrono::milliseconds(20);
     LoadMonitor monitor(

@@ -2,6 +2,8 @@
 
 #include <functional>
 #include <map>
+#include <set>
+#include <utility>
 
 #include "data/element_ids.h"
 #include "data/sensor_generation.h"
@@ -121,6 +123,14 @@ int RecordsToWrite(const LoadPlan& plan) {
         }
     }
     return count;
+}
+
+int TablesToWrite(const LoadPlan& plan) {
+    std::set<std::pair<std::uint8_t, std::uint8_t>> tables;
+    for (const Element* e : plan.mainWrite.Items()) {
+        if (e->Row() != 0) tables.emplace(e->Identifier(), e->Compartment());
+    }
+    return static_cast<int>(tables.size());
 }
 
 }  // namespace tvx

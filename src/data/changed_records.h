@@ -18,5 +18,7 @@ void KeepChangedRecords(LoadPlan& plan, ElementHead& head, const CatalogueSnapsh
 
 // The block records a plan writes, each counted once (a table row is one).
 int RecordsToWrite(const LoadPlan& plan);
+// The tables a plan writes whole (cleared, every row, sorted), each counted once.
+int TablesToWrite(const LoadPlan& plan);
 
 }  // namespace tvx

@@ -367,11 +367,7 @@ bool DataManagerThread::QueueLoadTasks(LoadPlan& plan) {
     // The whole file is read back by reading everything after each write; the changed records
     // by reading back each record written, once, at the end.
     const TaskKind write = changedOnly ? TaskKind::kWrite : TaskKind::kWriteAndReread;
-    std::set<std::pair<std::uint8_t, std::uint8_t>> tables;
-    for (const Element* e : plan.mainWrite.Items()) {
-        if (e->Row() != 0) tables.emplace(e->Identifier(), e->Compartment());
-    }
-    const LoadFigures figures{plan.scope, RecordsToWrite(plan), static_cast<int>(tables.size())};
+    const LoadFigures figures{plan.scope, RecordsToWrite(plan), TablesToWrite(plan)};
     add(TaskKind::kCommandList, plan.resets);
     add(write, plan.mainWrite);
     add(TaskKind::kCommandList, plan.sorts);

@@ -82,6 +82,14 @@ void Settings::SetCompareBeforeLoad(bool show) {
     settings_->setValue("Safety/CompareBeforeLoad", show);
 }
 
+bool Settings::LoadChangedOnly() const {
+    return settings_->value("Safety/LoadChangedOnly", false).toBool();
+}
+
+void Settings::SetLoadChangedOnly(bool changedOnly) {
+    settings_->setValue("Safety/LoadChangedOnly", changedOnly);
+}
+
 QString Settings::Technician() const {
     return settings_->value("Report/Technician").toString().trimmed();
 }

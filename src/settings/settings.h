@@ -47,6 +47,10 @@ class Settings {
     // ("Safety"/"CompareBeforeLoad"): true unless the file says false.
     bool CompareBeforeLoad() const;
     void SetCompareBeforeLoad(bool show);
+    // Whether a load writes only the records that differ from the controller's rather than the
+    // whole file ("Safety"/"LoadChangedOnly"): the technician's last choice, false until made.
+    bool LoadChangedOnly() const;
+    void SetLoadChangedOnly(bool changedOnly);
 
     // The technician's name the service report carries ("Report"/"Technician"); empty until
     // it was given once.

@@ -2,9 +2,11 @@
 
 #include <QCheckBox>
 #include <QDialogButtonBox>
+#include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -53,6 +55,19 @@ CompareDialog::CompareDialog(const ComparisonRequest& request, QWidget* parent) 
 
     auto* buttons = new QDialogButtonBox(this);
     buttons->setObjectName(QStringLiteral("CompareButtons"));
+    if (request.beforeLoad && request.ways) {
+        auto* ways = new QGroupBox(QStringLiteral("How to load"), this);
+        ways->setObjectName(QStringLiteral("LoadWaysGroup"));
+        auto* waysLayout = new QVBoxLayout(ways);
+        changedOnly_ = new QRadioButton(request.ways->changedOnly, ways);
+        changedOnly_->setObjectName(QStringLiteral("ChangedOnlyRadio"));
+        auto* wholeFile = new QRadioButton(request.ways->wholeFile, ways);
+        wholeFile->setObjectName(QStringLiteral("WholeFileRadio"));
+        waysLayout->addWidget(changedOnly_);
+        waysLayout->addWidget(wholeFile);
+        (request.ways->changedOnlyFirst ? changedOnly_ : wholeFile)->setChecked(true);
+        layout->addWidget(ways);
+    }
     if (request.beforeLoad) {
         stopShowing_ = new QCheckBox(
             QStringLiteral("&Do not show what a file would change before loading it"), this);
@@ -87,7 +102,8 @@ CompareDialog::CompareDialog(const ComparisonRequest& request, QWidget* parent) 
 }
 
 ComparisonAnswer CompareDialog::Answer() const {
-    return {choice_, stopShowing_ != nullptr && stopShowing_->isChecked()};
+    return {choice_, stopShowing_ != nullptr && stopShowing_->isChecked(),
+            changedOnly_ != nullptr && changedOnly_->isChecked()};
 }
 
 }  // namespace tvx::ui

@@ -5,13 +5,14 @@
 #include "ui/dialogs.h"
 
 class QCheckBox;
+class QRadioButton;
 
 namespace tvx::ui {
 
 // What a load of a file would change in the controller (or how the controller differs from a
 // file): page, field, the controller's value and the file's, one row each. Before a load it
-// offers "Load" and "Cancel" and a check box to stop showing it; a plain comparison offers
-// "Save report..." and "Close".
+// offers the two ways of loading with their estimated durations, "Load" and "Cancel" and a check
+// box to stop showing it; a plain comparison offers "Save report..." and "Close".
 class CompareDialog final : public QDialog {
     Q_OBJECT
 
@@ -23,6 +24,7 @@ class CompareDialog final : public QDialog {
   private:
     ComparisonAnswer::Choice choice_ = ComparisonAnswer::Choice::kCancel;
     QCheckBox* stopShowing_ = nullptr;
+    QRadioButton* changedOnly_ = nullptr;
 };
 
 }  // namespace tvx::ui

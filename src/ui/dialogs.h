@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <optional>
 #include <vector>
 
 class QWidget;
@@ -26,6 +27,12 @@ struct ComparisonRow {
     QString controller;
     QString file;
 };
+// The two ways of loading a file, each with its estimated duration.
+struct LoadWays {
+    QString changedOnly;            // "Write the 3 changed records (about 4 s)"
+    QString wholeFile;              // "Write the whole file (about 2 min)"
+    bool changedOnlyFirst = false;  // the way chosen when the dialog opens
+};
 struct ComparisonRequest {
     QString caption;
     QString intro;  // what is compared with what, and what the list means
@@ -33,11 +40,15 @@ struct ComparisonRequest {
     // Before a load: "Load" and "Cancel" and the check box that stops the comparison before
     // loads. Otherwise "Save report..." and "Close".
     bool beforeLoad = true;
+    std::optional<LoadWays> ways;  // before a load: how to load
 };
 struct ComparisonAnswer {
     enum class Choice { kLoad, kCancel, kSaveReport };
+    ComparisonAnswer(Choice c = Choice::kCancel, bool stop = false, bool changed = false)
+        : choice(c), stopShowing(stop), changedOnly(changed) {}
     Choice choice = Choice::kCancel;
     bool stopShowing = false;  // the check box, before a load
+    bool changedOnly = false;  // before a load: only the changed records chosen
 };
 
 // The message boxes, questions and file dialogs of the window, behind one interface so that

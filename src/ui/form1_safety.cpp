@@ -9,11 +9,13 @@
 #include <string_view>
 
 #include "data/element_ids.h"
+#include "edit/load_choices.h"
 #include "file/calibration_diff.h"
 #include "file/calibration_reader.h"
 #include "file/comparison_report.h"
 #include "file/file_save.h"
 #include "file/version_text.h"
+#include "link/load_estimate.h"
 #include "settings/backup_time.h"
 #include "settings/settings.h"
 #include "ui/binding/binding_tables.h"
@@ -70,6 +72,22 @@ std::vector<ComparisonRow> RowsOf(const std::vector<CalibrationDifference>& diff
             {PageOf(d), FromWire(d.label.empty() ? d.key : d.label), side(d.controllerText), file});
     }
     return rows;
+}
+
+// The two ways of loading as the compare dialog offers them, the last one chosen first.
+LoadWays WaysOf(const LoadChoices& choices, bool changedOnlyFirst) {
+    auto about = [](const LoadChoice& c) { return QString::fromStdString(AboutText(c.ms)); };
+    const LoadChoice& changed = choices.changedOnly;
+    const QString changedOnly =
+        changed.records == 0
+            ? QStringLiteral("Write nothing, only check the values (%1)").arg(about(changed))
+        : changed.records == 1
+            ? QStringLiteral("Write the 1 changed record (%1)").arg(about(changed))
+            : QStringLiteral("Write the %1 changed records (%2)")
+                  .arg(changed.records)
+                  .arg(about(changed));
+    return {changedOnly, QStringLiteral("Write the whole file (%1)").arg(about(choices.wholeFile)),
+            changedOnlyFirst};
 }
 
 }  // namespace
@@ -151,9 +169,11 @@ void TForm1::LoadFile(const QString& path, std::string bytes) {
                          "written until you choose Load.")
                          .arg(name, n == 1 ? QStringLiteral("this value")
                                            : QStringLiteral("these %1 values").arg(n));
-        const ComparisonAnswer answer =
-            dialogs_.ShowComparison(this, {QStringLiteral("Load file to Sondrelix"), intro,
-                                           RowsOf(comparison.differences), true});
+        const LoadChoices choices = WeighLoads(*thread_, bytes);
+        ComparisonRequest request{QStringLiteral("Load file to Sondrelix"), intro,
+                                  RowsOf(comparison.differences), true, std::nullopt};
+        if (choices.ok) request.ways = WaysOf(choices, settings_.LoadChangedOnly());
+        const ComparisonAnswer answer = dialogs_.ShowComparison(this, request);
         if (answer.stopShowing) {
             settings_.SetCompareBeforeLoad(false);
             settings_.Sync();
@@ -162,7 +182,15 @@ void TForm1::LoadFile(const QString& path, std::string bytes) {
             SetActivity(QStringLiteral(" Load cancelled: nothing written "));
             return;
         }
+        // The way chosen is the way of the next load too, also of one loaded without this
+        // dialog.
+        if (request.ways) {
+            settings_.SetLoadChangedOnly(answer.changedOnly);
+            settings_.Sync();
+        }
     }
+    const LoadScope scope =
+        settings_.LoadChangedOnly() ? LoadScope::kChangedOnly : LoadScope::kWholeFile;
     if (!GuardWrite()) return;
     ClearForm();
     SetActivity(
@@ -171,7 +199,7 @@ void TForm1::LoadFile(const QString& path, std::string bytes) {
             : QStringLiteral(" Loading %1 (as-found copy saved to %2) ").arg(name, savedCopy_));
     if (const auto told =
             load_->Begin(*thread_, clock_, std::filesystem::path(path.toStdWString()).string(),
-                         std::move(bytes))) {
+                         std::move(bytes), scope)) {
         LoadEnded(*told);
         return;
     }
@@ -209,8 +237,9 @@ void TForm1::CompareClick() {
                : QStringLiteral("The controller differs from %1 in %2.")
                      .arg(name, n == 1 ? QStringLiteral("this value")
                                        : QStringLiteral("these %1 values").arg(n));
-    const ComparisonAnswer answer = dialogs_.ShowComparison(
-        this, {QStringLiteral("Compare with file"), intro, RowsOf(comparison.differences), false});
+    const ComparisonAnswer answer =
+        dialogs_.ShowComparison(this, {QStringLiteral("Compare with file"), intro,
+                                       RowsOf(comparison.differences), false, std::nullopt});
     if (answer.choice != ComparisonAnswer::Choice::kSaveReport) return;
     const QString reportPath = dialogs_.SaveFileName(this, kReportDialog);
     if (reportPath.isEmpty()) return;

@@ -69,13 +69,13 @@ LoadFileHook LoadFollowUp::Hook() {
 
 std::optional<LoadFollowUp::Told> LoadFollowUp::Begin(DataManagerThread& thread,
                                                       const Clock& linkClock, std::string path,
-                                                      std::string bytes) {
+                                                      std::string bytes, LoadScope scope) {
     {
         std::lock_guard lock(shared_->mutex);
         shared_->error.clear();
     }
     run_ = std::make_unique<Run>(thread, linkClock, std::move(path), std::move(bytes));
-    return Verdict(run_->tracker.Start(thread, run_->path));
+    return Verdict(run_->tracker.Start(thread, run_->path, scope));
 }
 
 std::optional<LoadFollowUp::Told> LoadFollowUp::Take(const Notification& n) {

@@ -39,10 +39,10 @@ class LoadFollowUp {
     LoadFileHook Hook();
 
     bool Active() const { return run_ != nullptr; }
-    // Starts a load of the file at `path` whose bytes are `bytes`; the verdict at once when the
-    // thread's queue had no room.
+    // Starts a load of the file at `path` whose bytes are `bytes`, of the whole file or of the
+    // records that differ only; the verdict at once when the thread's queue had no room.
     std::optional<Told> Begin(DataManagerThread& thread, const Clock& linkClock, std::string path,
-                              std::string bytes);
+                              std::string bytes, LoadScope scope = LoadScope::kWholeFile);
     // One notification of the worker thread, in the order posted; the verdict once the load
     // has ended.
     std::optional<Told> Take(const Notification& n);

@@ -5,17 +5,21 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QRegularExpression>
 #include <QTest>
 
 #include "data/element_ids.h"
 #include "file/as_found_store.h"
+#include "request_log.h"
 #include "support/calibration_text.h"
+#include "ui/compare_dialog.h"
 #include "window_fixture.h"
 
 namespace tvx {
 namespace {
 
+using test::RequestLog;
 using test::WindowTest;
 using test::WithLastField;
 using Choice = ui::ComparisonAnswer::Choice;
@@ -32,6 +36,15 @@ void WriteBytes(const QString& path, const std::string& bytes) {
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write(bytes.data(), static_cast<qint64>(bytes.size()));
+}
+
+bool Matches(const QString& text, const char* pattern) {
+    return QRegularExpression(QString::fromLatin1(pattern)).match(text).hasMatch();
+}
+
+long SetsIn(const std::vector<RequestLog::Seen>& requests) {
+    return std::count_if(requests.begin(), requests.end(),
+                         [](const RequestLog::Seen& r) { return r.command == frame::kSet; });
 }
 
 // Every setting and table cell the controller holds, as text (its clock and readings move on).
@@ -196,8 +209,9 @@ TEST_F(WindowSafetyTest, RestoreGivesTheControllerBackItsEarlierValues) {
     Load(changed, true);
     ASSERT_NE(Snapshot(*controller_), before);
 
+    // Only what differs is written back: the company, the height and the level table whole.
     dialogs_.ChooseRow(0);
-    dialogs_.AnswerComparison({Choice::kLoad, false});
+    dialogs_.AnswerComparison({Choice::kLoad, false, true});
     dialogs_.ClearMessages();
     Action("Restore")->trigger();
     ASSERT_TRUE(WaitUntil([this] { return !dialogs_.Messages().empty(); }));
@@ -210,6 +224,9 @@ TEST_F(WindowSafetyTest, RestoreGivesTheControllerBackItsEarlierValues) {
     const ui::ComparisonRequest& shown = dialogs_.Comparisons().back();
     ASSERT_GE(shown.rows.size(), 3u);
     EXPECT_EQ(shown.rows[0].controller, "CHANGED FUELS");
+    ASSERT_TRUE(shown.ways);
+    EXPECT_TRUE(Matches(shown.ways->changedOnly, "^Write the \\d+ changed records \\(about "))
+        << shown.ways->changedOnly.toStdString();
     EXPECT_EQ(Snapshot(*controller_), before);
     EXPECT_TRUE(dialogs_.Unexpected().isEmpty()) << dialogs_.Unexpected().join('\n').toStdString();
 }
@@ -264,6 +281,88 @@ TEST_F(WindowSafetyTest, TheCheckBoxStopsTheComparisonForGood) {
     Load(asRead_, true);
     EXPECT_EQ(dialogs_.Comparisons().size(), 1u);
     EXPECT_EQ(Company(), before);
+}
+
+// Both ways of loading are offered with their durations, the whole file first until the
+// technician chooses otherwise; the choice is kept in the settings file for the next load, and
+// the changed records are all that is written.
+TEST_F(WindowSafetyTest, TheLoadOffersTheChangedRecordsOrTheWholeFileAndKeepsTheChoice) {
+    StartRead();
+    auto log = std::make_unique<RequestLog>();
+    RequestLog& requests = *log;
+    controller_->AddFaultMode(std::move(log));
+
+    std::size_t from = requests.Size();
+    dialogs_.AnswerComparison({Choice::kLoad, false, true});
+    Load(Changed(), true);
+    EXPECT_EQ(dialogs_.Messages().back().caption, "Information") << ShownMessages();
+    EXPECT_EQ(Company(), "CHANGED FUELS");
+    ASSERT_EQ(dialogs_.Comparisons().size(), 1u);
+    const std::optional<ui::LoadWays> first = dialogs_.Comparisons().front().ways;
+    ASSERT_TRUE(first);
+    EXPECT_FALSE(first->changedOnlyFirst);
+    // The company's record and compartment 1's record hold the two values.
+    EXPECT_TRUE(Matches(first->changedOnly, "^Write the 2 changed records \\(about \\d+ s\\)$"))
+        << first->changedOnly.toStdString();
+    EXPECT_TRUE(Matches(first->wholeFile, "^Write the whole file \\(about \\d+ (s|min)\\)$"))
+        << first->wholeFile.toStdString();
+    EXPECT_EQ(SetsIn(requests.Since(from)), 2);
+    EXPECT_TRUE(Settings(SettingsFile()).LoadChangedOnly());
+
+    // The next load offers the changed records first; the whole file chosen writes every record.
+    from = requests.Size();
+    dialogs_.AnswerComparison({Choice::kLoad, false, false});
+    Load(asRead_, true);
+    ASSERT_EQ(dialogs_.Comparisons().size(), 2u);
+    ASSERT_TRUE(dialogs_.Comparisons().back().ways);
+    EXPECT_TRUE(dialogs_.Comparisons().back().ways->changedOnlyFirst);
+    EXPECT_TRUE(Matches(dialogs_.Comparisons().back().ways->changedOnly,
+                        "^Write the 2 changed records \\(about \\d+ s\\)$"));
+    EXPECT_GT(SetsIn(requests.Since(from)), 10);
+    EXPECT_FALSE(Settings(SettingsFile()).LoadChangedOnly());
+
+    // Without the comparison, a load goes the way last chosen.
+    settings_->SetCompareBeforeLoad(false);
+    settings_->SetLoadChangedOnly(true);
+    from = requests.Size();
+    Load(Changed(), true);
+    EXPECT_EQ(dialogs_.Comparisons().size(), 2u);
+    EXPECT_EQ(Company(), "CHANGED FUELS");
+    EXPECT_EQ(SetsIn(requests.Since(from)), 2);
+    EXPECT_TRUE(dialogs_.Unexpected().isEmpty()) << dialogs_.Unexpected().join('\n').toStdString();
+}
+
+TEST(CompareDialogTest, OffersBothWaysBeforeALoadAndAnswersTheOneChosen) {
+    ui::ComparisonRequest request{
+        QStringLiteral("Load file to Sondrelix"),
+        QStringLiteral("intro"),
+        {},
+        true,
+        ui::LoadWays{QStringLiteral("Write the 3 changed records (about 4 s)"),
+                     QStringLiteral("Write the whole file (about 2 min)"), false}};
+    ui::CompareDialog dialog(request);
+    auto* changed = dialog.findChild<QRadioButton*>(QStringLiteral("ChangedOnlyRadio"));
+    auto* whole = dialog.findChild<QRadioButton*>(QStringLiteral("WholeFileRadio"));
+    ASSERT_NE(changed, nullptr);
+    ASSERT_NE(whole, nullptr);
+    EXPECT_EQ(changed->text(), "Write the 3 changed records (about 4 s)");
+    EXPECT_EQ(whole->text(), "Write the whole file (about 2 min)");
+    EXPECT_TRUE(whole->isChecked());
+    changed->click();
+    dialog.findChild<QPushButton*>(QStringLiteral("LoadButton"))->click();
+    EXPECT_EQ(dialog.Answer().choice, Choice::kLoad);
+    EXPECT_TRUE(dialog.Answer().changedOnly);
+
+    // Cancel stays what Enter does, whichever way is chosen.
+    request.ways->changedOnlyFirst = true;
+    ui::CompareDialog again(request);
+    EXPECT_TRUE(again.findChild<QRadioButton*>(QStringLiteral("ChangedOnlyRadio"))->isChecked());
+    EXPECT_TRUE(again.findChild<QPushButton*>(QStringLiteral("CancelButton"))->isDefault());
+
+    // A plain comparison offers no way of loading.
+    request.beforeLoad = false;
+    ui::CompareDialog plain(request);
+    EXPECT_EQ(plain.findChild<QRadioButton*>(), nullptr);
 }
 
 }  // namespace

@@ -13,17 +13,16 @@
 #include "arguments.h"
 #include "cli_record.h"
 #include "data/activation.h"
-#include "data/block_table.h"
 #include "data/element_ids.h"
 #include "data/text_encoding.h"
 #include "data/value_codec.h"
+#include "edit/load_choices.h"
 #include "file/as_found_store.h"
 #include "file/calibration_diff.h"
 #include "file/calibration_reader.h"
 #include "file/calibration_writer.h"
 #include "file/comparison_report.h"
 #include "file/file_save.h"
-#include "file/load_plans.h"
 #include "file/version_text.h"
 #include "link/load_estimate.h"
 #include "link/load_tasks.h"
@@ -151,15 +150,9 @@ std::string Count(int n, const char* one, const char* many) {
 // holds every value of the file; kExitNotTaken with `notTaken` when it holds some otherwise.
 int LoadInto(LinkSession& session, const FileCommand& command, LoadScope scope,
              const LoadOutcome& outcome, std::vector<CalibrationDifference>& notTaken) {
-    const std::int64_t estimateMs = session.Thread().WithCatalogue([&](ElementHead& h) {
-        const LoadPlans plans = PlanLoads(h, command.bytes);
-        if (!plans.ok) return std::int64_t{0};
-        TCommandList table;
-        FillBlockTable(table);
-        return EstimateLoadMs(
-            scope == LoadScope::kChangedOnly ? plans.changedOnly : plans.wholeFile, h, table,
-            LinkFiguresOf(session.Thread()));
-    });
+    const LoadChoices choices = WeighLoads(session.Thread(), command.bytes);
+    const std::int64_t estimateMs =
+        scope == LoadScope::kChangedOnly ? choices.changedOnly.ms : choices.wholeFile.ms;
     std::fprintf(stderr, "loading %s (%s)...\n", command.path.c_str(),
                  AboutText(estimateMs).c_str());
     // The tasks read everything back: what the controller now holds shows whether each value
