@@ -185,6 +185,10 @@ void DataManagerThread::MainLoop() {
                                  [this] { return !tasks_.Empty() || terminate_; });
         }
         RunState();
+        // A write that never got to run (its list was empty, the thread was asked to stop)
+        // took nothing.
+        if (receipt_) receipt_->End(false);
+        receipt_.reset();
         state_ = TaskKind::kBetweenPasses;
         CountTransferEnded();
         if (took) ++tasksEnded_;
@@ -216,6 +220,7 @@ bool DataManagerThread::TakeTask() {
         return false;
     }
     transferOpen_ = TaskList::IsTransfer(t->kind);
+    receipt_ = std::move(t->receipt);
     switch (t->kind) {
         case TaskKind::kPollList:
             state_ = TaskKind::kPollList;
@@ -281,6 +286,9 @@ void DataManagerThread::RunTransferTask(TaskKind kind) {
     const Element* unknown = !ok && (kind == TaskKind::kWrite || kind == TaskKind::kWriteAndReread)
                                  ? unknownValue_
                                  : nullptr;
+    // Before the outcome is posted: whoever takes it reads the receipt.
+    if (receipt_) receipt_->End(ok);
+    receipt_.reset();
     CountTransferEnded();
     if (kind == TaskKind::kWrite || kind == TaskKind::kRead) {
         if (ok) {

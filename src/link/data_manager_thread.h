@@ -24,6 +24,7 @@
 #include "link/serial_backend.h"
 #include "link/task_list.h"
 #include "link/timing.h"
+#include "link/write_receipt.h"
 
 namespace tvx {
 
@@ -261,6 +262,8 @@ class DataManagerThread {
     DependancyList dependencies_;
     TaskList tasks_;
     std::unique_ptr<ElementList> current_;
+    // The receipt of the write being run, told of every record the controller acknowledges.
+    std::shared_ptr<WriteReceipt> receipt_;
     std::unique_ptr<ElementList> pollList_;
     std::unique_ptr<ElementList> closedModePollList_;
     std::atomic<bool> modeEntered_{false};

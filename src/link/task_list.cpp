@@ -1,5 +1,7 @@
 #include "link/task_list.h"
 
+#include "link/write_receipt.h"
+
 namespace tvx {
 
 bool ChangesController(TaskKind kind) {
@@ -59,7 +61,10 @@ TaskList::Dropped TaskList::Clear() {
     std::lock_guard lock(mutex_);
     Dropped dropped;
     dropped.tasks = tasks_.size();
-    for (const Task& t : tasks_) dropped.transfers += IsTransfer(t.kind) ? 1 : 0;
+    for (const Task& t : tasks_) {
+        dropped.transfers += IsTransfer(t.kind) ? 1 : 0;
+        if (t.receipt) t.receipt->End(false);
+    }
     tasks_.clear();
     size_ = 0;
     return dropped;

@@ -15,10 +15,14 @@
 
 namespace tvx {
 
+class WriteReceipt;
+
 // One task: its kind and the elements it works on (none: it runs on the thread's current list).
 struct Task {
     TaskKind kind = TaskKind::kIdle;
     std::unique_ptr<ElementList> elements;
+    // A write's record of what the controller took; none unless the one who queued it asked.
+    std::shared_ptr<WriteReceipt> receipt;
 
     explicit Task(TaskKind k) : kind(k) {}
     void AddElement(Element* element);
@@ -53,7 +57,8 @@ class TaskList {
     // Appends all or, when they do not all fit, none, in one step (the tasks belong together).
     bool AppendAll(std::vector<Task> tasks);
     std::optional<Task> Take();
-    // Drops every task still waiting; returns how many there were.
+    // Drops every task still waiting (a write's receipt ends with nothing taken); returns how
+    // many there were.
     struct Dropped {
         std::size_t tasks = 0;
         std::size_t transfers = 0;

@@ -279,6 +279,7 @@ bool DataManagerThread::WriteList(const ElementList& list) {
             if (written) {
                 std::lock_guard lock(catalogueMutex_);
                 for (Element* sameBlock : head_->InBlock(e->Block())) sameBlock->SetHeld(false);
+                if (receipt_) receipt_->Acknowledge(*e);
             } else {
                 allWritten = false;
             }

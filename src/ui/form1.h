@@ -20,6 +20,7 @@
 #include "ui/arrays/array_tasks.h"
 #include "ui/arrays/unconfirmed_writes.h"
 #include "ui/binding/field_edits.h"
+#include "ui/editing/unconfirmed_values.h"
 #include "ui/load_follow_up.h"
 #include "ui/open_file.h"
 #include "ui/pages/layout_table.h"
@@ -247,10 +248,12 @@ class TForm1 : public QMainWindow {
     // Field editing (form1_editing.cpp, form1_apply.cpp).
     void ConnectEditing();
     std::vector<FieldState> PageFields() const;
-    // Red on every field that differs from its element, after its write failed.
+    // Red on every field that differs from its element, and on no other, after a write failed:
+    // what the controller took is no change any more.
     void MarkUnwrittenFields();
-    // A write or read ended: the values set for writes still under way are confirmed when no
-    // task waits any more; a failed write puts them back, so the page shows them as changes.
+    // A write or read ended: the values of the writes that ended well are confirmed; a failed
+    // write puts back those of the records the controller did not take, so the page shows them
+    // as changes.
     void ConfirmWrites();
     void PutBackUnwritten();
     // After a change of the number of compartments the pages stay hidden until the full read
@@ -349,8 +352,8 @@ class TForm1 : public QMainWindow {
     QTimer* timer3_ = nullptr;
 
     std::function<QDateTime()> hostClock_;
-    // Values set into elements for writes not yet confirmed, as they were before.
-    std::vector<ElementValue> unconfirmed_;
+    // Values set into elements for writes not yet ended, as they were before.
+    UnconfirmedValues unconfirmed_;
     int rereadOutcomes_ = 0;  // outcomes still to come of a write and its full read
     bool checkingExit_ = false;
     QAction* curvesAction_ = nullptr;

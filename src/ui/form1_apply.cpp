@@ -51,6 +51,9 @@ bool TForm1::ApplyPageChanges(bool askFirst) {
     }
     if (write.tasks.empty()) return false;
     const bool reread = write.compartmentsChanged;
+    std::vector<std::shared_ptr<const WriteReceipt>> receipts;
+    for (Task& task : write.tasks)
+        if (auto receipt = TrackWrite(task)) receipts.push_back(std::move(receipt));
     if (!QueueWrites(std::move(write.tasks))) {
         WithValues([&](ElementHead&) {
             for (const ElementValue& v : write.before) Restore(v);
@@ -60,7 +63,7 @@ bool TForm1::ApplyPageChanges(bool askFirst) {
                                               "apply them again in a moment."));
         return true;
     }
-    unconfirmed_.insert(unconfirmed_.end(), write.before.begin(), write.before.end());
+    unconfirmed_.Started(std::move(write.before), std::move(receipts));
     if (reread) {
         // The tabs and every page follow the new number of compartments once all is read.
         SetPagesShown(false);
@@ -70,16 +73,17 @@ bool TForm1::ApplyPageChanges(bool askFirst) {
 }
 
 void TForm1::ConfirmWrites() {
-    if (thread_ && thread_->TransfersEnded()) unconfirmed_.clear();
+    if (!HaveValues() || unconfirmed_.Empty()) return;
+    // A write that failed is left for its own failure notice, which follows in order.
+    WithValues([this](ElementHead&) {
+        return unconfirmed_.Settled(UnconfirmedValues::Settle::kSucceeded);
+    });
 }
 
 void TForm1::PutBackUnwritten() {
-    if (!thread_ || !thread_->Ready() || unconfirmed_.empty()) return;
-    // Latest first, so a value set twice ends as it was before the first set.
-    thread_->WithCatalogue([this](ElementHead&) {
-        for (auto it = unconfirmed_.rbegin(); it != unconfirmed_.rend(); ++it) Restore(*it);
-    });
-    unconfirmed_.clear();
+    if (!HaveValues() || unconfirmed_.Empty()) return;
+    WithValues(
+        [this](ElementHead&) { return unconfirmed_.Settled(UnconfirmedValues::Settle::kEnded); });
     MarkUnwrittenFields();
 }
 

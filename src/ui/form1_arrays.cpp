@@ -41,12 +41,15 @@ void PutBack(ArrayTableModel& model, const std::vector<GridRow>& rows) {
     }
 }
 
-// The cells painted red: the changes an apply is about to write.
-UnconfirmedWrites::Cells ChangedCells(const ArrayTableModel& model) {
+// The cells painted red: the changes an apply is about to write, each with its element.
+UnconfirmedWrites::Cells ChangedCells(const ArrayTableModel& model, const ElementHead& head) {
     UnconfirmedWrites::Cells cells;
     for (int r = 1; r <= model.rowCount(); ++r) {
         for (int c = 1; c <= model.columnCount(); ++c) {
-            if (model.Changed(r, c)) cells[{r, c}] = model.CellText(r, c).toStdString();
+            if (model.Changed(r, c)) {
+                cells[{r, c}] = {model.CellText(r, c).toStdString(),
+                                 head.Find(model.Table(), model.Compartment(), c, r)};
+            }
         }
     }
     return cells;
@@ -119,8 +122,9 @@ void TForm1::ApplyArrayClick() {
     const std::uint8_t compartment = model.Compartment();
     // The table to write, as the grid holds it, before anything is set or queued.
     std::vector<GridRow> rows = RowsOf(model);
-    UnconfirmedWrites::Cells changed = ChangedCells(model);
+    UnconfirmedWrites::Cells changed;
     ApplyOutcome outcome = WithValues([&](ElementHead& head) {
+        changed = ChangedCells(model, head);
         ApplyOutcome o = CompartmentTableApply(head, table, compartment, rows);
         if (!o.problem) model.TakeElementTexts(head);
         return o;
@@ -132,8 +136,9 @@ void TForm1::PApplyClick() {
     if (!HaveValues() || !GuardWrite()) return;
     ArrayTableModel& model = pages_->ProductModel();
     std::vector<GridRow> rows = RowsOf(model);
-    UnconfirmedWrites::Cells changed = ChangedCells(model);
+    UnconfirmedWrites::Cells changed;
     ApplyOutcome outcome = WithValues([&](ElementHead& head) {
+        changed = ChangedCells(model, head);
         ApplyOutcome o = ProductListApply(head, model.Count(), rows);
         if (!o.problem) model.TakeElementTexts(head);
         return o;
@@ -151,10 +156,18 @@ void TForm1::ApplyTableOutcome(ArrayTableModel& model, QTableView& grid,
         return;
     }
     PutBack(model, rows);
-    unconfirmedCells_.Started(model.Table(), model.Compartment(), std::move(changed));
+    std::vector<std::shared_ptr<const WriteReceipt>> receipts;
+    for (Task& task : outcome.tasks)
+        if (auto receipt = TrackWrite(task)) receipts.push_back(std::move(receipt));
+    if (QueueTogether(std::move(outcome.tasks))) {
+        unconfirmedCells_.Started(model.Table(), model.Compartment(), std::move(changed),
+                                  std::move(receipts));
+        return;
+    }
     // The elements hold the new values already: when the tasks find no room, the changes stay
     // marked as not written.
-    if (!QueueTogether(std::move(outcome.tasks))) ArraysWriteFailed();
+    unconfirmedCells_.Refused(model.Table(), model.Compartment(), std::move(changed));
+    ArraysWriteFailed();
 }
 
 void TForm1::ResetClick() {
@@ -187,18 +200,16 @@ void TForm1::ShowUnconfirmed(ArrayTableModel& model) {
     if (cells == nullptr) return;
     std::set<std::pair<int, int>> marked;
     for (const auto& [cell, text] : *cells) {
-        model.SetCellText(cell.first, cell.second, QString::fromStdString(text));
+        model.SetCellText(cell.first, cell.second, QString::fromStdString(text.text));
         marked.insert(cell);
     }
     model.MarkUnconfirmed(marked);
 }
 
-void TForm1::ArraysTransferDone() {
-    if (thread_ && thread_->TransfersEnded()) unconfirmedCells_.Settled();
-}
+void TForm1::ArraysTransferDone() { unconfirmedCells_.Settle(); }
 
 void TForm1::ArraysWriteFailed() {
-    unconfirmedCells_.Failed();
+    unconfirmedCells_.Settle();
     ShowUnconfirmed(pages_->ArrayModel());
     ShowUnconfirmed(pages_->ProductModel());
 }

@@ -238,8 +238,8 @@ bool TForm1::QueueWrites(std::vector<Task> tasks) {
 void TForm1::FileWritesTaken() {
     if (!file_) return;
     rereadOutcomes_ = 0;
-    unconfirmed_.clear();
-    unconfirmedCells_.Settled();
+    unconfirmed_.Clear();
+    unconfirmedCells_.Settle();
     PagesBack();
     ShowFileState();
 }

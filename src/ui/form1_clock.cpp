@@ -118,6 +118,7 @@ void TForm1::TimeButtonControlClick(bool fromHost) {
         return ClockWriteTask(h, texts);
     });
     if (!task.HasElements()) return;
+    std::shared_ptr<const WriteReceipt> receipt = TrackWrite(task);
     if (!thread_->QueueTask(std::move(task))) {
         thread_->WithCatalogue([&](ElementHead&) {
             for (const ElementValue& v : before) Restore(v);
@@ -126,7 +127,7 @@ void TForm1::TimeButtonControlClick(bool fromHost) {
                                               "its clock now: apply again in a moment."));
         return;
     }
-    unconfirmed_.insert(unconfirmed_.end(), before.begin(), before.end());
+    unconfirmed_.Started(std::move(before), {std::move(receipt)});
     ShowControllerClock();
 }
 

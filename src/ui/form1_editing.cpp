@@ -127,9 +127,7 @@ void TForm1::MarkUnwrittenFields() {
         return marks;
     });
     const auto& refs = pages_->Binder().EditBindings().Items();
-    for (std::size_t i = 0; i < refs.size(); ++i) {
-        if (differs[i]) SetPendingMark(*refs[i].control, true);
-    }
+    for (std::size_t i = 0; i < refs.size(); ++i) SetPendingMark(*refs[i].control, differs[i]);
 }
 
 }  // namespace tvx::ui

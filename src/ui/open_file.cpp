@@ -8,6 +8,7 @@
 
 #include "data/element_ids.h"
 #include "data/value_codec.h"
+#include "link/write_receipt.h"
 
 namespace tvx::ui {
 namespace {
@@ -97,6 +98,8 @@ void OpenFile::Take(const std::vector<Task>& tasks) {
             for (const Element* e : task.elements->Items()) {
                 if (IsTableRow(*e)) SetRowCount(head, e->Identifier(), e->Compartment(), e->Row());
             }
+            // The file holds every record the moment it is set.
+            if (task.receipt) task.receipt->AcknowledgeAll();
         } else if (task.kind == TaskKind::kCommandList) {
             for (const Element* e : task.elements->Items()) {
                 const std::optional<std::uint8_t> table = TableOfCommand(e->Identifier());

@@ -8,6 +8,7 @@
 #include "data/value_codec.h"
 #include "link/task_builders.h"
 #include "link/timing.h"
+#include "link/write_receipt.h"
 #include "sim/line_faults.h"
 #include "support/sim_link_fixture.h"
 #include "support/warning_levels.h"
@@ -390,6 +391,44 @@ TEST_F(WriteTest, WriteThatNeverLandsIsReportedFailedAndStaysHeld) {
     });
     // The link itself is fine: the thread goes on with the next task.
     EXPECT_EQ(Run([](ElementHead& h) { return HistoryReadTask(h); })->message, MSG_TRANSFER_DONE);
+}
+
+// A write goes out record by record: its receipt tells which records the controller took, so
+// that only the others are put back.
+TEST_F(WriteTest, TheReceiptTellsWhichRecordsTheControllerTook) {
+    controller_->AddFaultMode(std::make_unique<LoseRequests>(
+        [](const sim::Request& r) { return r.command == 0x53 && r.block == 13; }));
+    std::shared_ptr<const WriteReceipt> receipt;
+    const Element* company = nullptr;
+    const Element* level = nullptr;
+    const auto end = Run([&](ElementHead& h) {
+        Task t = HoldAndWriteWarningLevels(h);
+        company = h.Find(id::kCompanyName, 0);
+        t.AddElement(h.Find(id::kCompanyName, 0));
+        level = h.Find(id::kWarningLevelFirst, '2');
+        receipt = TrackWrite(t);
+        EXPECT_FALSE(receipt->Ended());
+        return t;
+    });
+    ASSERT_TRUE(end);
+    EXPECT_EQ(end->message, MSG_TRANSFER_FAILED);
+    ASSERT_TRUE(receipt->Ended());
+    EXPECT_FALSE(receipt->Succeeded());
+    EXPECT_TRUE(receipt->Took(*company));
+    EXPECT_FALSE(receipt->Took(*level));
+    EXPECT_TRUE(receipt->Covers(*level));
+
+    // A write dropped before it ran took nothing, and says so.
+    thread_->SetHeld(true);
+    Task dropped(TaskKind::kWrite);
+    WithCatalogue([&](ElementHead& h) { dropped.AddElement(h.Find(id::kCompanyName, 0)); });
+    const std::shared_ptr<const WriteReceipt> droppedReceipt = TrackWrite(dropped);
+    ASSERT_TRUE(thread_->QueueTask(std::move(dropped)));
+    EXPECT_EQ(thread_->DiscardQueuedTasks(), 1u);
+    EXPECT_TRUE(droppedReceipt->Ended());
+    EXPECT_FALSE(droppedReceipt->Took(*company));
+    Task read(TaskKind::kRead);
+    EXPECT_EQ(TrackWrite(read), nullptr) << "only a write has records to acknowledge";
 }
 
 // Takes the first set of block 13, then loses its answer in a power cut (the controller

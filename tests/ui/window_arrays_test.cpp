@@ -1,5 +1,6 @@
 // The array editors against the simulated controller: a compartment table edited, applied,
 // sorted and reset, the product list applied and sorted, cell checks, and a write that fails.
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QFontMetrics>
 #include <QLineEdit>
@@ -7,6 +8,7 @@
 #include <QScrollBar>
 #include <QTableView>
 #include <QTest>
+#include <algorithm>
 #include <mutex>
 
 #include "data/block_table.h"
@@ -17,6 +19,7 @@
 #include "ui/application_title.h"
 #include "ui/arrays/array_table_model.h"
 #include "ui/arrays/array_tasks.h"
+#include "ui/binding/control_binder.h"
 #include "ui/pages/page_area.h"
 #include "ui/pages/tab_control.h"
 #include "ui/text.h"
@@ -239,6 +242,47 @@ TEST_F(WindowArrays, FailedTableWriteKeepsTheTypedCellsRed) {
     EXPECT_TRUE(written);
     for (int row = 1; row <= model.rowCount(); ++row)
         EXPECT_FALSE(model.Changed(row, 1)) << "row " << row;
+}
+
+// A table apply that was written, sorted and read back is done with, even when a write queued
+// behind it fails: its cells are not put back red at the rows they had before the sort.
+TEST_F(WindowArrays, ALaterFailedWriteLeavesATableApplyThatEndedWell) {
+    ShowPage("Compartment 1");
+    ShowLevelTable();
+    ui::ArrayTableModel& model = Pages().ArrayModel();
+    const int count = model.Count();
+    ASSERT_GE(count, 3);
+    // A list of the same page, to change and apply right behind the table.
+    QComboBox* list = nullptr;
+    int listBlock = -1;
+    for (const ui::ObjectRef& ref : Pages().Binder().EditBindings().Items()) {
+        auto* combo = qobject_cast<QComboBox*>(ref.control);
+        if (combo == nullptr || !combo->isVisible() || !combo->isEnabled() || combo->count() < 2)
+            continue;
+        const Element* e = form_->Thread()->WithCatalogue(
+            [&](ElementHead& h) { return h.Find(ref.identifier, '1'); });
+        if (e == nullptr || !e->Present()) continue;
+        list = combo;
+        listBlock = e->Block();
+        break;
+    }
+    ASSERT_NE(list, nullptr);
+    list->setCurrentIndex((list->currentIndex() + 1) % list->count());
+    TypeCell(Pages().ArrayGrid(), 1, 1, QStringLiteral("3999"));
+    log_->LoseSetsTo(listBlock);
+
+    dialogs_.AnswerNext(true);  // row 1 now stands above row 2
+    Click("ApplyArray");
+    Find<QPushButton>("PageApply")->click();
+    Settle();
+    ASSERT_TRUE(std::any_of(dialogs_.Messages().begin(), dialogs_.Messages().end(), [](auto& m) {
+        return m.text.startsWith(QStringLiteral("Writing to the Sondrelix did not complete"));
+    })) << ShownMessages();
+    EXPECT_FLOAT_EQ(SimLevel(1, count), 3999.0f);
+    EXPECT_EQ(model.CellText(count, 1), QStringLiteral("3999.0"));
+    EXPECT_NE(model.CellText(1, 1), QStringLiteral("3999"));
+    for (int r = 1; r <= count; ++r) EXPECT_FALSE(model.Changed(r, 1)) << r;
+    EXPECT_TRUE(ui::HasPendingMark(*list));
 }
 
 // The product list's three columns fit its grid beside the vertical scroll bar its 20 rows need

@@ -8,10 +8,12 @@
 #include <QTabBar>
 #include <QTest>
 #include <QTimeEdit>
+#include <atomic>
 
 #include "data/element_ids.h"
 #include "data/value_codec.h"
 #include "link/frame.h"
+#include "sim/line_faults.h"
 #include "ui/binding/control_binder.h"
 #include "ui/pages/page_area.h"
 #include "ui/pages/tab_control.h"
@@ -31,6 +33,21 @@ class LosesWrites final : public sim::FaultMode {
     bool Admit(const sim::Request& request, sim::FaultContext&) override {
         return request.command != frame::kSet;
     }
+};
+
+// Another fault, lifted while the controller runs.
+class Liftable final : public sim::FaultMode {
+  public:
+    explicit Liftable(std::unique_ptr<sim::FaultMode> inner) : inner_(std::move(inner)) {}
+    std::string_view Name() const override { return inner_->Name(); }
+    bool Admit(const sim::Request& request, sim::FaultContext& context) override {
+        return !on_ || inner_->Admit(request, context);
+    }
+    void Lift() { on_ = false; }
+
+  private:
+    std::unique_ptr<sim::FaultMode> inner_;
+    std::atomic<bool> on_{true};
 };
 
 class WindowEditingTest : public WindowTest {
@@ -243,6 +260,54 @@ TEST_F(WindowEditingTest, AWriteThatFailsKeepsTheTypedValuesToApplyAgain) {
     Apply();
     ASSERT_TRUE(WaitUntil([&] { return WarnedWith(failed); })) << ShownMessages();
     EXPECT_EQ(Text("CompanyEdit"), "LOST");
+}
+
+// A write goes out record by record: a record the controller acknowledged holds the new values
+// even when another record of the same apply was lost, and nothing done later writes the old
+// ones back over them.
+TEST_F(WindowEditingTest, AFailedWritePutsBackOnlyTheRecordsTheControllerDidNotTake) {
+    ReadController();
+    const std::string company = AtController(id::kCompanyName);
+    auto* printer = Find<QComboBox>("PrinterTypeCombo");
+    ASSERT_GT(printer->count(), 1);
+    const QString otherPrinter =
+        printer->itemText((printer->currentIndex() + 1) % printer->count());
+    const std::string printerBefore = InWindow(id::kPrinterType);
+    sim::RequestFilter writesOfBlock4;
+    writesOfBlock4.command = frame::kSet;
+    writesOfBlock4.block = 4;
+    auto lost =
+        std::make_unique<Liftable>(std::make_unique<sim::LoseRequests>(1.0, writesOfBlock4));
+    Liftable& fault = *lost;
+    sim_->AddFaultMode(std::move(lost));
+
+    Type("CompanyEdit", "NEWCO");           // block 3
+    printer->setCurrentText(otherPrinter);  // block 4
+    Apply();
+    ASSERT_TRUE(WaitUntil([&] {
+        return WarnedWith(QStringLiteral("Writing to the Sondrelix did not complete"));
+    })) << ShownMessages();
+    Settle();
+    ASSERT_EQ(AtController(id::kCompanyName), "NEWCO");
+    EXPECT_EQ(InWindow(id::kCompanyName), "NEWCO");
+    EXPECT_FALSE(Marked("CompanyEdit"));
+    // The record that was lost: its value is the controller's again, the choice kept and red.
+    EXPECT_EQ(InWindow(id::kPrinterType), printerBefore);
+    EXPECT_EQ(printer->currentText(), otherPrinter);
+    EXPECT_TRUE(Marked("PrinterTypeCombo"));
+
+    Find<QPushButton>("PageCancel")->click();
+    EXPECT_EQ(Text("CompanyEdit"), "NEWCO");
+    fault.Lift();
+    dialogs_.ClearMessages();
+    Type("VehicleIDEdit", "V42");  // block 3 again, written whole
+    Apply();
+    ASSERT_TRUE(WaitUntil([&] { return AtController(id::kVehicleId) == "V42"; }))
+        << ShownMessages();
+    Settle();
+    EXPECT_EQ(AtController(id::kCompanyName), "NEWCO");
+    EXPECT_NE(company, "NEWCO");
+    EXPECT_TRUE(dialogs_.Messages().empty()) << ShownMessages();
 }
 
 }  // namespace
