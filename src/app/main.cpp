@@ -9,6 +9,7 @@
 #include "access/password_dialog.h"
 #include "access/platform_digest_store.h"
 #include "app/command_line.h"
+#include "app/handler_errors.h"
 #include "app/single_instance.h"
 #include "file/version_line.h"
 #include "link/qt_serial_backend.h"
@@ -47,23 +48,23 @@ bool PassPasswordGate(tvx::ui::Dialogs& dialogs, QWidget*& front) {
     return gate.PasswordAccepted();
 }
 
-// An error thrown by a handler ends the program after it has been shown, instead of unwinding
-// through the event loop.
+// An error thrown by a handler is shown and the program goes on; during start-up it ends the
+// program once shown.
 class Application final : public QApplication {
   public:
-    using QApplication::QApplication;
+    Application(int& argc, char** argv)
+        : QApplication(argc, argv),
+          errors_(dialogs_, QString::fromLatin1(tvx::ui::kApplicationTitle),
+                  [] { QCoreApplication::exit(1); }) {}
 
     bool notify(QObject* receiver, QEvent* event) override {
-        try {
-            return QApplication::notify(receiver, event);
-        } catch (const std::exception& e) {
-            ShowError(QString::fromLocal8Bit(e.what()));
-        } catch (...) {
-            ShowError(QString());
-        }
-        exit(1);
-        return false;
+        return errors_.Deliver([&] { return QApplication::notify(receiver, event); });
     }
+    tvx::app::HandlerErrors& Errors() { return errors_; }
+
+  private:
+    tvx::ui::QtDialogs dialogs_;
+    tvx::app::HandlerErrors errors_;
 };
 
 int Run(Application& application) {
@@ -106,7 +107,9 @@ int Run(Application& application) {
 
     // Step 3: the password gate; a refusal ends the program before any other window exists.
     tvx::ui::QtDialogs dialogs;
-    if (!PassPasswordGate(dialogs, front)) return kRefusedExitCode;
+    const bool passed = PassPasswordGate(dialogs, front);
+    if (application.Errors().Ended()) return 1;
+    if (!passed) return kRefusedExitCode;
 
     // Step 4: the main window (which creates the about box and the help viewer), then the
     // event loop.
@@ -121,6 +124,8 @@ int Run(Application& application) {
         tvx::Settings::DataFolder()});
     front = &form;
     form.show();
+    if (application.Errors().Ended()) return 1;
+    application.Errors().StartUpDone();
     return application.exec();
 }
 

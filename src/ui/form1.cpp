@@ -82,9 +82,9 @@ TForm1::~TForm1() {
 }
 
 void TForm1::FormCreate() {
-    thread_ = std::make_unique<DataManagerThread>(
-        DataManagerThread::Setup{notifier_, clock_, backends_, ports_,
-                                 static_cast<std::uint32_t>(savedPort_), load_->Hook()});
+    thread_ = std::make_unique<DataManagerThread>(DataManagerThread::Setup{
+        notifier_, clock_, backends_, ports_, static_cast<std::uint32_t>(savedPort_), load_->Hook(),
+        settings_.ExchangePauseMs()});
     PortSelection(savedPort_);
     BuildPages();
     ConnectEditing();

@@ -1,12 +1,14 @@
-// The desktop program's command line, its single-instance guard, and the settings the window
-// keeps.
+// The desktop program's command line, its single-instance guard, what becomes of an error that
+// escapes a handler, and the settings the window keeps.
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
+#include <stdexcept>
 
 #include "app/command_line.h"
+#include "app/handler_errors.h"
 #include "app/single_instance.h"
 #include "window_fixture.h"
 
@@ -87,6 +89,39 @@ TEST(SingleInstance, ANameLeftByACrashedProgramIsTakenOver) {
     EXPECT_EQ(start.Listen([] {}), app::SingleInstance::Start::kListening);
 }
 
+// A handler that fails on the user's event and handles every other.
+class FailingHandler final : public QObject {
+  public:
+    bool event(QEvent* event) override {
+        if (event->type() == QEvent::User) throw std::runtime_error("the page broke");
+        return QObject::event(event);
+    }
+};
+
+TEST(HandlerErrors, AnEscapedErrorIsShownWithTheTitleAndEndsTheProgramOnlyAtStartUp) {
+    FailingHandler handler;
+    QEvent failing(QEvent::User);
+    QEvent fine(static_cast<QEvent::Type>(QEvent::User + 1));
+    for (const bool startingUp : {true, false}) {
+        SCOPED_TRACE(startingUp ? "starting up" : "running");
+        test::ScriptedDialogs dialogs;
+        int ended = 0;
+        app::HandlerErrors errors(dialogs, QStringLiteral("The Title"), [&ended] { ++ended; });
+        if (!startingUp) errors.StartUpDone();
+        EXPECT_FALSE(
+            errors.Deliver([&] { return QCoreApplication::sendEvent(&handler, &failing); }));
+        ASSERT_EQ(dialogs.Messages().size(), 1u);
+        EXPECT_EQ(dialogs.Messages()[0].icon, ui::Dialogs::Icon::kError);
+        EXPECT_EQ(dialogs.Messages()[0].caption, "The Title");
+        EXPECT_EQ(dialogs.Messages()[0].text, "the page broke");
+        EXPECT_EQ(ended, startingUp ? 1 : 0);
+        EXPECT_EQ(errors.Ended(), startingUp);
+        // Events after it are delivered as before.
+        EXPECT_TRUE(errors.Deliver([&] { return QCoreApplication::sendEvent(&handler, &fine); }));
+        EXPECT_EQ(dialogs.Messages().size(), 1u);
+    }
+}
+
 class SettingsTest : public test::WindowTest {};
 
 TEST_F(SettingsTest, ThePortIsWrittenWhenTheWindowCloses) {
@@ -105,6 +140,16 @@ TEST_F(SettingsTest, ThePortIsWrittenWhenTheWindowCloses) {
     EXPECT_EQ(form_->Thread(), nullptr);
     EXPECT_EQ(PanelText("ActivityPanel"), "Closing Connection... Please Wait ");
     EXPECT_EQ(Settings(SettingsFile()).Port(), 2);
+}
+
+TEST_F(SettingsTest, TheWindowPausesAfterEachExchangeAsTheSettingsSay) {
+    {
+        QSettings file(SettingsFile(), QSettings::IniFormat);
+        file.setValue("Comms/ExchangePause", 7);
+    }
+    settings_ = std::make_unique<Settings>(SettingsFile());
+    StartWindow();
+    EXPECT_EQ(form_->Thread()->ExchangePauseMs(), 7);
 }
 
 TEST_F(SettingsTest, ASavedPortOutsideTheRangeIsTriedButShownAsCom1) {
