@@ -104,7 +104,12 @@ void WindowTest::ShowPage(const QString& caption) {
 }
 
 void WindowTest::Settle() {
-    ASSERT_TRUE(WaitUntil([this] { return form_->Thread()->AllTasksEnded(); }));
+    // A poll list runs until other work is queued: once every transfer has ended and nothing
+    // waits, the page's polling is all that is left.
+    ASSERT_TRUE(WaitUntil([this] {
+        const DataManagerThread& thread = *form_->Thread();
+        return thread.TransfersEnded() && thread.QueuedTasks() == 0;
+    }));
     for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
 }
 
