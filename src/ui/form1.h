@@ -224,9 +224,12 @@ class TForm1 : public QMainWindow {
         return thread_->WithCatalogue(f);
     }
     // Where every apply's tasks go: to the worker thread, or with a file open into the file,
-    // whose pages are then refreshed as after a controller's transfer. False when the thread's
-    // queue had no room (nothing was queued).
-    bool QueueWrites(std::vector<Task> tasks);
+    // whose pages are then refreshed as after a controller's transfer. Nothing is queued when
+    // the controller is not connected or the thread's queue has no room: the result says which.
+    QueueResult QueueWrites(std::vector<Task> tasks);
+    // Why nothing was sent: the controller not connected, or too much work already waiting.
+    void TellNotQueued(const QueueResult& result, const QString& whenOffline,
+                       const QString& whenFull);
 
     // The open calibration file (form1_calibration_file.cpp).
     void ShowFile(std::unique_ptr<OpenFile> file);

@@ -54,13 +54,16 @@ bool TForm1::ApplyPageChanges(bool askFirst) {
     std::vector<std::shared_ptr<const WriteReceipt>> receipts;
     for (Task& task : write.tasks)
         if (auto receipt = TrackWrite(task)) receipts.push_back(std::move(receipt));
-    if (!QueueWrites(std::move(write.tasks))) {
+    if (const QueueResult queued = QueueWrites(std::move(write.tasks)); !queued.Queued()) {
         WithValues([&](ElementHead&) {
             for (const ElementValue& v : write.before) Restore(v);
         });
-        dialogs_.Warning(this, QStringLiteral("The Sondrelix has too much work waiting to take "
-                                              "these changes now. They are kept on the page: "
-                                              "apply them again in a moment."));
+        TellNotQueued(queued,
+                      QStringLiteral("Not connected: the change stays on the page, marked, to be "
+                                     "applied when connected."),
+                      QStringLiteral("The Sondrelix has too much work waiting to take these "
+                                     "changes now. They are kept on the page: apply them again "
+                                     "in a moment."));
         return true;
     }
     unconfirmed_.Started(std::move(write.before), std::move(receipts));
@@ -70,6 +73,11 @@ bool TForm1::ApplyPageChanges(bool askFirst) {
         rereadOutcomes_ = 2;
     }
     return true;
+}
+
+void TForm1::TellNotQueued(const QueueResult& result, const QString& whenOffline,
+                           const QString& whenFull) {
+    dialogs_.Warning(this, result.refusal == QueueRefusal::kOffline ? whenOffline : whenFull);
 }
 
 void TForm1::ConfirmWrites() {

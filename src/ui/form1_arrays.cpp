@@ -188,9 +188,11 @@ void TForm1::PSortClick() {
 }
 
 bool TForm1::QueueTogether(std::vector<Task> tasks) {
-    if (QueueWrites(std::move(tasks))) return true;
-    dialogs_.Warning(this, QStringLiteral("The Sondrelix is still busy with earlier work: "
-                                          "nothing was sent. Try again in a moment."));
+    const QueueResult queued = QueueWrites(std::move(tasks));
+    if (queued.Queued()) return true;
+    TellNotQueued(queued, QStringLiteral("Not connected: nothing was sent to the Sondrelix."),
+                  QStringLiteral("The Sondrelix is still busy with earlier work: nothing was "
+                                 "sent. Try again in a moment."));
     return false;
 }
 

@@ -227,12 +227,12 @@ bool TForm1::SaveOpenFile() {
     return true;
 }
 
-bool TForm1::QueueWrites(std::vector<Task> tasks) {
-    if (!file_) return thread_->QueueTasks(std::move(tasks));
+QueueResult TForm1::QueueWrites(std::vector<Task> tasks) {
+    if (!file_) return thread_->Queue(std::move(tasks));
     file_->Take(tasks);
     // As a controller's transfer ends after the apply: the page refreshed from what was kept.
     QMetaObject::invokeMethod(this, &TForm1::FileWritesTaken, Qt::QueuedConnection);
-    return true;
+    return {};
 }
 
 void TForm1::FileWritesTaken() {

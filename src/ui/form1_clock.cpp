@@ -119,12 +119,17 @@ void TForm1::TimeButtonControlClick(bool fromHost) {
     });
     if (!task.HasElements()) return;
     std::shared_ptr<const WriteReceipt> receipt = TrackWrite(task);
-    if (!thread_->QueueTask(std::move(task))) {
+    std::vector<Task> tasks;
+    tasks.push_back(std::move(task));
+    if (const QueueResult queued = thread_->Queue(std::move(tasks)); !queued.Queued()) {
         thread_->WithCatalogue([&](ElementHead&) {
             for (const ElementValue& v : before) Restore(v);
         });
-        dialogs_.Warning(this, QStringLiteral("The Sondrelix has too much work waiting to set "
-                                              "its clock now: apply again in a moment."));
+        TellNotQueued(queued,
+                      QStringLiteral("Not connected: the clock was not set. Set it again when "
+                                     "connected."),
+                      QStringLiteral("The Sondrelix has too much work waiting to set its clock "
+                                     "now: apply again in a moment."));
         return;
     }
     unconfirmed_.Started(std::move(before), {std::move(receipt)});

@@ -310,5 +310,33 @@ TEST_F(WindowEditingTest, AFailedWritePutsBackOnlyTheRecordsTheControllerDidNotT
     EXPECT_TRUE(dialogs_.Messages().empty()) << ShownMessages();
 }
 
+TEST_F(WindowEditingTest, AChangeAppliedWhileOfflineStaysOnThePageUntilConnected) {
+    ReadController();
+    const std::string company = AtController(id::kCompanyName);
+    auto silence = std::make_unique<Liftable>(std::make_unique<sim::LoseRequests>(1.0));
+    Liftable& cut = *silence;
+    sim_->AddFaultMode(std::move(silence));
+    ASSERT_TRUE(WaitUntil([&] { return !form_->Thread()->Online(); }));
+
+    Type("CompanyEdit", "NEWCO");
+    Apply();
+    ASSERT_TRUE(WaitUntil([&] { return !dialogs_.Messages().empty(); }));
+    EXPECT_TRUE(WarnedWith(QStringLiteral("Not connected: the change stays on the page, marked")))
+        << ShownMessages();
+    EXPECT_EQ(form_->Thread()->QueuedTasks(), 0U);
+    EXPECT_EQ(InWindow(id::kCompanyName), company);
+    EXPECT_EQ(Text("CompanyEdit"), "NEWCO");
+    EXPECT_TRUE(Marked("CompanyEdit"));
+
+    cut.Lift();
+    dialogs_.ClearMessages();
+    ASSERT_TRUE(WaitUntil([&] { return form_->Thread()->Online(); }));
+    Apply();
+    ASSERT_TRUE(WaitUntil([&] { return AtController(id::kCompanyName) == "NEWCO"; }))
+        << ShownMessages();
+    Settle();
+    EXPECT_FALSE(Marked("CompanyEdit"));
+}
+
 }  // namespace
 }  // namespace tvx
