@@ -11,6 +11,7 @@
 #include "data/value_codec.h"
 #include "file/calibration_diff.h"
 #include "file/calibration_writer.h"
+#include "file/vehicle_file_name.h"
 
 namespace tvx {
 
@@ -145,10 +146,7 @@ std::string ControllerClockText(std::string_view date, std::string_view time) {
 
 std::string ServiceReportFileName(std::string_view vehicleId, const BackupTime& day,
                                   std::string_view extension) {
-    char date[16];
-    std::snprintf(date, sizeof date, "%04d-%02d-%02d", day.year, day.month, day.day);
-    return "Service report " + AsFoundStore::NamePart(Trim(vehicleId)) + " " + date +
-           std::string(extension);
+    return VehicleFileName("Service report", vehicleId, day, extension);
 }
 
 ServiceReportOutcome BuildServiceReport(ElementHead& head, const ServiceReportInput& input) {

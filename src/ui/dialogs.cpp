@@ -47,6 +47,10 @@ void QtDialogs::Message(QWidget* parent, Icon icon, const QString& caption, cons
 bool QtDialogs::Ask(QWidget* parent, const QString& caption, const QString& text) {
     QMessageBox box(QMessageBox::Question, caption, text, QMessageBox::Yes | QMessageBox::No,
                     parent);
+    // Every Yes of the program's questions writes or erases: Enter, or a key pressed a moment
+    // too soon, must not be the one that does it.
+    box.setDefaultButton(QMessageBox::No);
+    box.setEscapeButton(QMessageBox::No);
     return box.exec() == QMessageBox::Yes;
 }
 

@@ -83,7 +83,7 @@ class Dialogs {
     void Warning(QWidget* parent, const QString& text) {
         Message(parent, Icon::kWarning, QStringLiteral("Warning"), text);
     }
-    // The program's "Confirmation" question (Yes and No).
+    // The program's "Confirmation" question (Yes and No, No the default).
     bool Confirm(QWidget* parent, const QString& text) {
         return Ask(parent, QStringLiteral("Confirmation"), text);
     }

@@ -7,6 +7,7 @@
 #include <QCloseEvent>
 #include <QLabel>
 #include <QLayout>
+#include <QPushButton>
 #include <QStatusBar>
 #include <QTimer>
 
@@ -113,7 +114,13 @@ void TForm1::BuildStartScreen() {
     actionMsg_->setFont(normal);
     actionMsg_->setAlignment(Qt::AlignCenter);
     actionMsg_->setWordWrap(true);
-    actionMsg_->setGeometry(40, 220, kClientWidth - 80, 48);
+    actionMsg_->setGeometry(40, 220, kClientWidth - 80, 96);
+
+    searchAgain_ = new QPushButton(QStringLiteral("Search again"), client_);
+    searchAgain_->setObjectName(QStringLiteral("SearchAgain"));
+    searchAgain_->setGeometry((kClientWidth - 120) / 2, 324, 120, 28);
+    searchAgain_->hide();
+    connect(searchAgain_, &QPushButton::clicked, this, &TForm1::SearchAgainClick);
 }
 
 void TForm1::ClearForm() {

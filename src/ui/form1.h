@@ -33,6 +33,7 @@ class QLabel;
 class QMenu;
 class QPlainTextEdit;
 class QProgressBar;
+class QPushButton;
 class QStatusBar;
 class QTableView;
 class QTimer;
@@ -57,6 +58,7 @@ class LinkMonitorWindow;
 class LiveTrendWindow;
 class PageArea;
 struct CellVerdict;
+struct FileDialogRequest;
 
 // The main window: a composition root that owns the worker thread, the page area, the menu and
 // the status bar, and whose documented handlers each hand their work to the part that does it.
@@ -92,6 +94,9 @@ class TForm1 : public QMainWindow {
 
     // Menu handlers.
     void ConnectClick();
+    // The search for the controller started again at once, on the port in use (it also goes on
+    // by itself every few seconds).
+    void SearchAgainClick();
     void COMClick();
     void QuitClick();
     void SaveClick();
@@ -134,17 +139,29 @@ class TForm1 : public QMainWindow {
     // Array editors.
     void ApplyArrayClick();
     void ResetClick();
+    // "Erase the level-volume table of compartment 1 in the controller? 23 rows. ..."
+    QString ResetQuestion(const ArrayTableModel& model) const;
     void PApplyClick();
+    // The product grid's changes applied; false when nothing was queued (a bad cell, no room,
+    // not connected: the technician was told).
+    bool ApplyProductList();
     void PSortClick();
 
     // Live data.
     void Timer1Timer();
+    // Greys the live readings while the link is down, and brings them back when it is up.
+    void ShowLiveStale(bool stale);
     void LiveDataCheckBoxClick(QCheckBox& box);
     void ExpandClick();
 
     // History.
     void HistoryRefreshClick();
     void HistorySaveClick();
+    // The history log as shown saved to a file the technician names; false when it was not
+    // (cancelled, or the file could not be written: the technician was told).
+    bool SaveHistory();
+    // The name a save dialog offers: "<what> <vehicle> <today's date>" and the dialog's suffix.
+    QString VehicleFileNameNow(const QString& what, const FileDialogRequest& dialog);
     void HistoryResetClick();
 
     // Every path that writes to the controller calls this first: before the first write since
@@ -198,6 +215,9 @@ class TForm1 : public QMainWindow {
     void ProgressItem(const Notification& n);
     void ControllerFound(std::uint32_t port);
     void ControllerNotFound();
+    // After a lost link, the controller that answers now: the same is read again; another, or
+    // one that restarted, is said so plainly, gets a new as-found copy and is read.
+    void ControllerIdentified(ControllerMatch match);
     void ChoicesChanged();
     void ShowTransferSummary();
 
@@ -271,7 +291,7 @@ class TForm1 : public QMainWindow {
     CellVerdict CheckCell(const ArrayTableModel& model, int row, int column, const QString& text,
                           bool trimPutBack);
     void TellCellVerdict(const CellVerdict& verdict);
-    void ApplyTableOutcome(ArrayTableModel& model, QTableView& grid,
+    bool ApplyTableOutcome(ArrayTableModel& model, QTableView& grid,
                            const std::vector<GridRow>& rows, UnconfirmedWrites::Cells changed,
                            ApplyOutcome outcome);
     // Queues the tasks of one click together; false (and the user told) when they did not fit.
@@ -335,6 +355,7 @@ class TForm1 : public QMainWindow {
 
     // Controls.
     QAction* connect1_ = nullptr;
+    QAction* searchAgainAction_ = nullptr;
     QMenu* connectionSettings1_ = nullptr;
     QActionGroup* comGroup_ = nullptr;
     QAction* loadAction_ = nullptr;
@@ -347,6 +368,7 @@ class TForm1 : public QMainWindow {
     QWidget* client_ = nullptr;
     QLabel* connectMsg_ = nullptr;
     QLabel* actionMsg_ = nullptr;
+    QPushButton* searchAgain_ = nullptr;  // shown while no controller is found
     QStatusBar* statusBar1_ = nullptr;
     QLabel* connectionPanel_ = nullptr;
     QLabel* activityPanel_ = nullptr;

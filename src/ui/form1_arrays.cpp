@@ -55,6 +55,14 @@ UnconfirmedWrites::Cells ChangedCells(const ArrayTableModel& model, const Elemen
     return cells;
 }
 
+bool HasRedCells(const ArrayTableModel& model) {
+    for (int r = 1; r <= model.rowCount(); ++r) {
+        for (int c = 1; c <= model.columnCount(); ++c)
+            if (model.Changed(r, c)) return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 void TForm1::ConnectArrayEditors() {
@@ -132,8 +140,10 @@ void TForm1::ApplyArrayClick() {
     ApplyTableOutcome(model, pages_->ArrayGrid(), rows, std::move(changed), std::move(outcome));
 }
 
-void TForm1::PApplyClick() {
-    if (!HaveValues() || !GuardWrite()) return;
+void TForm1::PApplyClick() { ApplyProductList(); }
+
+bool TForm1::ApplyProductList() {
+    if (!HaveValues() || !GuardWrite()) return false;
     ArrayTableModel& model = pages_->ProductModel();
     std::vector<GridRow> rows = RowsOf(model);
     UnconfirmedWrites::Cells changed;
@@ -143,17 +153,18 @@ void TForm1::PApplyClick() {
         if (!o.problem) model.TakeElementTexts(head);
         return o;
     });
-    ApplyTableOutcome(model, pages_->ProductGrid(), rows, std::move(changed), std::move(outcome));
+    return ApplyTableOutcome(model, pages_->ProductGrid(), rows, std::move(changed),
+                             std::move(outcome));
 }
 
-void TForm1::ApplyTableOutcome(ArrayTableModel& model, QTableView& grid,
+bool TForm1::ApplyTableOutcome(ArrayTableModel& model, QTableView& grid,
                                const std::vector<GridRow>& rows, UnconfirmedWrites::Cells changed,
                                ApplyOutcome outcome) {
     if (outcome.problem) {
         const ApplyProblem& p = *outcome.problem;
         grid.setCurrentIndex(model.index(p.row - 1, std::max(p.column, 1) - 1));
         TellCellVerdict({false, QString(), FromWire(p.message), p.conversion});
-        return;
+        return false;
     }
     PutBack(model, rows);
     std::vector<std::shared_ptr<const WriteReceipt>> receipts;
@@ -162,17 +173,20 @@ void TForm1::ApplyTableOutcome(ArrayTableModel& model, QTableView& grid,
     if (QueueTogether(std::move(outcome.tasks))) {
         unconfirmedCells_.Started(model.Table(), model.Compartment(), std::move(changed),
                                   std::move(receipts));
-        return;
+        return true;
     }
     // The elements hold the new values already: when the tasks find no room, the changes stay
     // marked as not written.
     unconfirmedCells_.Refused(model.Table(), model.Compartment(), std::move(changed));
     ArraysWriteFailed();
+    return false;
 }
 
 void TForm1::ResetClick() {
-    if (!HaveValues() || !GuardWrite()) return;
+    if (!HaveValues()) return;
     const ArrayTableModel& model = pages_->ArrayModel();
+    // The reset empties the table at once, with nothing pending to cancel: asked first.
+    if (!dialogs_.Confirm(this, ResetQuestion(model)) || !GuardWrite()) return;
     const std::uint8_t table = model.Table();
     const std::uint8_t compartment = model.Compartment();
     unconfirmedCells_.Forget(table, compartment);
@@ -180,8 +194,39 @@ void TForm1::ResetClick() {
         [&](ElementHead& head) { return CompartmentTableResetTasks(head, table, compartment); }));
 }
 
+QString TForm1::ResetQuestion(const ArrayTableModel& model) const {
+    const QString table = model.Table() == id::kLevelTable ? QStringLiteral("level-volume table")
+                                                           : QStringLiteral("thermal drift table");
+    QString text = QStringLiteral("Erase the %1 of compartment %2 in the %3? %4 rows.")
+                       .arg(table)
+                       .arg(model.Compartment() - '0')
+                       .arg(file_ ? QStringLiteral("file") : QStringLiteral("controller"))
+                       .arg(model.Count());
+    if (file_) return text;
+    return text + (asFound_ ? QStringLiteral(" The as-found copy holds them.")
+                            : QStringLiteral(" No as-found copy holds them."));
+}
+
 void TForm1::PSortClick() {
-    if (!HaveValues() || !GuardWrite()) return;
+    if (!HaveValues()) return;
+    // The sort reads the list back into the grid: a typed row not yet applied would be thrown
+    // away without a word.
+    if (HasRedCells(pages_->ProductModel())) {
+        switch (dialogs_.AskYesNoCancel(
+            this, QStringLiteral("Confirmation"),
+            QStringLiteral("The product list has changes that are not applied yet. Sorting "
+                           "reads the list back from the Sondrelix and would discard them.\n\n"
+                           "Apply them before sorting? (No discards them.)"))) {
+            case Dialogs::Reply::kYes:
+                if (!ApplyProductList()) return;
+                break;
+            case Dialogs::Reply::kNo:
+                break;
+            case Dialogs::Reply::kCancel:
+                return;
+        }
+    }
+    if (!GuardWrite()) return;
     const std::uint8_t compartment = pages_->CurrentCompartment();
     QueueTogether(WithValues(
         [compartment](ElementHead& head) { return ProductSortTasks(head, compartment); }));

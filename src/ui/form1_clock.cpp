@@ -6,6 +6,7 @@
 #include <QSignalBlocker>
 #include <QTimeEdit>
 #include <QTimer>
+#include <cstdlib>
 
 #include "data/element_head.h"
 #include "data/element_ids.h"
@@ -104,10 +105,23 @@ void TForm1::DateTimePicker2KeyPress() {
 
 void TForm1::TimeButtonControlClick(bool fromHost) {
     // The controller's clock is set only while the pages show the controller, not a file.
-    if (file_ || !thread_ || !thread_->Ready() || !GuardWrite()) return;
+    if (file_ || !thread_ || !thread_->Ready()) return;
     const QDateTime at = fromHost ? hostClock_()
                                   : QDateTime(Named<QDateEdit>(*pages_, "DateTimePicker2")->date(),
                                               Named<QTimeEdit>(*pages_, "DateTimePicker1")->time());
+    // A time hours away from the computer's is more often a slip (AM for PM, a day off) than
+    // a wish: the delivery records would carry it.
+    const qint64 away = std::abs(hostClock_().secsTo(at));
+    if (!fromHost && away >= 3600 &&
+        !dialogs_.Confirm(this,
+                          QStringLiteral("%1 is %2 hours away from this computer's clock "
+                                         "(%3).\n\nSet the Sondrelix's clock to it?")
+                              .arg(at.toString(QStringLiteral("dd/MM/yyyy HH:mm")))
+                              .arg(away / 3600)
+                              .arg(hostClock_().toString(QStringLiteral("dd/MM/yyyy HH:mm"))))) {
+        return;
+    }
+    if (!GuardWrite()) return;
     const ClockTexts texts = ClockTextsFor(at.date().year(), at.date().month(), at.date().day(),
                                            at.time().hour(), at.time().minute());
     std::vector<ElementValue> before;

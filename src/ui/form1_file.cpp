@@ -6,9 +6,12 @@
 #include <QTimer>
 #include <filesystem>
 
+#include "data/element_ids.h"
 #include "file/calibration_reader.h"
 #include "file/calibration_writer.h"
+#include "file/vehicle_file_name.h"
 #include "file/version_text.h"
+#include "settings/backup_time.h"
 #include "ui/dialogs.h"
 #include "ui/form1.h"
 #include "ui/load_follow_up.h"
@@ -34,7 +37,9 @@ void TForm1::SaveClick() {
         return;
     }
     if (!thread_ || !thread_->Ready()) return;
-    const QString path = dialogs_.SaveFileName(this, kDataSaveDialog);
+    FileDialogRequest request = kDataSaveDialog;
+    request.suggestedName = VehicleFileNameNow(QStringLiteral("Calibration"), kDataSaveDialog);
+    const QString path = dialogs_.SaveFileName(this, request);
     if (path.isEmpty()) return;
     const SaveOutcome saved = thread_->WithCatalogue([&path](ElementHead& h) {
         return SaveCalibrationFile(std::filesystem::path(path.toStdWString()), h,
@@ -50,6 +55,14 @@ void TForm1::SaveClick() {
         return;
     }
     SetActivity(QStringLiteral(" Saved to %1 ").arg(QFileInfo(path).fileName()));
+}
+
+QString TForm1::VehicleFileNameNow(const QString& what, const FileDialogRequest& dialog) {
+    const std::string vehicle =
+        thread_->WithCatalogue([](ElementHead& h) { return h.RawText(id::kVehicleId, 0); });
+    return QString::fromStdString(VehicleFileName(what.toStdString(), vehicle,
+                                                  BackupTimeOf(hostClock_()),
+                                                  "." + dialog.defaultSuffix.toStdString()));
 }
 
 void TForm1::LoadClick() {

@@ -58,18 +58,33 @@ void TForm1::HistoryRefreshClick() {
 
 void TForm1::HistoryResetClick() {
     if (!thread_ || !thread_->Ready()) return;
+    // An erased log is gone for good: a copy is offered before the question that erases it.
+    switch (dialogs_.AskYesNoCancel(
+        this, QStringLiteral("Confirmation"),
+        QStringLiteral("Save the history log to a file before it is erased?"))) {
+        case Dialogs::Reply::kYes:
+            if (!SaveHistory()) return;
+            break;
+        case Dialogs::Reply::kNo:
+            break;
+        case Dialogs::Reply::kCancel:
+            return;
+    }
     if (!dialogs_.Confirm(this, QStringLiteral("Are you sure you wish to erase the history log?")))
         return;
     QueueTogether(thread_->WithCatalogue([](ElementHead& h) { return HistoryEraseTasks(h); }));
 }
 
-void TForm1::HistorySaveClick() {
-    const QString path = dialogs_.SaveFileName(
-        this,
-        {QStringLiteral("Save History"),
-         {QStringLiteral("Tarnovexa History File (*.his)"), QStringLiteral("Text File (*.txt)")},
-         QStringLiteral("his")});
-    if (path.isEmpty()) return;
+void TForm1::HistorySaveClick() { SaveHistory(); }
+
+bool TForm1::SaveHistory() {
+    FileDialogRequest request{
+        QStringLiteral("Save History"),
+        {QStringLiteral("Tarnovexa History File (*.his)"), QStringLiteral("Text File (*.txt)")},
+        QStringLiteral("his")};
+    request.suggestedName = VehicleFileNameNow(QStringLiteral("History"), request);
+    const QString path = dialogs_.SaveFileName(this, request);
+    if (path.isEmpty()) return false;
     std::vector<std::string> lines;
     for (const QString& line : MemoLines(*historyMemo_)) lines.push_back(ToWire(line));
     const SaveOutcome saved = SaveHistoryFile(path.toStdString(), lines);
@@ -77,6 +92,7 @@ void TForm1::HistorySaveClick() {
         dialogs_.Message(this, Dialogs::Icon::kError, QString::fromLatin1(kApplicationTitle),
                          QString::fromStdString(saved.error));
     }
+    return saved.ok;
 }
 
 }  // namespace tvx::ui

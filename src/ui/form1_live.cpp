@@ -76,6 +76,14 @@ void TForm1::RebuildPollLists(PageKind page, std::uint8_t compartment) {
     timer1_->start();
 }
 
+void TForm1::ShowLiveStale(bool stale) {
+    if (!pages_) return;
+    // A reading left on screen after the link dropped is the last one, not the level now.
+    for (const ObjectRef& ref : pages_->Binder().LiveBindings().Items()) {
+        if (auto* label = qobject_cast<QLabel*>(ref.control)) label->setEnabled(!stale);
+    }
+}
+
 void TForm1::Timer1Timer() {
     if (!thread_ || !thread_->Ready()) return;
     const std::uint8_t compartment = pages_->CurrentCompartment();

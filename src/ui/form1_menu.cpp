@@ -4,6 +4,7 @@
 #include <QActionGroup>
 #include <QApplication>
 #include <QDir>
+#include <QLabel>
 #include <QMenuBar>
 
 #include "about/about_box.h"
@@ -34,6 +35,9 @@ void TForm1::BuildMenu() {
     // The click toggles the check mark before the handler sees it.
     connect1_->setCheckable(true);
     connect(connect1_, &QAction::triggered, this, &TForm1::ConnectClick);
+    searchAgainAction_ = Item(connection, "SearchAgain1", QStringLiteral("Search &again"));
+    searchAgainAction_->setEnabled(false);
+    connect(searchAgainAction_, &QAction::triggered, this, &TForm1::SearchAgainClick);
 
     connectionSettings1_ = connection->addMenu(QStringLiteral("&Port Settings"));
     connectionSettings1_->setObjectName(QStringLiteral("ConnectionSettings1"));
@@ -120,6 +124,10 @@ void TForm1::ConnectClick() {
         });
     if (queued) {
         SetMenusEnabled(true);
+        connectMsg_->setText(QStringLiteral("Reading Sondrelix"));
+        actionMsg_->setText(
+            QStringLiteral("Reading the values of your Sondrelix System. The "
+                           "pages are shown when the read is complete."));
     } else {
         connect1_->setChecked(false);
     }

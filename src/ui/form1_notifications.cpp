@@ -2,9 +2,11 @@
 // to their handlers on the window's thread, one by one in the order posted.
 #include <QLabel>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QStatusBar>
 
 #include "data/element_ids.h"
+#include "link/task_builders.h"
 #include "ui/dialogs.h"
 #include "ui/form1.h"
 #include "ui/load_follow_up.h"
@@ -72,6 +74,9 @@ void TForm1::HandleNotification(const Notification& n) {
         case MSG_CONTROLLER_NOT_FOUND:
             ControllerNotFound();
             break;
+        case MSG_CONTROLLER_IDENTIFIED:
+            if (const auto match = MatchOf(n)) ControllerIdentified(*match);
+            break;
         case MSG_HISTORY_REFRESH:
             HistoryRefreshClick();
             break;
@@ -99,17 +104,21 @@ void TForm1::LinkStateChanged(const Notification& n) {
         SetActivity(QStringLiteral(" Establishing Communications with CPU... "));
     } else if (Is(n, LinkState::kEstablished)) {
         if (reportFailures_) SetActivity(QStringLiteral(" Communications Established... "));
+        // Every link check that passes says so: the start screen changes only when the link comes
+        // up, so a read in progress keeps saying what it does.
         if (!online_) {
+            ShowLiveStale(false);
             connect1_->setEnabled(true);
             loadAction_->setEnabled(true);
+            connectMsg_->setText(QStringLiteral("System Ready"));
+            actionMsg_->setText(QStringLiteral(
+                "Click Connection to start communicating with your Sondrelix System."));
         }
-        connectMsg_->setText(QStringLiteral("System Ready"));
-        actionMsg_->setText(
-            QStringLiteral("Click Connection to start communicating with your Sondrelix System."));
         online_ = true;
     } else if (Is(n, LinkState::kFailed)) {
         online_ = false;
         SetActivity(QString());
+        ShowLiveStale(true);
         if (reportFailures_) {
             connect1_->setChecked(false);
             StatusBar1DrawPanel();
@@ -120,15 +129,64 @@ void TForm1::LinkStateChanged(const Notification& n) {
 }
 
 void TForm1::ControllerFound(std::uint32_t port) {
+    searchAgain_->hide();
+    searchAgainAction_->setEnabled(false);
     ForgetAsFound();
     PortSelection(static_cast<int>(port));
     StatusBar1DrawPanel();
 }
 
+void TForm1::ControllerIdentified(ControllerMatch match) {
+    const bool shown = connect1_->isChecked() && file_ == nullptr;
+    if (match == ControllerMatch::kSame) {
+        // Only the line was gone, but the controller may have measured or been changed at its
+        // own panel meanwhile: the pages never show values older than the reconnection as its.
+        if (shown && thread_ && thread_->Ready()) {
+            thread_->WithCatalogue(
+                [this](ElementHead& h) { return thread_->QueueTask(FullReadTask(h)); });
+        }
+        return;
+    }
+    // Whatever waited was dropped by the link: none of it was meant for this controller.
+    dialogs_.Warning(this,
+                     match == ControllerMatch::kAnother
+                         ? QStringLiteral("Another Sondrelix answers on this cable now. Nothing "
+                                          "that was waiting for the one before was written to "
+                                          "it.\n\nIts values are read now, and a new as-found "
+                                          "copy is kept before anything is written to it.")
+                         : QStringLiteral("The Sondrelix was switched off or restarted while the "
+                                          "link was down. Nothing that was waiting was written "
+                                          "to it.\n\nIts values are read again, and a new "
+                                          "as-found copy is kept before anything is written."));
+    ForgetAsFound();
+    if (shown) ConnectClick();
+}
+
 void TForm1::ControllerNotFound() {
     detecting_ = false;
     connectMsg_->setText(QStringLiteral("System not Ready"));
-    actionMsg_->setText(QStringLiteral("Cannot establish connection to your Sondrelix System."));
+    QStringList tried;
+    for (std::uint32_t port : thread_->PortsTried()) tried << QStringLiteral("COM%1").arg(port + 1);
+    actionMsg_->setText(
+        QStringLiteral("Cannot establish connection to your Sondrelix System.\n"
+                       "Check that the cable is plugged in at both ends, the Sondrelix is "
+                       "switched on, and the right port is chosen under Connection, Port "
+                       "Settings.\nTried: %1. The search goes on by itself every few seconds.")
+            .arg(tried.isEmpty() ? QStringLiteral("no port") : tried.join(QStringLiteral(", "))));
+    searchAgain_->show();
+    searchAgainAction_->setEnabled(true);
+    StatusBar1DrawPanel();
+}
+
+void TForm1::SearchAgainClick() {
+    if (!thread_) return;
+    thread_->SetPortNumber(thread_->PortNumber());
+    detecting_ = true;
+    searchAgain_->hide();
+    searchAgainAction_->setEnabled(false);
+    connectMsg_->setText(QStringLiteral("Contacting Sondrelix"));
+    actionMsg_->setText(
+        QStringLiteral("Please wait while a connection to your Sondrelix System is established."));
     StatusBar1DrawPanel();
 }
 

@@ -11,6 +11,7 @@
 #include "data/element_ids.h"
 #include "data/value_codec.h"
 #include "file/calibration_writer.h"
+#include "file/vehicle_file_name.h"
 #include "test_catalogue.h"
 
 namespace tvx {
@@ -202,6 +203,7 @@ TEST(ServiceReportTest, TextFormByteForByte) {
 TEST(ServiceReportTest, FileNameAndClockText) {
     EXPECT_EQ(ServiceReportFileName(" TK 7/A ", kVisit, ".pdf"),
               "Service report TK-7-A 2026-12-16.pdf");
+    EXPECT_EQ(VehicleFileName("History", "", kVisit, ".his"), "History 2026-12-16.his");
     EXPECT_EQ(ControllerClockText("161226", "213005"), "16/12/26 21:30:05");
     EXPECT_EQ(ControllerClockText("16", ""), "16/-1/-1 -1:-1:-1");
 }

@@ -91,9 +91,23 @@ TEST_F(WindowArrays, LevelTableEditedAppliedSortedAndReset) {
     EXPECT_EQ(model.CellText(count, 1), QStringLiteral("3999.0"));
     for (int r = 1; r <= count; ++r) EXPECT_FALSE(model.Changed(r, 1)) << r;
 
-    const std::size_t beforeReset = log_->Size();
+    // Reset empties the table at once: asked first, naming what goes; No sends nothing.
+    const std::size_t beforeNo = log_->Size();
+    dialogs_.AnswerNext(false);
     Click("Reset");
-    EXPECT_EQ(dialogs_.Questions().size(), 1) << "Reset asks nothing";
+    ASSERT_EQ(dialogs_.Questions().size(), 2);
+    EXPECT_EQ(dialogs_.Questions()[1],
+              QStringLiteral("Confirmation: Erase the level-volume table of compartment 1 in the "
+                             "controller? %1 rows. The as-found copy holds them.")
+                  .arg(count));
+    Settle();
+    EXPECT_FALSE(InOrder(log_->Since(beforeNo), {{frame::kSet, block::kResetLevelTable}}));
+    EXPECT_EQ(Sim().RowsInUse(block::kLevelTable, '1'), count);
+
+    const std::size_t beforeReset = log_->Size();
+    dialogs_.AnswerNext(true);
+    Click("Reset");
+    EXPECT_EQ(dialogs_.Questions().size(), 3);
     Settle();
     EXPECT_TRUE(InOrder(log_->Since(beforeReset), {{frame::kQuery, block::kVolume},
                                                    {frame::kSet, block::kResetLevelTable},
@@ -204,6 +218,54 @@ TEST_F(WindowArrays, ProductListApplyAddsAProductAndSortOrdersByName) {
     EXPECT_EQ(Trim(Sim().ElementText(id::kProductList, 0, 1, 1)), "AAA");
     EXPECT_EQ(products.CellText(1, 1).trimmed(), QStringLiteral("AAA"));
     EXPECT_EQ(products.CellText(count + 1, 1).trimmed(), QStringLiteral("ZZZ"));
+}
+
+TEST_F(WindowArrays, SortWithAProductTypedButNotAppliedAsksFirst) {
+    ShowPage("K.O.R.T.");
+    ui::ArrayTableModel& products = Pages().ProductModel();
+    QTableView& grid = Pages().ProductGrid();
+    const int count = products.Count();
+    ASSERT_LT(count, 19);
+    auto typeProduct = [&](int row, const QString& name) {
+        TypeCell(grid, row, 1, name, Qt::Key_Tab);
+        TypeCell(grid, row, 2, QStringLiteral("0.800"), Qt::Key_Tab);
+        TypeCell(grid, row, 3, QStringLiteral("YES"), Qt::Key_Tab);
+    };
+    using Reply = ui::Dialogs::Reply;
+
+    // Cancel: nothing sent, the typed row still there.
+    typeProduct(count + 1, QStringLiteral("AAA"));
+    dialogs_.ReplyNext(Reply::kCancel);
+    std::size_t before = log_->Size();
+    Click("PSort");
+    Settle();
+    ASSERT_EQ(dialogs_.Questions().size(), 1);
+    EXPECT_TRUE(dialogs_.Questions()[0].contains(QStringLiteral("not applied yet")))
+        << dialogs_.Questions()[0].toStdString();
+    EXPECT_FALSE(InOrder(log_->Since(before), {{frame::kSet, block::kSort}}));
+    EXPECT_TRUE(products.Changed(count + 1, 1));
+
+    // Yes: the row written first, then the list sorted with it.
+    dialogs_.ReplyNext(Reply::kYes);
+    before = log_->Size();
+    Click("PSort");
+    Settle();
+    EXPECT_TRUE(InOrder(log_->Since(before), {{frame::kSet, block::kProductList},
+                                              {frame::kSet, block::kSort},
+                                              {frame::kQuery, block::kProductList}}));
+    EXPECT_EQ(Trim(Sim().ElementText(id::kProductList, 0, 1, 1)), "AAA");
+    EXPECT_EQ(products.Count(), count + 1);
+
+    // No: the typed row is dropped and the list sorted without it.
+    typeProduct(count + 2, QStringLiteral("ZZZ"));
+    dialogs_.ReplyNext(Reply::kNo);
+    Click("PSort");
+    Settle();
+    EXPECT_EQ(dialogs_.Questions().size(), 3);
+    EXPECT_EQ(products.Count(), count + 1);
+    EXPECT_EQ(Trim(Sim().ElementText(id::kProductList, 0, 1, count + 2)), "");
+    EXPECT_FALSE(products.Changed(count + 2, 1));
+    EXPECT_TRUE(dialogs_.Unexpected().isEmpty());
 }
 
 TEST_F(WindowArrays, FailedTableWriteKeepsTheTypedCellsRed) {

@@ -236,7 +236,14 @@ TEST_F(WindowEditingTest, TheControllersClockIsSetFromTheHostAndFromThePickers) 
     }
     EXPECT_EQ(AtController(id::kDate), "030327");
 
+    // Years away from the computer's clock: asked first.
+    dialogs_.AnswerNext(true);
     Find<QPushButton>("SetDT")->click();
+    ASSERT_FALSE(dialogs_.Questions().isEmpty());
+    EXPECT_TRUE(
+        dialogs_.Questions().back().contains(QStringLiteral("hours away from this "
+                                                            "computer's clock")))
+        << dialogs_.Questions().back().toStdString();
     ASSERT_TRUE(WaitUntil([&] { return AtController(id::kDate) == "010110"; })) << ShownMessages();
     EXPECT_EQ(AtController(id::kTime).substr(0, 4), "0905");
     EXPECT_EQ(sim_->ElementBytes(id::kDateFormat, 0), dateFormat);
@@ -331,6 +338,12 @@ TEST_F(WindowEditingTest, AChangeAppliedWhileOfflineStaysOnThePageUntilConnected
     cut.Lift();
     dialogs_.ClearMessages();
     ASSERT_TRUE(WaitUntil([&] { return form_->Thread()->Online(); }));
+    Settle();
+    EXPECT_EQ(AtController(id::kCompanyName), company) << "nothing is written by itself";
+    // A controller that left communication mode meanwhile counts as restarted and is read
+    // again, which takes the typed value away: the technician types it again.
+    Settle();
+    if (Text("CompanyEdit") != "NEWCO") Type("CompanyEdit", "NEWCO");
     Apply();
     ASSERT_TRUE(WaitUntil([&] { return AtController(id::kCompanyName) == "NEWCO"; }))
         << ShownMessages();

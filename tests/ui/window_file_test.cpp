@@ -2,7 +2,9 @@
 // controller, and loads that are taken, refused, partly not taken or cut off by a lost link.
 #include <QFile>
 
+#include "data/element.h"
 #include "data/element_ids.h"
+#include "file/as_found_store.h"
 #include "programs.h"
 #include "support/calibration_text.h"
 #include "window_fixture.h"
@@ -75,6 +77,11 @@ TEST_F(WindowFileTest, SaveWritesTheSameBytesAsTheCommandLine) {
     ASSERT_EQ(dialogs_.FileDialogs().size(), 1u);
     EXPECT_EQ(dialogs_.FileDialogs().front().defaultSuffix, "tvx");
     EXPECT_EQ(dialogs_.FileDialogs().front().filters, QStringList{"Tarnovexa Data File (*.tvx)"});
+    // Named after the vehicle and the day, as the service report is.
+    const QString vehicle = QString::fromStdString(
+        AsFoundStore::NamePart(Trim(controllers_.front()->ElementText(id::kVehicleId, 0))));
+    EXPECT_EQ(dialogs_.FileDialogs().front().suggestedName,
+              QStringLiteral("Calibration %1 2027-03-03.tvx").arg(vehicle));
 
     e2e::TempFolder cliFolder;
     const std::string link = cliFolder.Path() + "/com";

@@ -13,6 +13,7 @@
 #include "data/value_codec.h"
 #include "link/frame.h"
 #include "request_log.h"
+#include "sim/line_faults.h"
 #include "ui/application_title.h"
 #include "window_fixture.h"
 
@@ -131,6 +132,19 @@ TEST_F(WindowLive, ResultLabelsFollowThePoll) {
     EXPECT_TRUE(WaitUntil([&] { return raw->text().isEmpty() && sensor->text().isEmpty(); }));
 }
 
+// A reading left on screen when the link drops is greyed and dated, not shown as the level now.
+TEST_F(WindowLive, ReadingsGoStaleWhenTheLinkDrops) {
+    ShowPage("Compartment 1");
+    Click("RawCheckBox");
+    auto* raw = Find<QLabel>("RawResult");
+    ASSERT_TRUE(WaitUntil([&] { return !raw->text().isEmpty(); }));
+    EXPECT_TRUE(raw->isEnabled());
+    Sim().AddFaultMode(std::make_unique<sim::LoseRequests>(1.0));
+    ASSERT_TRUE(WaitUntil([&] { return !form_->Online(); }));
+    EXPECT_FALSE(raw->text().isEmpty());
+    EXPECT_FALSE(raw->isEnabled());
+}
+
 // The log's lines in the memo, saved byte for byte (over a longer file that was there), and
 // erased only when the technician says so.
 TEST_F(WindowLive, HistoryIsShownSavedAndErased) {
@@ -155,6 +169,11 @@ TEST_F(WindowLive, HistoryIsShownSavedAndErased) {
     }
     dialogs_.ChooseFile(path);
     Click("HistorySave");
+    ASSERT_FALSE(dialogs_.FileDialogs().empty());
+    EXPECT_TRUE(dialogs_.FileDialogs().back().suggestedName.startsWith(QStringLiteral("History ")));
+    EXPECT_TRUE(
+        dialogs_.FileDialogs().back().suggestedName.endsWith(QStringLiteral(" 2027-03-03.his")))
+        << dialogs_.FileDialogs().back().suggestedName.toStdString();
     QFile saved(path);
     ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
     EXPECT_EQ(saved.readAll(), (expected.join(QStringLiteral("\r\n")) + "\r\n").toLatin1());
@@ -170,19 +189,32 @@ TEST_F(WindowLive, HistoryIsShownSavedAndErased) {
     EXPECT_EQ(memo->toPlainText(), expected.join(QLatin1Char('\n')));
     dialogs_.ClearMessages();
 
+    // A copy is offered first; declined, and then the erase itself is declined too.
     std::size_t before = log_->Size();
+    dialogs_.ReplyNext(ui::Dialogs::Reply::kNo);
     dialogs_.AnswerNext(false);
     Click("HistoryReset");
     Settle();
+    ASSERT_GE(dialogs_.Questions().size(), 2);
+    EXPECT_EQ(dialogs_.Questions()[dialogs_.Questions().size() - 2],
+              QStringLiteral("Confirmation: Save the history log to a file before it is erased?"));
     EXPECT_EQ(dialogs_.Questions().back(),
               QStringLiteral("Confirmation: Are you sure you wish to erase the history log?"));
     EXPECT_FALSE(InOrder(log_->Since(before), {{frame::kSet, block::kEraseHistory}}));
     EXPECT_EQ(Sim().RowsInUse(block::kHistory, 0), entries);
 
+    // The copy taken: written where the technician chose before anything is erased.
+    const QString copy = folder_.filePath(QStringLiteral("before erasing.his"));
     before = log_->Size();
+    dialogs_.ReplyNext(ui::Dialogs::Reply::kYes);
+    dialogs_.ChooseFile(copy);
     dialogs_.AnswerNext(true);
     Click("HistoryReset");
     Settle();
+    QFile kept(copy);
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), (expected.join(QStringLiteral("\r\n")) + "\r\n").toLatin1());
+    EXPECT_TRUE(dialogs_.Unexpected().isEmpty()) << dialogs_.Unexpected().join('\n').toStdString();
     EXPECT_TRUE(InOrder(log_->Since(before),
                         {{frame::kSet, block::kEraseHistory}, {frame::kQuery, block::kHistory}}));
     EXPECT_EQ(Sim().RowsInUse(block::kHistory, 0), 0);

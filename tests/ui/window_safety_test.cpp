@@ -3,6 +3,7 @@
 // write, a copy that cannot be saved stopping the write, and the restore of a copy.
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -11,9 +12,11 @@
 
 #include "data/element_ids.h"
 #include "file/as_found_store.h"
+#include "link/notifications.h"
 #include "request_log.h"
 #include "support/calibration_text.h"
 #include "ui/compare_dialog.h"
+#include "ui/window_notifier.h"
 #include "window_fixture.h"
 
 namespace tvx {
@@ -159,6 +162,39 @@ TEST_F(WindowSafetyTest, TheAsFoundCopyIsSavedBeforeTheFirstWriteOnly) {
     EXPECT_EQ(Backups().size(), 1u);
     EXPECT_TRUE(form_->GuardWrite());
     EXPECT_EQ(Backups().size(), 1u);
+    EXPECT_TRUE(dialogs_.Unexpected().isEmpty()) << dialogs_.Unexpected().join('\n').toStdString();
+}
+
+// After a lost link the controller answering may not be the one the pages were read from.
+TEST_F(WindowSafetyTest, AControllerFoundAfterALossIsReadAgainAndAnotherGetsItsOwnCopy) {
+    StartRead();
+    ASSERT_TRUE(form_->GuardWrite());
+    auto told = [this](ControllerMatch match) {
+        dialogs_.ClearMessages();
+        const std::uint64_t queued = form_->Thread()->TasksQueuedSoFar();
+        const Notification n = ControllerIdentifiedNote(match);
+        ui::NotificationEvent note(n.message, n.wParam, n.lParam);
+        QCoreApplication::sendEvent(form_.get(), &note);
+        EXPECT_GT(form_->Thread()->TasksQueuedSoFar(), queued) << "read again";
+        Settle();
+    };
+
+    // The same controller, only the line gone: read again without a word, the copy kept.
+    told(ControllerMatch::kSame);
+    EXPECT_TRUE(dialogs_.Messages().empty()) << ShownMessages();
+    Find<QLabel>("ActivityPanel")->clear();
+    ASSERT_TRUE(form_->GuardWrite());
+    EXPECT_FALSE(PanelText("ActivityPanel").contains(QStringLiteral("As-found copy saved")));
+
+    // Another controller: said plainly, read, and the next write keeps a copy of its values.
+    told(ControllerMatch::kAnother);
+    ASSERT_EQ(dialogs_.Messages().size(), 1u);
+    EXPECT_TRUE(dialogs_.Messages()[0].text.startsWith(
+        QStringLiteral("Another Sondrelix answers on this cable now.")));
+    Find<QLabel>("ActivityPanel")->clear();
+    ASSERT_TRUE(form_->GuardWrite());
+    EXPECT_TRUE(PanelText("ActivityPanel").startsWith(QStringLiteral(" As-found copy saved to ")))
+        << PanelText("ActivityPanel").toStdString();
     EXPECT_TRUE(dialogs_.Unexpected().isEmpty()) << dialogs_.Unexpected().join('\n').toStdString();
 }
 

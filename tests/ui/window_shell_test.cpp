@@ -6,6 +6,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QScreen>
 #include <QStatusBar>
 #include <map>
@@ -154,11 +155,26 @@ TEST_F(WindowShellTest, ConnectionPanelWhileDetectingAndWhenNothingIsFound) {
     ASSERT_TRUE(WaitUntil([this] { return !form_->Detecting(); }));
     ExpectPanel("not detected", "Sondrelix CPU not detected", kRed);
     EXPECT_EQ(Find<QLabel>("ConnectMsg")->text(), "System not Ready");
-    EXPECT_EQ(Find<QLabel>("ActionMsg")->text(),
-              "Cannot establish connection to your Sondrelix System.");
+    // What to check and where it looked, and a way to look again at once.
+    const QString action = Find<QLabel>("ActionMsg")->text();
+    EXPECT_TRUE(action.startsWith("Cannot establish connection to your Sondrelix System.\n"))
+        << action.toStdString();
+    EXPECT_TRUE(action.contains("cable")) << action.toStdString();
+    EXPECT_TRUE(action.contains("Tried: COM1")) << action.toStdString();
     EXPECT_FALSE(Action("Connect1")->isEnabled());
     EXPECT_TRUE(Action("Manual")->isEnabled());
     EXPECT_TRUE(Action("About")->isEnabled());
+    auto* searchAgain = Find<QPushButton>("SearchAgain");
+    EXPECT_TRUE(searchAgain->isVisible());
+    EXPECT_TRUE(Action("SearchAgain1")->isEnabled());
+
+    // A controller switched on later is found when asked, without a restart.
+    AddController(0);
+    searchAgain->click();
+    WaitOnline();
+    EXPECT_FALSE(searchAgain->isVisible());
+    EXPECT_FALSE(Action("SearchAgain1")->isEnabled());
+    EXPECT_EQ(Find<QLabel>("ConnectMsg")->text(), "System Ready");
 }
 
 TEST_F(WindowShellTest, ConnectionPanelOnlineOfflineAndAfterAPortChange) {
@@ -184,6 +200,13 @@ TEST_F(WindowShellTest, ConnectionPanelOnlineOfflineAndAfterAPortChange) {
     Action("COM11")->trigger();
     WaitOnline();
     ExpectPanel("back online", "Connection : Online - COM1", kGreen);
+
+    // A read says what happens while it runs; the link's own checks leave that alone.
+    Action("Connect1")->trigger();
+    EXPECT_EQ(Find<QLabel>("ConnectMsg")->text(), "Reading Sondrelix");
+    Send(LinkStateNote(LinkState::kEstablished));
+    EXPECT_EQ(Find<QLabel>("ConnectMsg")->text(), "Reading Sondrelix");
+    EXPECT_TRUE(Find<QLabel>("ActionMsg")->text().startsWith("Reading the values"));
 }
 
 TEST_F(WindowShellTest, LinkFailuresAreShownOnlyWhenTheCheckWasReported) {
