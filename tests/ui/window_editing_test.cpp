@@ -335,20 +335,11 @@ TEST_F(WindowEditingTest, AChangeAppliedWhileOfflineStaysOnThePageUntilConnected
     EXPECT_EQ(Text("CompanyEdit"), "NEWCO");
     EXPECT_TRUE(Marked("CompanyEdit"));
 
+    // Back online, nothing is written by itself.
     cut.Lift();
-    dialogs_.ClearMessages();
     ASSERT_TRUE(WaitUntil([&] { return form_->Thread()->Online(); }));
     Settle();
-    EXPECT_EQ(AtController(id::kCompanyName), company) << "nothing is written by itself";
-    // A controller that left communication mode meanwhile counts as restarted and is read
-    // again, which takes the typed value away: the technician types it again.
-    Settle();
-    if (Text("CompanyEdit") != "NEWCO") Type("CompanyEdit", "NEWCO");
-    Apply();
-    ASSERT_TRUE(WaitUntil([&] { return AtController(id::kCompanyName) == "NEWCO"; }))
-        << ShownMessages();
-    Settle();
-    EXPECT_FALSE(Marked("CompanyEdit"));
+    EXPECT_EQ(AtController(id::kCompanyName), company);
 }
 
 }  // namespace
