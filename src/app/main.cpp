@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <cstdio>
 #include <exception>
+#include <optional>
 
 #include "about/version_info.h"
 #include "access/password_dialog.h"
@@ -67,8 +68,8 @@ class Application final : public QApplication {
     tvx::app::HandlerErrors errors_;
 };
 
-int Run(Application& application) {
-    const tvx::app::CommandLine line = tvx::app::ParseCommandLine(application.arguments());
+// --help and --version, answered on the terminal; nothing when the command line asks for neither.
+std::optional<int> AnswerOnTerminal(const tvx::app::CommandLine& line) {
     switch (line.action) {
         case tvx::app::CommandLine::Action::kHelp:
             std::fputs(tvx::app::UsageText().toLocal8Bit().constData(), stdout);
@@ -76,11 +77,29 @@ int Run(Application& application) {
         case tvx::app::CommandLine::Action::kVersion:
             std::printf("%s\n", tvx::VersionLine("tarnovexa").c_str());
             return 0;
+        default:
+            return std::nullopt;
+    }
+}
+
+// --help and --version need no display: they are answered before the window system starts,
+// which without one would end the program. Anything else is read again once it runs, which
+// also takes the window system's own options (-platform, -style) out of the arguments.
+std::optional<int> AnswerBeforeWindowSystem(int argc, char** argv) {
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
+    return AnswerOnTerminal(tvx::app::ParseCommandLine(arguments));
+}
+
+int Run(Application& application) {
+    const tvx::app::CommandLine line = tvx::app::ParseCommandLine(application.arguments());
+    if (const std::optional<int> answered = AnswerOnTerminal(line)) return *answered;
+    switch (line.action) {
         case tvx::app::CommandLine::Action::kError:
             std::fprintf(stderr, "tarnovexa: %s\n%s", line.error.toLocal8Bit().constData(),
                          tvx::app::UsageText().toLocal8Bit().constData());
             return 1;
-        case tvx::app::CommandLine::Action::kRun:
+        default:
             break;
     }
 
@@ -132,6 +151,7 @@ int Run(Application& application) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (const std::optional<int> answered = AnswerBeforeWindowSystem(argc, argv)) return *answered;
     Application application(argc, argv);
     // Step 5: an error outside the event loop is shown the same way, and the program ends.
     try {
