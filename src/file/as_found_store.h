@@ -14,7 +14,7 @@ namespace tvx {
 // file's bytes in memory, with what names its backup.
 struct AsFoundCopy {
     std::string vehicleId;     // the vehicle identifier ("TRUCK No."), blanks removed
-    std::string serialNumber;  // the controller's serial number: its first compartment's sensor's
+    std::string serialNumber;  // the serial number of compartment 1's sensor
     std::string bytes;
 };
 

@@ -22,9 +22,24 @@ constexpr std::string_view kCellSeparator = " | ";
 
 std::string Utf8(std::string_view text) { return Windows1252ToUtf8(std::string(text)); }
 
+// The product list page shows the sealing margins and each compartment's product beside the
+// list; every other value of the system is on "System Data".
 std::string PageOf(std::uint8_t compartment, std::uint8_t identifier) {
     if (compartment != 0) return "Compartment " + std::string(1, static_cast<char>(compartment));
-    return identifier == id::kProductList ? "K.O.R.T." : "System Data";
+    const bool productPage =
+        identifier == id::kProductList ||
+        (identifier >= id::kSealingMarginFirst && identifier <= id::kSealingMarginLast) ||
+        (identifier >= id::kProductOfCompartment1 && identifier <= id::kProductOfCompartment1 + 8);
+    return productPage ? "K.O.R.T." : "System Data";
+}
+
+std::string OrNone(std::string text) { return text.empty() ? std::string(kNoValue) : text; }
+
+// Two digits of a clock text, or nothing.
+std::optional<int> TwoDigits(std::string_view text, std::size_t at) {
+    if (text.size() < at + 2) return std::nullopt;
+    const auto n = ParseWhole(text.substr(at, 2));
+    return n ? std::optional<int>(*n) : std::nullopt;
 }
 
 // A table row's TAB-separated texts as the report shows them in one column.
@@ -114,13 +129,6 @@ std::string Text(const CalibrationEntries& side, std::uint8_t compartment, const
     return it != side.values.end() ? Utf8(it->second) : std::string();
 }
 
-std::string HostTimeText(const BackupTime& t) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d", t.year, t.month, t.day,
-                  t.hour, t.minute, t.second);
-    return text;
-}
-
 std::string Joined(const std::vector<std::string>& parts) {
     std::string line;
     for (const std::string& part : parts) {
@@ -132,6 +140,11 @@ std::string Joined(const std::vector<std::string>& parts) {
 
 }  // namespace
 
+std::string AsFoundText(const ServiceReport& r) {
+    return r.asFoundTime.empty() ? r.asFoundName
+                                 : "taken " + r.asFoundTime + " (copy " + r.asFoundName + ")";
+}
+
 std::string ControllerClockText(std::string_view date, std::string_view time) {
     auto two = [](std::string_view text, std::size_t at) {
         if (text.size() < at + 2) return -1;
@@ -142,6 +155,38 @@ std::string ControllerClockText(std::string_view date, std::string_view time) {
     std::snprintf(line, sizeof line, "%02d/%02d/%02d %02d:%02d:%02d", two(date, 0), two(date, 2),
                   two(date, 4), two(time, 0), two(time, 2), two(time, 4));
     return line;
+}
+
+std::string ReportTimeText(const BackupTime& t) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d", t.year, t.month, t.day,
+                  t.hour, t.minute, t.second);
+    return text;
+}
+
+std::optional<BackupTime> AsFoundTimeOfName(std::string_view name) {
+    // "_YYYYMMDD-HHMMSS" before ".tvx" or before "-n.tvx".
+    const std::size_t underscore = name.rfind('_');
+    if (underscore == std::string_view::npos || name.size() < underscore + 16) return std::nullopt;
+    const std::string_view stamp = name.substr(underscore + 1, 15);
+    if (stamp[8] != '-') return std::nullopt;
+    for (std::size_t i = 0; i < stamp.size(); ++i)
+        if (i != 8 && (stamp[i] < '0' || stamp[i] > '9')) return std::nullopt;
+    auto number = [&stamp](std::size_t at, std::size_t n) {
+        int v = 0;
+        for (std::size_t i = at; i < at + n; ++i) v = v * 10 + (stamp[i] - '0');
+        return v;
+    };
+    return BackupTime{number(0, 4), number(4, 2),  number(6, 2),
+                      number(9, 2), number(11, 2), number(13, 2)};
+}
+
+std::string ValuesAfterStatement(const ServiceReport& r) {
+    if (r.readForReport)
+        return "The values after (Now) were read back from the controller for this report, " +
+               ReportTimeText(r.hostTime) + ".";
+    return "The values after (Now) are the controller's own answers: read back from it, each "
+           "written record answered with what the controller then holds.";
 }
 
 std::string ServiceReportFileName(std::string_view vehicleId, const BackupTime& day,
@@ -160,8 +205,17 @@ ServiceReportOutcome BuildServiceReport(ElementHead& head, const ServiceReportIn
     report.software = Utf8(Trim(head.RawText(id::kSoftwareVersion, 0)));
     const Element* date = head.Find(id::kDate, 0);
     const Element* time = head.Find(id::kTime, 0);
-    if (date != nullptr && time != nullptr && date->Received() && time->Received())
-        report.controllerClock = ControllerClockText(date->RawText(), time->RawText());
+    if (date != nullptr && time != nullptr && date->Received() && time->Received()) {
+        const std::string d = date->RawText(), t = time->RawText();
+        const auto day = TwoDigits(d, 0), month = TwoDigits(d, 2), year = TwoDigits(d, 4);
+        const auto hour = TwoDigits(t, 0), minute = TwoDigits(t, 2), second = TwoDigits(t, 4);
+        // The controller keeps a two-digit year, of this century.
+        report.controllerClock =
+            day && month && year && hour && minute && second
+                ? ReportTimeText({2000 + *year, *month, *day, *hour, *minute, *second})
+                : ControllerClockText(d, t);
+    }
+    report.readForReport = input.readForReport;
 
     const std::uint8_t count = head.FirstByte(id::kNumberOfCompartments, 0);
     for (std::uint8_t c = '1'; c <= '9' && c <= count; ++c)
@@ -176,12 +230,15 @@ ServiceReportOutcome BuildServiceReport(ElementHead& head, const ServiceReportIn
             return outcome;
         }
         report.asFoundName = input.asFoundName;
+        const std::optional<BackupTime> taken =
+            input.asFoundTime ? input.asFoundTime : AsFoundTimeOfName(input.asFoundName);
+        if (taken) report.asFoundTime = ReportTimeText(*taken);
         asFound = ParseCalibrationEntries(*input.asFoundBytes, head);
         std::set<std::pair<std::uint8_t, std::uint8_t>> changedTables;
         for (const CalibrationDifference& d : comparison.differences) {
-            report.changes.push_back({PageOf(d.compartment, d.identifier),
-                                      Utf8(d.label.empty() ? d.key : d.label),
-                                      OneColumn(d.fileText), OneColumn(d.controllerText)});
+            report.changes.push_back(
+                {PageOf(d.compartment, d.identifier), Utf8(d.label.empty() ? d.key : d.label),
+                 OrNone(OneColumn(d.fileText)), OrNone(OneColumn(d.controllerText))});
             if (d.row != 0 && d.compartment != 0 &&
                 (d.identifier == id::kLevelTable || d.identifier == id::kThermalDrift))
                 changedTables.insert({d.compartment, d.identifier});
@@ -219,12 +276,12 @@ std::string ServiceReportText(const ServiceReport& r) {
     for (const ReportCompartment& c : r.compartments)
         line("Sensor serial number, compartment " + std::string(1, static_cast<char>(c.code)) +
              ":\t" + c.serialNumber);
-    line("Date and time of this computer:\t" + HostTimeText(r.hostTime));
+    line("Date and time of this computer:\t" + ReportTimeText(r.hostTime));
     line("Date and time of the controller:\t" +
          (r.controllerClock.empty() ? std::string("not read") : r.controllerClock));
     line("Technician:\t" + r.technician);
     line("Program:\tTarnovexa " + r.programVersion);
-    line("As found:\t" + (compared ? r.asFoundName
+    line("As found:\t" + (compared ? AsFoundText(r)
                                    : std::string("no as-found copy of this vehicle; the values "
                                                  "shown are those found now")));
     line("");
@@ -239,6 +296,7 @@ std::string ServiceReportText(const ServiceReport& r) {
         for (const ReportChange& c : r.changes)
             line(c.page + '\t' + c.field + '\t' + c.before + '\t' + c.after);
     }
+    line(ValuesAfterStatement(r));
 
     for (const ReportTable& t : r.tables) {
         line("");
@@ -252,7 +310,9 @@ std::string ServiceReportText(const ServiceReport& r) {
             std::vector<std::string> cells = {std::to_string(row.row)};
             for (const std::vector<std::string>* side : {&row.before, &row.after})
                 for (std::size_t i = 0; i < t.columns.size(); ++i)
-                    cells.push_back(i < side->size() ? (*side)[i] : std::string());
+                    cells.push_back(i < side->size()          ? (*side)[i]
+                                    : i == 0 && side->empty() ? std::string(kNoValue)
+                                                              : std::string());
             line(Joined(cells));
         }
     }

@@ -59,13 +59,19 @@ struct ServiceReport {
     std::string programVersion;  // "1.00"
     std::string vehicleId;
     std::string company;
-    std::string software;         // the controller's software version
-    std::string controllerClock;  // "DD/MM/YY HH:MM:SS"; empty when the clock was never read
+    std::string software;  // the controller's software version
+    // "YYYY-MM-DD HH:MM:SS" as every date of the report; empty when the clock was never read.
+    std::string controllerClock;
     BackupTime hostTime;
     std::string technician;
     // Where the "before" comes from: the as-found copy's name, or empty when there is none and
     // the report shows the values as found now.
     std::string asFoundName;
+    // When the as-found copy was taken, "YYYY-MM-DD HH:MM:SS"; empty when not known.
+    std::string asFoundTime;
+    // The values "after" were read from the controller for this report (else they are the
+    // controller's answers from the reads and writes of the visit).
+    bool readForReport = false;
     std::vector<ReportCompartment> compartments;
     std::vector<ReportChange> changes;
     std::vector<ReportTable> tables;
@@ -78,6 +84,10 @@ struct ServiceReportInput {
     std::string technician;                   // UTF-8
     BackupTime hostTime;
     std::string programVersion;
+    // When the copy was taken; without it, the time its name carries when it is an as-found
+    // store's name ("..._YYYYMMDD-HHMMSS.tvx").
+    std::optional<BackupTime> asFoundTime = std::nullopt;
+    bool readForReport = false;  // see ServiceReport
 };
 
 struct ServiceReportOutcome {
@@ -96,6 +106,10 @@ ServiceReportOutcome BuildServiceReport(ElementHead& head, const ServiceReportIn
 // with TAB-separated columns.
 std::string ServiceReportText(const ServiceReport& report);
 
+// "taken 2026-12-16 09:05:00 (copy TK-7_A1_20261216-090500.tvx)", or the name alone when
+// the time is not known.
+std::string AsFoundText(const ServiceReport& report);
+
 // The name offered for a report: "Service report <vehicle> <YYYY-MM-DD>" and the extension
 // (".pdf"), the vehicle as the as-found copies' names hold it.
 std::string ServiceReportFileName(std::string_view vehicleId, const BackupTime& day,
@@ -104,5 +118,17 @@ std::string ServiceReportFileName(std::string_view vehicleId, const BackupTime& 
 // The controller's clock texts "DDMMYY" and "HHMMSS" as "DD/MM/YY HH:MM:SS" (a field that is not
 // two digits shows as -1).
 std::string ControllerClockText(std::string_view date, std::string_view time);
+
+// A date and time as every part of the report writes it: "YYYY-MM-DD HH:MM:SS".
+std::string ReportTimeText(const BackupTime& time);
+
+// The time an as-found store's name carries ("TK-7_A1_20261216-090500.tvx", also with "-2" for a
+// second copy in that second); nothing for another name.
+std::optional<BackupTime> AsFoundTimeOfName(std::string_view name);
+
+// What the report says of the values after: "(none)" where a side has no row or no value.
+inline constexpr std::string_view kNoValue = "(none)";
+// The sentence that says where the values "after" come from.
+std::string ValuesAfterStatement(const ServiceReport& report);
 
 }  // namespace tvx

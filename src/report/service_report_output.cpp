@@ -29,12 +29,7 @@ constexpr double kCurveHeight = 170;
 
 QString Q(const std::string& utf8) { return QString::fromStdString(utf8); }
 
-QString HostTimeText(const BackupTime& t) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d", t.year, t.month, t.day,
-                  t.hour, t.minute, t.second);
-    return QString::fromLatin1(text);
-}
+QString HostTimeText(const BackupTime& t) { return Q(ReportTimeText(t)); }
 
 QString CompartmentName(std::uint8_t code) {
     return QStringLiteral("Compartment %1").arg(QChar(static_cast<char16_t>(code)));
@@ -284,7 +279,7 @@ void DrawReport(const ServiceReport& r, Pages& pages) {
     identity.push_back({QStringLiteral("Technician"), Q(r.technician)});
     identity.push_back(
         {QStringLiteral("As found"),
-         compared ? Q(r.asFoundName) : QStringLiteral("no as-found copy of this vehicle")});
+         compared ? Q(AsFoundText(r)) : QStringLiteral("no as-found copy of this vehicle")});
     pages.Table({{QStringLiteral("Visit"), 0.38}, {QString(), 0.62}}, identity);
 
     pages.Heading(QStringLiteral("Values changed"));
@@ -304,6 +299,7 @@ void DrawReport(const ServiceReport& r, Pages& pages) {
                      {QStringLiteral("After"), 0.27}},
                     rows);
     }
+    pages.Paragraph(Q(ValuesAfterStatement(r)));
 
     for (const ReportTable& t : r.tables) {
         pages.Heading(QStringLiteral("%1, %2: before and after")
@@ -322,7 +318,9 @@ void DrawReport(const ServiceReport& r, Pages& pages) {
             QStringList cells = {QString::number(row.row)};
             for (const std::vector<std::string>* side : {&row.before, &row.after})
                 for (std::size_t i = 0; i < t.columns.size(); ++i)
-                    cells << (i < side->size() ? Q((*side)[i]) : QString());
+                    cells << (i < side->size()          ? Q((*side)[i])
+                              : i == 0 && side->empty() ? Q(std::string(kNoValue))
+                                                        : QString());
             rows.push_back(cells);
         }
         pages.Table(columns, rows, changed);

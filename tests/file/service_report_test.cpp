@@ -58,7 +58,9 @@ TEST_P(ServiceReportContentTest, ListsWhatChangedSinceTheAsFoundCopy) {
     for (const ReportTable& t : r.tables) tables.emplace_back(t.compartment, t.identifier);
     EXPECT_EQ(tables, c.tables);
     EXPECT_EQ(r.asFoundName, c.asFoundCopy ? input.asFoundName : "");
-    EXPECT_EQ(r.controllerClock, "16/12/26 21:29:58");
+    // Every date of the report is written one way, the as-found copy's from its name.
+    EXPECT_EQ(r.controllerClock, "2026-12-16 21:29:58");
+    EXPECT_EQ(r.asFoundTime, c.asFoundCopy ? "2026-12-16 09:05:00" : "");
     ASSERT_EQ(r.compartments.size(), 9u);
     EXPECT_EQ(r.compartments[1].serialNumber, "D2");
     // Six warning levels in each of nine compartments, the as-found side only with a copy.
@@ -123,6 +125,51 @@ TEST(ServiceReportTest, ChangedTableStandsBeforeAndAfterWithTheRowsEitherSideHas
     EXPECT_EQ(t.after.front().y, -3.5);
 }
 
+// The visit as found, then changed by `visit`: the report's changes.
+std::vector<ReportChange> ChangesAfter(const std::function<void(ElementHead&)>& visit) {
+    auto head = test::ActivatedCatalogue();
+    test::FillAsRead(*head);
+    const std::string asFound = BuildCalibrationText(*head, "1.00");
+    visit(*head);
+    const ServiceReportOutcome outcome =
+        BuildServiceReport(*head, {asFound, "copy.tvx", "", kVisit, "1.00"});
+    EXPECT_TRUE(outcome.ok) << outcome.error;
+    return outcome.report.changes;
+}
+
+// The sealing margins are on the product list's page, beside the list.
+TEST(ServiceReportTest, ASealingMarginIsListedUnderTheProductPage) {
+    const auto changes = ChangesAfter([](ElementHead& h) {
+        Element* margin = h.Find(id::kSealingMarginFirst + 2, 0);
+        SetFromText(*margin, DisplayText(*margin) == "7" ? "8" : "7");
+    });
+    ASSERT_EQ(changes.size(), 1u);
+    EXPECT_EQ(changes[0].page, "K.O.R.T.");
+}
+
+// A row the visit added had nothing before it: the report says so rather than leaving it blank.
+TEST(ServiceReportTest, AnAddedRowSaysItHadNothingBefore) {
+    int added = 0;
+    const auto changes = ChangesAfter([&added](ElementHead& h) {
+        added = *ParseWhole(DisplayText(*h.Find(id::kLevelTable, '3', 0, 0))) + 1;
+        StoreUnsigned(*h.Find(id::kLevelTable, '3'), added);
+        StoreReal(*h.Find(id::kLevelTable, '3', 1, added), 9000);
+        StoreReal(*h.Find(id::kLevelTable, '3', 2, added), 99000);
+    });
+    ASSERT_EQ(changes.size(), 1u);
+    EXPECT_EQ(changes[0].field, "Level Data row " + std::to_string(added));
+    EXPECT_EQ(changes[0].before, "(none)");
+    EXPECT_EQ(changes[0].after, "9000.0 | 99000.0");
+}
+
+TEST(ServiceReportTest, AsFoundTimeFromTheStoresName) {
+    const auto t = AsFoundTimeOfName("TK-7_A1_20261216-090500-2.tvx");
+    ASSERT_TRUE(t);
+    EXPECT_EQ(ReportTimeText(*t), "2026-12-16 09:05:00");
+    for (const char* other : {"copy.tvx", "TK-7_A1_2026121-090500.tvx", "a_20261216x090500.tvx"})
+        EXPECT_FALSE(AsFoundTimeOfName(other)) << other;
+}
+
 TEST(ServiceReportTest, AsFoundCopyTheReaderRefusesIsAnErrorNotAnEmptyReport) {
     auto head = test::ActivatedCatalogue();
     test::FillAsRead(*head);
@@ -141,13 +188,14 @@ TEST(ServiceReportTest, TextFormByteForByte) {
     r.vehicleId = "TK 7";
     r.company = "ACME";
     r.software = "13.01.02";
-    r.controllerClock = "16/12/26 21:29:58";
+    r.controllerClock = "2026-12-16 21:29:58";
     r.hostTime = kVisit;
     r.technician = "J\u00f6 Smith";
     r.asFoundName = "TK-7_A1_20261216-090500.tvx";
+    r.asFoundTime = "2026-12-16 09:05:00";
     r.compartments = {{'1', "A1"}, {'2', "D2"}};
     r.changes = {{"System Data", "Company Name", "ACE", "ACME"},
-                 {"Compartment 2", "Level Data row 2", "10.0 | 20.0", ""}};
+                 {"Compartment 2", "Level Data row 2", "10.0 | 20.0", "(none)"}};
     ReportTable t;
     t.compartment = '2';
     t.name = "Level Volume Array";
@@ -164,20 +212,22 @@ TEST(ServiceReportTest, TextFormByteForByte) {
               "Sensor serial number, compartment 1:\tA1\r\n"
               "Sensor serial number, compartment 2:\tD2\r\n"
               "Date and time of this computer:\t2026-12-16 21:30:05\r\n"
-              "Date and time of the controller:\t16/12/26 21:29:58\r\n"
+              "Date and time of the controller:\t2026-12-16 21:29:58\r\n"
               "Technician:\tJ\u00f6 Smith\r\n"
               "Program:\tTarnovexa 1.00\r\n"
-              "As found:\tTK-7_A1_20261216-090500.tvx\r\n"
+              "As found:\ttaken 2026-12-16 09:05:00 (copy TK-7_A1_20261216-090500.tvx)\r\n"
               "\r\n"
               "Values changed: 2\r\n"
               "Page\tField\tBefore\tAfter\r\n"
               "System Data\tCompany Name\tACE\tACME\r\n"
-              "Compartment 2\tLevel Data row 2\t10.0 | 20.0\t\r\n"
+              "Compartment 2\tLevel Data row 2\t10.0 | 20.0\t(none)\r\n"
+              "The values after (Now) are the controller's own answers: read back from it, each "
+              "written record answered with what the controller then holds.\r\n"
               "\r\n"
               "Compartment 2, Level Volume Array, before and after\r\n"
               "Row\tBefore LEVEL[mm]\tBefore VOLUME[L]\tAfter LEVEL[mm]\tAfter VOLUME[L]\r\n"
               "1\t5.0\t6.0\t5.0\t6.0\r\n"
-              "2\t10.0\t20.0\t\t\r\n"
+              "2\t10.0\t20.0\t(none)\t\r\n"
               "\r\n"
               "Warning levels\r\n"
               "Compartment\tLevel\tAs found\tNow\r\n"
@@ -191,11 +241,14 @@ TEST(ServiceReportTest, TextFormByteForByte) {
     r.tables.clear();
     r.warningLevels = {{'1', "L2 (MAX+) (L)", "", "950"}};
     r.controllerClock.clear();
+    r.readForReport = true;
     const std::string text = ServiceReportText(r);
     for (const char* expected :
          {"As found:\tno as-found copy of this vehicle; the values shown are those found now\r\n",
           "Values changed: not known without an as-found copy\r\n",
           "Date and time of the controller:\tnot read\r\n",
+          "The values after (Now) were read back from the controller for this report, "
+          "2026-12-16 21:30:05.\r\n",
           "Compartment\tLevel\tNow\r\n1\tL2 (MAX+) (L)\t950\r\n"})
         EXPECT_NE(text.find(expected), std::string::npos) << expected;
 }

@@ -1,6 +1,7 @@
 // The report command: the service report of a visit, from the controller's values now and the
 // as-found copy taken before the first write.
 #include <QDateTime>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <algorithm>
 #include <cstdio>
@@ -74,7 +75,13 @@ int RunReport(const Args& given) {
         }
         input.asFoundBytes = std::move(bytes);
         input.asFoundName = std::filesystem::path(*asFoundPath).filename().string();
+        // A copy named by hand tells its time by its file's.
+        if (!AsFoundTimeOfName(input.asFoundName))
+            input.asFoundTime = BackupTimeOf(
+                QFileInfo(QString::fromLocal8Bit(asFoundPath->c_str())).lastModified());
     }
+    // The command reads the controller whole before the report is made.
+    input.readForReport = true;
     input.technician = technician ? *technician : Settings().Technician().toStdString();
     input.programVersion = ProgramVersionText();
 
