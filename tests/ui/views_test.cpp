@@ -5,6 +5,8 @@
 #include <QChartView>
 #include <QCheckBox>
 #include <QFile>
+#include <QLegend>
+#include <QLegendMarker>
 #include <QLineSeries>
 #include <QListWidget>
 #include <QMenuBar>
@@ -172,6 +174,35 @@ TEST_F(ViewsTest, LiveTrendKeepsTenMinutesOfThePolledReadings) {
     trend->Sample();
     EXPECT_EQ(trend->Compartment(), '1');
     EXPECT_EQ(trend->Series(id::kVolume)->count(), 0) << "another compartment starts afresh";
+}
+
+// Each axis says what is drawn on it, the raw level has its own line, and the legend names the
+// lines drawn and nothing else.
+TEST_F(ViewsTest, LiveTrendNamesWhatItDraws) {
+    StartRead();
+    ShowTab(QStringLiteral("Compartment 2"));
+    Find<QCheckBox>("RawCheckBox")->setChecked(true);
+    Action("LiveTrend")->trigger();
+    ui::LiveTrendWindow* trend = form_->LiveTrend();
+    ASSERT_NE(trend, nullptr);
+    Catalogue([](ElementHead& h) {
+        StoreReal(*h.Find(32, '2'), 1234.5);  // the raw level
+        StoreReal(*h.Find(33, '2'), 17.5);    // the sensor's temperature
+    });
+    trend->Sample();
+    ASSERT_NE(trend->Series(32), nullptr) << "no raw level line";
+    EXPECT_GT(trend->Series(32)->count(), 0);
+    EXPECT_GT(trend->Series(33)->count(), 0);
+    using Axis = ui::LiveTrendWindow::Axis;
+    EXPECT_EQ(trend->AxisOf(Axis::kVolume)->titleText(), "Volume (L)");
+    EXPECT_EQ(trend->AxisOf(Axis::kRawLevel)->titleText(), "Raw Level (mm)");
+    EXPECT_TRUE(trend->AxisOf(Axis::kRawLevel)->isVisible());
+    EXPECT_FALSE(trend->AxisOf(Axis::kVolume)->isVisible()) << "nothing drawn on it";
+    QStringList named;
+    for (const QLegendMarker* m : trend->Chart()->legend()->markers())
+        if (m->isVisible()) named << m->label();
+    EXPECT_EQ(named, (QStringList{QStringLiteral("Raw Level (mm)"),
+                                  QStringLiteral("Sensor Temperature (°C)")}));
 }
 
 TEST_F(ViewsTest, LinkMonitorShowsTheCountersAndSavesTheTrace) {

@@ -5,7 +5,6 @@
 #include <QChartView>
 #include <QDateTimeAxis>
 #include <QLabel>
-#include <QLegendMarker>
 #include <QLineSeries>
 #include <QPushButton>
 #include <QTimer>
@@ -24,24 +23,32 @@ namespace {
 constexpr int kWidth = 900;
 constexpr int kHeight = 560;
 
+using Axis = LiveTrendWindow::Axis;
+
 // The readings the trend plots, with the check box that switches the polling of each.
 struct TrendRow {
     std::uint8_t identifier;
     const char* checkBox;
-    bool temperature;  // on the right-hand axis
+    Axis axis;
 };
+
+// The raw level and the sensor's temperature are polled together, by one box.
+constexpr std::uint8_t kRawLevel = 32;
+constexpr std::uint8_t kSensorTemperature = 33;
 
 constexpr TrendRow kTrendRows[] = {
-    {id::kVolume, "LevelCheckBox", false},
-    {id::kCorrectedVolume, "CompensatedLevelCheckBox", false},
-    {33, "RawCheckBox", true},  // the sensor's temperature, polled with the raw level
-    {id::kProductTemperatureRef1, "ProdTemp0CheckBox", true},
-    {id::kProductTemperatureRef2, "ProdTemp546CheckBox", true},
-    {id::kProductTemperature, "ProdTempActualCheckBox", true},
+    {id::kVolume, "LevelCheckBox", Axis::kVolume},
+    {id::kCorrectedVolume, "CompensatedLevelCheckBox", Axis::kVolume},
+    {kRawLevel, "RawCheckBox", Axis::kRawLevel},
+    {kSensorTemperature, "RawCheckBox", Axis::kTemperature},
+    {id::kProductTemperatureRef1, "ProdTemp0CheckBox", Axis::kTemperature},
+    {id::kProductTemperatureRef2, "ProdTemp546CheckBox", Axis::kTemperature},
+    {id::kProductTemperature, "ProdTempActualCheckBox", Axis::kTemperature},
 };
 
-const QColor kColours[] = {QColor(0, 90, 180),  QColor(0, 150, 70), QColor(200, 60, 0),
-                           QColor(150, 0, 150), QColor(120, 90, 0), QColor(220, 0, 60)};
+const QColor kColours[] = {QColor(0, 90, 180), QColor(0, 150, 70),  QColor(90, 90, 90),
+                           QColor(200, 60, 0), QColor(150, 0, 150), QColor(120, 90, 0),
+                           QColor(220, 0, 60)};
 
 void Fit(QValueAxis& axis, double low, double high) {
     if (low > high) {
@@ -74,21 +81,22 @@ LiveTrendWindow::LiveTrendWindow(CatalogueAccess catalogue,
     time_->setFormat(QStringLiteral("HH:mm:ss"));
     time_->setTitleText(QStringLiteral("Time on this computer"));
     time_->setTickCount(6);
-    levels_ = new QValueAxis;
-    levels_->setTitleText(QStringLiteral("Level"));
-    temperatures_ = new QValueAxis;
-    temperatures_->setTitleText(QStringLiteral("Temperature (°C)"));
     chart_->addAxis(time_, Qt::AlignBottom);
-    chart_->addAxis(levels_, Qt::AlignLeft);
-    chart_->addAxis(temperatures_, Qt::AlignRight);
+    // Each axis carries one quantity: the volume (or, in a controller that counts in
+    // millimetres, the level), the raw level in millimetres, and the temperatures.
+    for (QValueAxis*& axis : axes_) axis = new QValueAxis;
+    axes_[static_cast<int>(Axis::kTemperature)]->setTitleText(QStringLiteral("Temperature (°C)"));
+    chart_->addAxis(axes_[static_cast<int>(Axis::kVolume)], Qt::AlignLeft);
+    chart_->addAxis(axes_[static_cast<int>(Axis::kRawLevel)], Qt::AlignLeft);
+    chart_->addAxis(axes_[static_cast<int>(Axis::kTemperature)], Qt::AlignRight);
     std::size_t colour = 0;
     for (const TrendRow& row : kTrendRows) {
         auto* series = new QLineSeries;
         series->setPen(QPen(kColours[colour++ % std::size(kColours)], 2));
         chart_->addSeries(series);
         series->attachAxis(time_);
-        series->attachAxis(row.temperature ? temperatures_ : levels_);
-        traces_.push_back({row.identifier, row.checkBox, row.temperature, series, {}});
+        series->attachAxis(axes_[static_cast<int>(row.axis)]);
+        traces_.push_back({row.identifier, row.checkBox, row.axis, series, {}});
     }
     auto* view = new QChartView(chart_, this);
     view->setObjectName(QStringLiteral("LiveTrendChart"));
@@ -145,21 +153,20 @@ void LiveTrendWindow::Restart(std::uint8_t compartment) {
         return;
     }
     setWindowTitle(QStringLiteral("Live trend - Compartment %1").arg(compartment - '0'));
-    QString levelUnit;
     catalogue_([&](ElementHead& head) {
         for (Trace& t : traces_) {
             const Element* e = head.Find(t.identifier, compartment);
             t.series->setName(e != nullptr ? QString::fromStdString(Windows1252ToUtf8(e->Label()))
                                            : QString());
-            if (!t.temperature && levelUnit.isEmpty() && e != nullptr) {
-                const QString label = QString::fromStdString(Windows1252ToUtf8(e->Label()));
-                const auto open = label.lastIndexOf(QLatin1Char('('));
-                if (open >= 0) levelUnit = label.mid(open);
-            }
         }
     });
-    levels_->setTitleText(levelUnit.isEmpty() ? QStringLiteral("Level")
-                                              : QStringLiteral("Level ") + levelUnit);
+    // The axes are named as the first reading on each: "Volume (L)" or "Level (mm)" as the
+    // controller's units have it, "Raw Level (mm)".
+    for (const Axis axis : {Axis::kVolume, Axis::kRawLevel}) {
+        const auto first = std::find_if(traces_.begin(), traces_.end(),
+                                        [axis](const Trace& t) { return t.axis == axis; });
+        axes_[static_cast<int>(axis)]->setTitleText(first->series->name());
+    }
 }
 
 void LiveTrendWindow::Sample() {
@@ -198,10 +205,10 @@ void LiveTrendWindow::Sample() {
 }
 
 void LiveTrendWindow::Redraw(qint64 nowMs) {
-    double low[2] = {0, 0}, high[2] = {-1, -1};
+    double low[kAxes] = {0, 0, 0}, high[kAxes] = {-1, -1, -1};
     for (Trace& t : traces_) {
         t.series->replace(QList<QPointF>(t.points.begin(), t.points.end()));
-        const int axis = t.temperature ? 1 : 0;
+        const int axis = static_cast<int>(t.axis);
         for (const QPointF& p : t.points) {
             if (low[axis] > high[axis]) low[axis] = high[axis] = p.y();
             low[axis] = std::min(low[axis], p.y());
@@ -210,15 +217,20 @@ void LiveTrendWindow::Redraw(qint64 nowMs) {
     }
     time_->setRange(QDateTime::fromMSecsSinceEpoch(nowMs - kSpanMs),
                     QDateTime::fromMSecsSinceEpoch(nowMs));
-    Fit(*levels_, low[0], high[0]);
-    Fit(*temperatures_, low[1], high[1]);
-    // Only what is plotted is named in the legend; an axis with nothing on it is left out.
-    for (const Trace& t : traces_) {
-        for (QLegendMarker* marker : chart_->legend()->markers(t.series))
-            marker->setVisible(!t.points.empty());
+    // Only what is drawn is named in the legend: a series without points is hidden, which takes
+    // its marker out of the legend with it. An axis with nothing on it is left out, but one
+    // stays so the time axis has a frame.
+    bool anything = false;
+    for (Trace& t : traces_) {
+        t.series->setVisible(!t.points.empty());
+        anything = anything || !t.points.empty();
     }
-    levels_->setVisible(low[0] <= high[0] || low[1] > high[1]);
-    temperatures_->setVisible(low[1] <= high[1]);
+    for (int axis = 0; axis < kAxes; ++axis) {
+        Fit(*axes_[axis], low[axis], high[axis]);
+        axes_[axis]->setVisible(low[axis] <= high[axis] || (axis == 0 && !anything));
+    }
 }
+
+const QValueAxis* LiveTrendWindow::AxisOf(Axis axis) const { return axes_[static_cast<int>(axis)]; }
 
 }  // namespace tvx::ui

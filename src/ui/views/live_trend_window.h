@@ -28,6 +28,9 @@ namespace tvx::ui {
 // of stale values.
 class LiveTrendWindow : public QWidget {
   public:
+    // The value axes, one per quantity.
+    enum class Axis { kVolume = 0, kRawLevel = 1, kTemperature = 2 };
+    static constexpr int kAxes = 3;
     static constexpr qint64 kSpanMs = 10 * 60 * 1000;
     static constexpr int kSampleMs = 1000;
 
@@ -42,6 +45,8 @@ class LiveTrendWindow : public QWidget {
     // The plotted series of a reading's identifier; none for a reading the trend does not show.
     const QLineSeries* Series(std::uint8_t identifier) const;
     std::uint8_t Compartment() const { return compartment_; }
+    const QValueAxis* AxisOf(Axis axis) const;
+    const QChart* Chart() const { return chart_; }
 
   protected:
     void showEvent(QShowEvent* event) override;
@@ -51,7 +56,7 @@ class LiveTrendWindow : public QWidget {
     struct Trace {
         std::uint8_t identifier = 0;
         const char* checkBox = nullptr;
-        bool temperature = false;
+        Axis axis = Axis::kVolume;
         QLineSeries* series = nullptr;
         std::deque<QPointF> points;
     };
@@ -66,8 +71,7 @@ class LiveTrendWindow : public QWidget {
     std::vector<Trace> traces_;
     QChart* chart_ = nullptr;
     QDateTimeAxis* time_ = nullptr;
-    QValueAxis* levels_ = nullptr;
-    QValueAxis* temperatures_ = nullptr;
+    QValueAxis* axes_[kAxes] = {};
     QLabel* state_ = nullptr;
     QTimer* timer_ = nullptr;
 };
