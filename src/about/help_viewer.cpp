@@ -4,9 +4,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QFontMetricsF>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QResizeEvent>
+#include <algorithm>
 
 namespace tvx::about {
 
@@ -71,8 +73,23 @@ bool THelpView::LoadFile(const QString& path, QString* error) {
         if (error != nullptr) *error = file.errorString();
         return false;
     }
-    helpFile_->setPlainText(QString::fromUtf8(bytes));
+    const QString text = QString::fromUtf8(bytes);
+    helpFile_->setPlainText(text);
+    AlignColumns(text);
     return true;
+}
+
+void THelpView::AlignColumns(const QString& text) {
+    // The manual's tables put a TAB between a term and what it means, and start each further
+    // line of the meaning with one: the tab stop is set just beyond the widest term, so the
+    // meanings line up in a proportional font, whatever the font's widths.
+    const QFontMetricsF metrics(helpFile_->font());
+    qreal widest = 0;
+    for (const QString& line : text.split(QLatin1Char('\n'))) {
+        const qsizetype tab = line.indexOf(QLatin1Char('\t'));
+        if (tab > 0) widest = std::max(widest, metrics.horizontalAdvance(line.left(tab)));
+    }
+    helpFile_->setTabStopDistance(widest + 2 * metrics.horizontalAdvance(QLatin1Char(' ')));
 }
 
 void THelpView::CloseBntClick() { hide(); }

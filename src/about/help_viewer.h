@@ -34,6 +34,7 @@ class THelpView : public QDialog {
     void resizeEvent(QResizeEvent* event) override;
 
   private:
+    void AlignColumns(const QString& text);
     static constexpr int kButtonRow = 47;
 
     void CloseBntClick();

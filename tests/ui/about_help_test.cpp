@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QRegularExpression>
 
 #include "about/about_box.h"
 #include "about/help_viewer.h"
@@ -94,6 +95,50 @@ TEST_F(ManualTest, ShowsTheManualOfTheWorkingFolder) {
     Action("Manual")->trigger();
     EXPECT_EQ(form_->HelpView()->findChild<QPlainTextEdit*>("HelpFile")->toPlainText(),
               "READING\n");
+}
+
+// The manual itself: a contents list whose chapters all exist, and tables whose columns line up
+// in the viewer's proportional font without a line of them wrapping at the viewer's size.
+TEST(ManualText, ContentsAndColumnsThatLineUp) {
+    about::THelpView view;
+    QString error;
+    ASSERT_TRUE(view.LoadFile(QStringLiteral(TARNOVEXA_MANUAL_PATH), &error))
+        << error.toStdString();
+    const auto* memo = view.findChild<QPlainTextEdit*>(QStringLiteral("HelpFile"));
+    const QString text = memo->toPlainText();
+    const QStringList lines = text.split(QLatin1Char('\n'));
+
+    // Each entry of the contents ("   5.  The K.O.R.T. page ...") heads a chapter further on.
+    const qsizetype contents = lines.indexOf(QStringLiteral("CONTENTS"));
+    ASSERT_GE(contents, 0);
+    int chapters = 0;
+    const QRegularExpression entry(QStringLiteral("^ +(\\d+)\\. +(\\S.*)$"));
+    for (qsizetype i = contents + 1; i < lines.size() && !lines[i].isEmpty(); ++i) {
+        const QRegularExpressionMatch m = entry.match(lines[i]);
+        if (!m.hasMatch()) continue;
+        const QString heading = m.captured(1) + QStringLiteral(". ") + m.captured(2).toUpper();
+        EXPECT_NE(text.indexOf(QLatin1Char('\n') + heading.left(24)), -1) << heading.toStdString();
+        ++chapters;
+    }
+    EXPECT_GE(chapters, 12);
+    for (const char* topic :
+         {"Reset Data", "Service report", "VIEW MENU", "Open calibration file", "PASSWORD",
+          "SETTING THE CLOCK", "GLOSSARY", "Threshold", "Gain", "Dielectric Constant", "L6 (MIN-)"})
+        EXPECT_TRUE(text.contains(QLatin1String(topic))) << topic;
+
+    view.show();
+    const QFontMetricsF metrics(memo->font());
+    const qreal stop = memo->tabStopDistance();
+    const qreal room = memo->viewport()->width() - 2 * memo->document()->documentMargin();
+    for (const QString& line : lines) {
+        const qsizetype tab = line.indexOf(QLatin1Char('\t'));
+        if (tab < 0) continue;
+        const qreal term = metrics.horizontalAdvance(line.left(tab));
+        EXPECT_LT(term, stop) << "beyond the column: " << line.toStdString();
+        EXPECT_LE(stop + metrics.horizontalAdvance(line.mid(tab + 1)), room)
+            << "wraps: " << line.toStdString();
+        EXPECT_FALSE(line.mid(tab + 1).contains(QLatin1Char('\t'))) << line.toStdString();
+    }
 }
 
 TEST_F(ManualTest, SaysWhereItLookedWhenNoManualIsFound) {
