@@ -8,8 +8,7 @@ namespace tvx::e2e {
 namespace {
 
 // No display, and the window system that needs one: a program that starts it ends in error.
-const std::vector<std::string> kNoDisplay = {"DISPLAY=", "WAYLAND_DISPLAY=",
-                                             "QT_QPA_PLATFORM=xcb"};
+const std::vector<std::string> kNoDisplay = {"DISPLAY=", "WAYLAND_DISPLAY=", "QT_QPA_PLATFORM=xcb"};
 
 TEST(WindowProgramTest, HelpAndVersionNeedNoDisplay) {
     const ProgramResult help = RunProgram(TARNOVEXA_WINDOW_PATH, {"--help"}, kNoDisplay);
