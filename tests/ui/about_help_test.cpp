@@ -113,7 +113,9 @@ TEST(ManualText, ContentsAndColumnsThatLineUp) {
     ASSERT_GE(contents, 0);
     int chapters = 0;
     const QRegularExpression entry(QStringLiteral("^ +(\\d+)\\. +(\\S.*)$"));
-    for (qsizetype i = contents + 1; i < lines.size() && !lines[i].isEmpty(); ++i) {
+    qsizetype first = contents + 1;
+    while (first < lines.size() && lines[first].isEmpty()) ++first;
+    for (qsizetype i = first; i < lines.size() && !lines[i].isEmpty(); ++i) {
         const QRegularExpressionMatch m = entry.match(lines[i]);
         if (!m.hasMatch()) continue;
         const QString heading = m.captured(1) + QStringLiteral(". ") + m.captured(2).toUpper();

@@ -14,6 +14,7 @@
 #include <QRegularExpression>
 #include <QScatterSeries>
 #include <QTabBar>
+#include <QValueAxis>
 #include <algorithm>
 
 #include "data/catalogue_build.h"
