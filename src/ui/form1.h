@@ -317,6 +317,15 @@ class TForm1 : public QMainWindow {
     // it; the comparison is left out when the settings say so or nothing was read to compare.
     void LoadFile(const QString& path, std::string bytes);
     void LoadEnded(const LoadFollowUp::Told& told);
+    // The comparison of a file with the controller, shown at once: the values are current.
+    void CompareNow(const QString& path, const std::string& bytes);
+    // A comparison calls the catalogue's values the controller's, so they must be: unless the
+    // thread knows them current (read since the link came back, nothing written since), the
+    // controller is read first and the comparison, or the load it precedes, waits for that
+    // read. False when the values are current and the comparison can go on at once.
+    bool ReadBeforeComparing(const QString& path, std::string& bytes, bool load);
+    // After a transfer: the comparison that waited for the read, once the values are current.
+    void ComparisonReadDone();
 
     // The as-found copy: kept after each full read until the first write.
     void KeepAsFound();
@@ -341,6 +350,13 @@ class TForm1 : public QMainWindow {
     std::optional<AsFoundCopy> asFound_;
     bool asFoundSettled_ = false;  // saved, or the technician went on without it
     QString savedCopy_;            // where the last GuardWrite saved it; empty when it did not
+    // A comparison (or the load it precedes) waiting for the controller to be read.
+    struct AwaitedComparison {
+        QString path;
+        std::string bytes;
+        bool load = false;
+    };
+    std::optional<AwaitedComparison> awaitedComparison_;
 
     // The notifier outlives the thread, which posts to it until it has been waited for.
     WindowNotifier notifier_;

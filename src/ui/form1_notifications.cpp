@@ -237,6 +237,7 @@ void TForm1::TransferDone() {
     ShowControllerClock();
     EnableViews();
     ShowTransferSummary();
+    ComparisonReadDone();
 }
 
 void TForm1::ShowTransferSummary() {
@@ -255,6 +256,11 @@ void TForm1::ShowTransferSummary() {
 void TForm1::TransferFailed(TaskKind kind) {
     EndGauge();
     SetPagesEnabled(true);
+    // A comparison waiting for a read is not made on values the controller may not hold.
+    const bool comparisonDropped = awaitedComparison_.has_value();
+    awaitedComparison_.reset();
+    const QString notCompared =
+        comparisonDropped ? QStringLiteral("\n\nThe file was not compared.") : QString();
     // Only a write's or a read's end is one of the outcomes the full read waits behind.
     const bool writeOrRead = kind == TaskKind::kWrite || kind == TaskKind::kRead;
     const bool rereadToCome = writeOrRead && AwaitingReread();
@@ -269,7 +275,8 @@ void TForm1::TransferFailed(TaskKind kind) {
         SetActivity(QStringLiteral(" Read failed "));
         dialogs_.Warning(this, QStringLiteral("Reading the data from the Sondrelix did not "
                                               "complete: the controller stopped answering. "
-                                              "Read again when the connection is back."));
+                                              "Read again when the connection is back.") +
+                                   notCompared);
         return;
     }
     // The fields keep what the user typed: the page is not refilled, so every change not yet
@@ -283,7 +290,8 @@ void TForm1::TransferFailed(TaskKind kind) {
                   : QStringLiteral("Writing to the Sondrelix did not complete: the controller "
                                    "stopped answering, so some changes may not have reached it. "
                                    "Your changes are kept; apply them again when the connection "
-                                   "is back."));
+                                   "is back.") +
+                        notCompared);
 }
 
 }  // namespace tvx::ui

@@ -16,6 +16,7 @@
 #include "file/file_save.h"
 #include "file/version_text.h"
 #include "link/load_estimate.h"
+#include "link/task_builders.h"
 #include "settings/backup_time.h"
 #include "settings/settings.h"
 #include "ui/binding/binding_tables.h"
@@ -144,10 +145,48 @@ bool TForm1::GuardWrite() {
     return true;
 }
 
+bool TForm1::ReadBeforeComparing(const QString& path, std::string& bytes, bool load) {
+    if (thread_->ValuesCurrent()) return false;
+    const bool queued = thread_->WithCatalogue(
+        [this](ElementHead& h) { return thread_->QueueTask(FullReadTask(h)); });
+    if (!queued) {
+        dialogs_.Warning(this, QStringLiteral("The file %1 was not compared: the Sondrelix could "
+                                              "not be read first (too much work is waiting). "
+                                              "Try again in a moment.")
+                                   .arg(QDir::toNativeSeparators(path)));
+        return true;
+    }
+    awaitedComparison_ = AwaitedComparison{path, std::move(bytes), load};
+    SetActivity(QStringLiteral(" Reading Sondrelix before comparing it with %1 ")
+                    .arg(QFileInfo(path).fileName()));
+    return true;
+}
+
+void TForm1::ComparisonReadDone() {
+    if (!awaitedComparison_ || !thread_ || !thread_->TransfersEnded()) return;
+    AwaitedComparison awaited = std::move(*awaitedComparison_);
+    awaitedComparison_.reset();
+    // Written to again before this was seen: whatever the pages show now is not known to be the
+    // controller's, and a second read could be overtaken the same way.
+    if (!thread_->ValuesCurrent()) {
+        dialogs_.Warning(this, QStringLiteral("The file %1 was not compared: the Sondrelix was "
+                                              "written to while it was being read. Compare "
+                                              "again.")
+                                   .arg(QDir::toNativeSeparators(awaited.path)));
+        return;
+    }
+    if (awaited.load) {
+        LoadFile(awaited.path, std::move(awaited.bytes));
+    } else {
+        CompareNow(awaited.path, awaited.bytes);
+    }
+}
+
 void TForm1::LoadFile(const QString& path, std::string bytes) {
     const QString name = QFileInfo(path).fileName();
     // Compared only with values that were read: before a read there is nothing to compare.
     if (settings_.CompareBeforeLoad() && asFound_) {
+        if (ReadBeforeComparing(path, bytes, true)) return;
         const FileComparison comparison =
             thread_->WithCatalogue([&bytes](ElementHead& h) { return CompareWithFile(h, bytes); });
         // The comparison named each compartment's dielectric constant by its sensor.
@@ -217,6 +256,11 @@ void TForm1::CompareClick() {
                                    .arg(QDir::toNativeSeparators(path), FromWire(error)));
         return;
     }
+    if (ReadBeforeComparing(path, bytes, false)) return;
+    CompareNow(path, bytes);
+}
+
+void TForm1::CompareNow(const QString& path, const std::string& bytes) {
     std::string vehicle;
     const FileComparison comparison = thread_->WithCatalogue([&](ElementHead& h) {
         vehicle = Trim(h.RawText(id::kVehicleId, 0));

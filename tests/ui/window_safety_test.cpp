@@ -60,6 +60,17 @@ std::vector<std::string> Snapshot(const sim::SimController& controller) {
     return values;
 }
 
+// The cable between PC and controller: while pulled, no request reaches the controller.
+class Cable final : public sim::FaultMode {
+  public:
+    explicit Cable(std::shared_ptr<std::atomic<bool>> pulled) : pulled_(std::move(pulled)) {}
+    std::string_view Name() const override { return "cable"; }
+    bool Admit(const sim::Request&, sim::FaultContext&) override { return !*pulled_; }
+
+  private:
+    std::shared_ptr<std::atomic<bool>> pulled_;
+};
+
 class WindowSafetyTest : public WindowTest {
   protected:
     void StartRead() {
@@ -91,6 +102,23 @@ class WindowSafetyTest : public WindowTest {
         }
     }
     std::string Company() const { return Trim(controller_->ElementText(id::kCompanyName, 0)); }
+    // A company name typed at the controller's own panel, unknown to the window.
+    void SetCompanyAtPanel(const std::string& name) {
+        std::vector<std::uint8_t> bytes = controller_->ElementBytes(id::kCompanyName, 0);
+        ASSERT_GE(bytes.size(), name.size());
+        std::fill(bytes.begin(), bytes.end(), ' ');
+        std::copy(name.begin(), name.end(), bytes.begin());
+        ASSERT_TRUE(controller_->SetElementBytes(id::kCompanyName, 0, 0, 0, bytes));
+    }
+    // The cable pulled until the window has seen the link go, the company changed at the panel
+    // meanwhile: the pages still show the company as read.
+    std::shared_ptr<std::atomic<bool>> LoseLinkAndChangeCompany(const std::string& name) {
+        auto pulled = std::make_shared<std::atomic<bool>>(true);
+        controller_->AddFaultMode(std::make_unique<Cable>(pulled));
+        EXPECT_TRUE(WaitUntil([this] { return !form_->Online(); }));
+        SetCompanyAtPanel(name);
+        return pulled;
+    }
     std::vector<AsFoundBackup> Backups() const {
         return AsFoundStore(DataFolder().toStdString()).List();
     }
@@ -306,6 +334,35 @@ TEST_F(WindowSafetyTest, CompareWithFileSavesItsReport) {
         << text.toStdString();
     EXPECT_TRUE(Backups().empty());
     EXPECT_EQ(form_->Thread()->TasksQueuedSoFar(), queued);
+}
+
+// The catalogue holds what was read before the link was lost: a comparison made with it would
+// call stale values the controller's. Both the comparison and the one before a load wait for
+// the controller to be read again.
+TEST_F(WindowSafetyTest, ACompareAfterALostLinkReadsTheControllerFirst) {
+    StartRead();
+    for (const bool load : {false, true}) {
+        SCOPED_TRACE(load ? "before a load" : "compare with file");
+        const std::string panel = load ? "PANEL TWO" : "PANEL ONE";
+        const std::shared_ptr<std::atomic<bool>> pulled = LoseLinkAndChangeCompany(panel);
+        dialogs_.AnswerComparison({Choice::kCancel, false});
+        dialogs_.ChooseFile(FileOf(Changed()));
+        const std::size_t shownBefore = dialogs_.Comparisons().size();
+        Action(load ? "Load" : "Compare")->trigger();
+        EXPECT_EQ(dialogs_.Comparisons().size(), shownBefore)
+            << "compared before the controller was read";
+
+        *pulled = false;
+        ASSERT_TRUE(WaitUntil([&] { return dialogs_.Comparisons().size() > shownBefore; }));
+        const ui::ComparisonRequest& shown = dialogs_.Comparisons().back();
+        EXPECT_EQ(shown.beforeLoad, load);
+        ASSERT_FALSE(shown.rows.empty());
+        EXPECT_EQ(shown.rows[0].field, "Company Name");
+        EXPECT_EQ(shown.rows[0].controller, QString::fromStdString(panel));
+        Settle();
+        EXPECT_EQ(Company(), panel) << "cancelled: nothing written";
+    }
+    EXPECT_TRUE(dialogs_.Unexpected().isEmpty()) << dialogs_.Unexpected().join('\n').toStdString();
 }
 
 TEST_F(WindowSafetyTest, TheCheckBoxStopsTheComparisonForGood) {
