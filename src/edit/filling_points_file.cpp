@@ -6,6 +6,7 @@
 #include <iterator>
 
 #include "file/as_found_store.h"
+#include "file/file_name.h"
 
 namespace tvx {
 
@@ -117,12 +118,12 @@ ReadFillingRecord LoadFillingRecord(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
     if (!in) {
         ReadFillingRecord none;
-        none.error = "no saved points at " + path.string();
+        none.error = "no saved points at " + Utf8FromPath(path);
         return none;
     }
     const std::string text((std::istreambuf_iterator<char>(in)), {});
     ReadFillingRecord read = ParseFillingRecord(text);
-    if (!read.ok) read.error = path.string() + ": " + read.error;
+    if (!read.ok) read.error = Utf8FromPath(path) + ": " + read.error;
     return read;
 }
 

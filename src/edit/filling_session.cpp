@@ -3,6 +3,7 @@
 #include <system_error>
 
 #include "data/value_codec.h"
+#include "file/file_name.h"
 
 namespace tvx {
 
@@ -31,7 +32,7 @@ FillingSession::Opened FillingSession::Open(const std::filesystem::path& path,
         return opened;
     }
     if (!(read.record.subject == subject)) {
-        opened.error = path.string() + " holds the points of another vehicle or compartment";
+        opened.error = Utf8FromPath(path) + " holds the points of another vehicle or compartment";
         return opened;
     }
     // The settings the points were taken with stay those of the calibration.
@@ -112,7 +113,7 @@ FillingSession::Outcome FillingSession::EditVolume(std::size_t index, double tot
 FillingSession::Outcome FillingSession::Discard() {
     std::error_code ec;
     std::filesystem::remove(path_, ec);
-    if (ec) return {false, "cannot remove " + path_.string() + ": " + ec.message()};
+    if (ec) return {false, "cannot remove " + Utf8FromPath(path_) + ": " + ec.message()};
     record_.points.clear();
     return {true, {}};
 }

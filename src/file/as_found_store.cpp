@@ -6,6 +6,7 @@
 
 #include "data/element_ids.h"
 #include "file/calibration_writer.h"
+#include "file/file_name.h"
 #include "file/file_save.h"
 
 namespace tvx {
@@ -17,8 +18,10 @@ constexpr char kSeparator = '_';
 
 // "<vehicle>_<serial>_<stamp>" back into its parts; nothing for a file of another name.
 std::optional<AsFoundBackup> Parse(const std::filesystem::path& path) {
-    if (path.extension().string() != kExtension) return std::nullopt;
-    const std::string stem = path.stem().string();
+    // Other files may lie in the folder under any name: read as UTF-8, never in the system's
+    // 8-bit code page, which has no letter for some of them.
+    if (Utf8FromPath(path.extension()) != kExtension) return std::nullopt;
+    const std::string stem = Utf8FromPath(path.stem());
     const std::size_t first = stem.find(kSeparator);
     if (first == std::string::npos) return std::nullopt;
     const std::size_t second = stem.find(kSeparator, first + 1);
@@ -74,7 +77,8 @@ AsFoundStore::Written AsFoundStore::Write(const AsFoundCopy& copy, const BackupT
     std::error_code ec;
     std::filesystem::create_directories(folder_, ec);
     if (ec) {
-        written.error = "the folder " + folder_.string() + " cannot be created: " + ec.message();
+        written.error =
+            "the folder " + Utf8FromPath(folder_) + " cannot be created: " + ec.message();
         return written;
     }
     const std::string vehicle = NamePart(Trim(copy.vehicleId));

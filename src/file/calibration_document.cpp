@@ -11,6 +11,8 @@
 #include "file/calibration_reader.h"
 #include "file/calibration_tables.h"
 #include "file/calibration_writer.h"
+#include "file/disk_read.h"
+#include "file/file_name.h"
 #include "file/version_text.h"
 
 namespace tvx {
@@ -177,12 +179,13 @@ OpenedDocument OpenCalibrationBytes(std::string bytes, std::string_view familyVe
     return opened;
 }
 
-OpenedDocument OpenCalibrationDocument(const std::string& path, std::string_view familyVersion) {
+OpenedDocument OpenCalibrationDocument(const std::filesystem::path& path,
+                                       std::string_view familyVersion) {
     std::string bytes;
     std::string error;
     if (!ReadFileBytes(path, bytes, error)) return {nullptr, error, false};
     OpenedDocument opened = OpenCalibrationBytes(std::move(bytes), familyVersion);
-    if (!opened.document) opened.error = path + ": " + opened.error;
+    if (!opened.document) opened.error = Utf8FromPath(path) + ": " + opened.error;
     return opened;
 }
 

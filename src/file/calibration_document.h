@@ -73,7 +73,7 @@ struct OpenedDocument {
 // records none (see FamilyVersionText). A file the load path would refuse is refused here with
 // the same reason and line.
 OpenedDocument OpenCalibrationBytes(std::string bytes, std::string_view familyVersion = {});
-OpenedDocument OpenCalibrationDocument(const std::string& path,
+OpenedDocument OpenCalibrationDocument(const std::filesystem::path& path,
                                        std::string_view familyVersion = {});
 
 // Changes one value of the document with the checks a value typed on a page passes. `key` is a

@@ -2,10 +2,7 @@
 
 #include <algorithm>
 #include <array>
-#include <cerrno>
 #include <charconv>
-#include <cstdio>
-#include <cstring>
 #include <optional>
 #include <set>
 #include <vector>
@@ -15,6 +12,8 @@
 #include "data/value_codec.h"
 #include "file/calibration_lines.h"
 #include "file/calibration_tables.h"
+#include "file/disk_read.h"
+#include "file/file_name.h"
 
 namespace tvx {
 namespace {
@@ -370,43 +369,13 @@ LoadPlan ReadCalibrationBytes(std::string_view bytes, ElementHead& head,
     return reader.TakePlan();
 }
 
-bool ReadFileBytes(const std::string& path, std::string& bytes, std::string& error) {
-    std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (f == nullptr) {
-        error = "cannot open '" + path + "': " + std::strerror(errno);
-        return false;
-    }
-    bytes.clear();
-    char buffer[65536];
-    std::size_t n = 0;
-    bool tooLarge = false;
-    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) {
-        bytes.append(buffer, n);
-        if (bytes.size() > kMaxCalibrationFileSize) {
-            tooLarge = true;
-            break;
-        }
-    }
-    const bool failed = std::ferror(f) != 0;
-    std::fclose(f);
-    if (tooLarge) {
-        error = "'" + path + "' is too large to be a calibration file";
-        return false;
-    }
-    if (failed) {
-        error = "cannot read '" + path + "'";
-        return false;
-    }
-    return true;
-}
-
-LoadPlan ReadCalibrationFile(const std::string& path, ElementHead& head,
+LoadPlan ReadCalibrationFile(const std::string& name, ElementHead& head,
                              const std::atomic<bool>& terminate) {
     std::string bytes;
     std::string error;
-    if (!ReadFileBytes(path, bytes, error)) return Failed(error);
+    if (!ReadFileBytes(PathFromUtf8(name), bytes, error)) return Failed(error);
     LoadPlan plan = ReadCalibrationBytes(bytes, head, terminate);
-    if (!plan.ok) plan.error = path + ": " + plan.error;
+    if (!plan.ok) plan.error = name + ": " + plan.error;
     return plan;
 }
 

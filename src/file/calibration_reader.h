@@ -11,20 +11,15 @@ namespace tvx {
 
 // Reads a calibration file (*.tvx, or *.imp of the earlier program) into the catalogue: every
 // value and table row it names is set into its element at once, and the plan lists what must be
-// written to bring the controller in line. On failure the plan is not ok, lists nothing, and
+// written to bring the controller in line. `name` is UTF-8 text, as the worker's load file name
+// holds it. On failure the plan is not ok, lists nothing, and
 // carries one line for the user; values set before the failure stay set. Run on the worker
 // thread with the catalogue lock held; `terminate` stops it (a failure, nothing to queue).
-LoadPlan ReadCalibrationFile(const std::string& path, ElementHead& head,
+LoadPlan ReadCalibrationFile(const std::string& name, ElementHead& head,
                              const std::atomic<bool>& terminate);
 
 // The same, from the file's bytes.
 LoadPlan ReadCalibrationBytes(std::string_view bytes, ElementHead& head,
                               const std::atomic<bool>& terminate);
-
-// A calibration file is about 100 kB; anything far larger is not one.
-inline constexpr std::size_t kMaxCalibrationFileSize = 16 * 1024 * 1024;
-
-// The file's bytes, or false with a line for the user.
-bool ReadFileBytes(const std::string& path, std::string& bytes, std::string& error);
 
 }  // namespace tvx

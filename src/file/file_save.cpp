@@ -3,13 +3,14 @@
 #include <system_error>
 
 #include "file/disk_write.h"
+#include "file/file_name.h"
 
 namespace tvx {
 namespace {
 
 std::string Describe(const std::filesystem::path& path, const std::string& what,
                      const std::string& reason) {
-    return what + " '" + path.string() + "': " + reason;
+    return what + " '" + Utf8FromPath(path) + "': " + reason;
 }
 
 }  // namespace

@@ -8,7 +8,7 @@ namespace tvx {
 
 struct SaveOutcome {
     bool ok = false;
-    std::string error;  // one line for the user when ok is false
+    std::string error;  // one line for the user when ok is false, UTF-8 (it names the file)
 };
 
 // The backup of a file about to be replaced: its name with the extension replaced by ".BAK", in

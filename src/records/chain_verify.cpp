@@ -3,6 +3,7 @@
 #include <QSqlQuery>
 #include <unordered_map>
 
+#include "file/file_name.h"
 #include "records/chain_hash.h"
 #include "records/record_sql.h"
 #include "records/records_store.h"
@@ -18,7 +19,7 @@ std::string Event(std::int64_t id) { return "event " + std::to_string(id); }
 Verification RecordsStore::Verify() const {
     Verification v;
     if (!open_) {
-        v.error = "the vehicle record " + path_.string() + " is not open";
+        v.error = "the vehicle record " + Utf8FromPath(path_) + " is not open";
         return v;
     }
     // Where each seal was seen: an event that follows an earlier one than the event before it
@@ -57,7 +58,7 @@ Verification RecordsStore::Verify() const {
         error);
     if (!read) {
         v.error =
-            "the vehicle record " + path_.string() + " cannot be read: " + error.toStdString();
+            "the vehicle record " + Utf8FromPath(path_) + " cannot be read: " + error.toStdString();
         return v;
     }
     // The chain's end is kept apart from it, so events cut from the end are missed too.

@@ -2,6 +2,7 @@
 
 #include <initializer_list>
 
+#include "file/file_name.h"
 #include "file/file_save.h"
 
 namespace tvx::records {
@@ -50,10 +51,11 @@ std::string RecordsCsvLines(const StoredEvent& e) {
     return lines;
 }
 
-bool ExportRecordsCsv(const RecordsStore& store, const std::string& path, std::string& error) {
+bool ExportRecordsCsv(const RecordsStore& store, const std::filesystem::path& path,
+                      std::string& error) {
     std::string text = RecordsCsvHeader();
     if (!store.ForEachEvent([&](const StoredEvent& e) { text += RecordsCsvLines(e); })) {
-        error = "the vehicle record " + store.DatabasePath().string() + " cannot be read";
+        error = "the vehicle record " + Utf8FromPath(store.DatabasePath()) + " cannot be read";
         return false;
     }
     const SaveOutcome saved = SaveFileReplacing(path, text);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <filesystem>
 #include <string>
 
 #include "records/records_store.h"
@@ -12,6 +13,7 @@ std::string RecordsCsvHeader();
 std::string RecordsCsvLines(const StoredEvent& event);
 
 // Writes the export completely or not at all; false with a line for the user.
-bool ExportRecordsCsv(const RecordsStore& store, const std::string& path, std::string& error);
+bool ExportRecordsCsv(const RecordsStore& store, const std::filesystem::path& path,
+                      std::string& error);
 
 }  // namespace tvx::records

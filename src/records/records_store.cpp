@@ -10,6 +10,8 @@
 
 #include "file/as_found_store.h"
 #include "file/calibration_reader.h"
+#include "file/disk_read.h"
+#include "file/file_name.h"
 #include "records/chain_hash.h"
 #include "records/record_sql.h"
 
@@ -76,7 +78,7 @@ QString RecordsStore::NowText() const { return now_().toUTC().toString(Qt::ISODa
 
 Written RecordsStore::Fail(const std::string& doing, const QString& why) const {
     Written w;
-    w.error = "the vehicle record " + path_.string() + " " + doing + ": " + why.toStdString();
+    w.error = "the vehicle record " + Utf8FromPath(path_) + " " + doing + ": " + why.toStdString();
     return w;
 }
 
@@ -90,7 +92,7 @@ Written RecordsStore::Open() {
     QSqlDatabase db = QSqlDatabase::contains(connection_)
                           ? Database()
                           : QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection_);
-    db.setDatabaseName(QString::fromStdWString(path_.wstring()));
+    db.setDatabaseName(QString::fromStdString(Utf8FromPath(path_)));
     // Another program writing the record (the window and the command line at once) is waited
     // for a moment, not failed at once.
     db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=3000"));
@@ -185,10 +187,10 @@ Written RecordsStore::Create() {
     for (const AsFoundBackup& b : backups) {
         std::string bytes, error;
         const QString time = BackupStampTime(b.stamp);
-        if (time.isEmpty() || !ReadFileBytes(b.path.string(), bytes, error)) continue;
+        if (time.isEmpty() || !ReadFileBytes(b.path, bytes, error)) continue;
         EventRecord imported;
         imported.kind = std::string(kind::kAsFoundCopy);
-        imported.subject = b.path.filename().string();
+        imported.subject = Utf8FromPath(b.path.filename());
         imported.fileHash = Sha256Hex(bytes);
         const Written w = InsertEvent(Database(), {}, time, {b.vehicle, b.serialNumber, {}}, {}, {},
                                       imported, true);

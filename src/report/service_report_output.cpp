@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "file/file_name.h"
 #include "file/file_save.h"
 
 namespace tvx::report {
@@ -353,7 +354,7 @@ void DrawReport(const ServiceReport& r, Pages& pages) {
 
 }  // namespace
 
-SaveOutcome SaveServiceReportPdf(const ServiceReport& report, const QString& path) {
+SaveOutcome SaveServiceReportPdf(const ServiceReport& report, const std::filesystem::path& path) {
     // Drawn into memory first, so that the file on disk is whole or untouched.
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);
@@ -376,14 +377,12 @@ SaveOutcome SaveServiceReportPdf(const ServiceReport& report, const QString& pat
     }
     const QByteArray& bytes = buffer.data();
     return SaveFileReplacing(
-        std::filesystem::path(path.toStdWString()),
-        std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+        path, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
 }
 
 SaveOutcome SaveServiceReport(const ServiceReport& report, const std::filesystem::path& path) {
-    const QString name = QString::fromStdWString(path.wstring());
-    if (name.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive))
-        return SaveServiceReportPdf(report, name);
+    if (Q(Utf8FromPath(path.extension())).compare(QStringLiteral(".pdf"), Qt::CaseInsensitive) == 0)
+        return SaveServiceReportPdf(report, path);
     return SaveFileReplacing(path, ServiceReportText(report));
 }
 

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QString>
 #include <filesystem>
 
 #include "file/file_save.h"
@@ -12,7 +11,7 @@ namespace tvx::report {
 // changed, each changed table before and after beside its curve, the warning levels and the
 // customer's signature. Needs a QGuiApplication (the offscreen platform will do). The file is
 // written completely or not at all.
-SaveOutcome SaveServiceReportPdf(const ServiceReport& report, const QString& path);
+SaveOutcome SaveServiceReportPdf(const ServiceReport& report, const std::filesystem::path& path);
 
 // The form the name asks for: a PDF for ".pdf" (in any case), the text form otherwise.
 SaveOutcome SaveServiceReport(const ServiceReport& report, const std::filesystem::path& path);

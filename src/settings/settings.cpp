@@ -29,8 +29,9 @@ Settings::Settings(const QString& filePath)
     : settings_(std::make_unique<QSettings>(filePath, QSettings::IniFormat)) {}
 
 QString Settings::FilePath() {
-    const QByteArray configured = qgetenv(kConfigDirVariable);
-    if (!configured.isEmpty()) return QDir(QString::fromLocal8Bit(configured)).filePath(kFileName);
+    // Read as the system holds it (wide on Windows), so a folder outside ASCII keeps its name.
+    const QString configured = qEnvironmentVariable(kConfigDirVariable);
+    if (!configured.isEmpty()) return QDir(configured).filePath(kFileName);
     const QString folder = ExecutableFolder();
     if (QFileInfo(folder).isWritable()) return QDir(folder).filePath(kFileName);
     QString userFolder = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
@@ -39,8 +40,8 @@ QString Settings::FilePath() {
 }
 
 QString Settings::DataFolder() {
-    const QByteArray configured = qgetenv(kDataDirVariable);
-    if (!configured.isEmpty()) return QDir(QString::fromLocal8Bit(configured)).absolutePath();
+    const QString configured = qEnvironmentVariable(kDataDirVariable);
+    if (!configured.isEmpty()) return QDir(configured).absolutePath();
     QString userFolder = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
     if (userFolder.isEmpty()) userFolder = QDir::homePath();
     return QDir(userFolder).filePath(QStringLiteral("tarnovexa"));

@@ -13,6 +13,7 @@
 
 #include "about/about_box.h"
 #include "about/help_viewer.h"
+#include "file/file_name.h"
 #include "settings/settings.h"
 #include "ui/dialogs.h"
 #include "ui/live/dynamic_data_expander.h"
@@ -34,7 +35,7 @@ TForm1::TForm1(Setup setup, QWidget* parent)
       dialogs_(setup.dialogs),
       clock_(setup.clock),
       backends_(std::move(setup.backends)),
-      asFoundStore_(std::filesystem::path(setup.dataFolder.toStdWString())),
+      asFoundStore_(PathFromUtf8(setup.dataFolder.toStdString())),
       notifier_(this),
       hostClock_(std::move(setup.hostClock)) {
     setObjectName(QStringLiteral("Form1"));

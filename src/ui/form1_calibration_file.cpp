@@ -13,7 +13,8 @@
 
 #include "data/element_ids.h"
 #include "data/value_codec.h"
-#include "file/calibration_reader.h"
+#include "file/disk_read.h"
+#include "file/file_name.h"
 #include "ui/dialogs.h"
 #include "ui/form1.h"
 #include "ui/pages/page_area.h"
@@ -36,9 +37,7 @@ constexpr const char* kControllerGroups[] = {"DynamicData", "WetlegStatus", "Tim
 
 QString Native(const QString& path) { return QDir::toNativeSeparators(path); }
 
-std::string LocalPath(const QString& path) {
-    return std::filesystem::path(path.toStdWString()).string();
-}
+std::filesystem::path LocalPath(const QString& path) { return PathFromUtf8(path.toStdString()); }
 
 QString CompartmentOf(std::uint8_t code) {
     return code == 0 ? QStringLiteral("system") : QStringLiteral("compartment %1").arg(QChar(code));
@@ -80,8 +79,8 @@ void TForm1::OpenFileClick() {
     std::string bytes;
     std::string error;
     if (!ReadFileBytes(LocalPath(path), bytes, error)) {
-        dialogs_.Warning(
-            this, QStringLiteral("The file %1 was not opened: %2").arg(name, FromWire(error)));
+        dialogs_.Warning(this, QStringLiteral("The file %1 was not opened: %2")
+                                   .arg(name, QString::fromStdString(error)));
         return;
     }
     OpenedDocument opened = OpenCalibrationBytes(bytes);
@@ -218,8 +217,9 @@ bool TForm1::SaveOpenFile() {
     // The writer names each compartment's dielectric constant by its sensor: shown as saved.
     RefreshPages();
     if (!saved.ok) {
-        dialogs_.Warning(this, QStringLiteral("The file %1 was not saved: %2")
-                                   .arg(Native(file_->Path()), FromWire(saved.error)));
+        dialogs_.Warning(this,
+                         QStringLiteral("The file %1 was not saved: %2")
+                             .arg(Native(file_->Path()), QString::fromStdString(saved.error)));
         return false;
     }
     ShowFileState();
@@ -264,9 +264,8 @@ void TForm1::LoadOpenFile() {
     std::string bytes;
     std::string error;
     if (!ReadFileBytes(LocalPath(path), bytes, error)) {
-        dialogs_.Warning(
-            this,
-            QStringLiteral("The file %1 was not loaded: %2").arg(Native(path), FromWire(error)));
+        dialogs_.Warning(this, QStringLiteral("The file %1 was not loaded: %2")
+                                   .arg(Native(path), QString::fromStdString(error)));
         return;
     }
     LoadFile(path, std::move(bytes));

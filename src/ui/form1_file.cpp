@@ -7,8 +7,9 @@
 #include <filesystem>
 
 #include "data/element_ids.h"
-#include "file/calibration_reader.h"
 #include "file/calibration_writer.h"
+#include "file/disk_read.h"
+#include "file/file_name.h"
 #include "file/vehicle_file_name.h"
 #include "file/version_text.h"
 #include "settings/backup_time.h"
@@ -42,8 +43,7 @@ void TForm1::SaveClick() {
     const QString path = dialogs_.SaveFileName(this, request);
     if (path.isEmpty()) return;
     const SaveOutcome saved = thread_->WithCatalogue([&path](ElementHead& h) {
-        return SaveCalibrationFile(std::filesystem::path(path.toStdWString()), h,
-                                   ProgramVersionText());
+        return SaveCalibrationFile(PathFromUtf8(path.toStdString()), h, ProgramVersionText());
     });
     // The writer switched each compartment's dielectric choices to its sensor: the page shows
     // them again as they now are.
@@ -77,9 +77,10 @@ void TForm1::LoadClick() {
     // are what the controller is compared with, before the load and afterwards.
     std::string bytes;
     std::string error;
-    if (!ReadFileBytes(std::filesystem::path(path.toStdWString()).string(), bytes, error)) {
-        dialogs_.Warning(this, QStringLiteral("The file %1 was not loaded: %2")
-                                   .arg(QDir::toNativeSeparators(path), FromWire(error)));
+    if (!ReadFileBytes(PathFromUtf8(path.toStdString()), bytes, error)) {
+        dialogs_.Warning(this,
+                         QStringLiteral("The file %1 was not loaded: %2")
+                             .arg(QDir::toNativeSeparators(path), QString::fromStdString(error)));
         return;
     }
     LoadFile(path, std::move(bytes));

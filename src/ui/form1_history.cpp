@@ -4,6 +4,7 @@
 #include <QPushButton>
 #include <QTextCursor>
 
+#include "file/file_name.h"
 #include "file/history_file.h"
 #include "link/task_builders.h"
 #include "ui/application_title.h"
@@ -87,7 +88,7 @@ bool TForm1::SaveHistory() {
     if (path.isEmpty()) return false;
     std::vector<std::string> lines;
     for (const QString& line : MemoLines(*historyMemo_)) lines.push_back(ToWire(line));
-    const SaveOutcome saved = SaveHistoryFile(path.toStdString(), lines);
+    const SaveOutcome saved = SaveHistoryFile(PathFromUtf8(path.toStdString()), lines);
     if (!saved.ok) {
         dialogs_.Message(this, Dialogs::Icon::kError, QString::fromLatin1(kApplicationTitle),
                          QString::fromStdString(saved.error));

@@ -8,7 +8,8 @@
 
 #include "data/element_ids.h"
 #include "file/as_found_store.h"
-#include "file/calibration_reader.h"
+#include "file/disk_read.h"
+#include "file/file_name.h"
 #include "file/service_report.h"
 #include "file/version_text.h"
 #include "report/service_report_output.h"
@@ -55,18 +56,18 @@ void TForm1::ServiceReportClick() {
     input.technician = technician.toStdString();
     input.programVersion = ProgramVersionText();
     input.hostTime = now;
-    const AsFoundStore store(std::filesystem::path(Settings::DataFolder().toStdWString()));
+    const AsFoundStore store(PathFromUtf8(Settings::DataFolder().toStdString()));
     if (const std::vector<AsFoundBackup> copies = store.List(vehicle); !copies.empty()) {
         std::string bytes;
         std::string error;
-        if (!ReadFileBytes(copies.front().path.string(), bytes, error)) {
+        if (!ReadFileBytes(copies.front().path, bytes, error)) {
             dialogs_.Warning(this, QStringLiteral("The report was not made: the as-found copy "
                                                   "could not be read: %1")
                                        .arg(QString::fromStdString(error)));
             return;
         }
         input.asFoundBytes = std::move(bytes);
-        input.asFoundName = copies.front().path.filename().string();
+        input.asFoundName = Utf8FromPath(copies.front().path.filename());
     }
     const ServiceReportOutcome outcome =
         thread_->WithCatalogue([&input](ElementHead& h) { return BuildServiceReport(h, input); });
@@ -80,7 +81,7 @@ void TForm1::ServiceReportClick() {
         return;
     }
     const SaveOutcome saved =
-        report::SaveServiceReport(outcome.report, std::filesystem::path(path.toStdWString()));
+        report::SaveServiceReport(outcome.report, PathFromUtf8(path.toStdString()));
     if (!saved.ok) {
         dialogs_.Warning(
             this, QStringLiteral("The report %1 was not saved: %2")

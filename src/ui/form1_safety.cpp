@@ -11,8 +11,9 @@
 #include "data/element_ids.h"
 #include "edit/load_choices.h"
 #include "file/calibration_diff.h"
-#include "file/calibration_reader.h"
 #include "file/comparison_report.h"
+#include "file/disk_read.h"
+#include "file/file_name.h"
 #include "file/file_save.h"
 #include "file/version_text.h"
 #include "link/load_estimate.h"
@@ -39,7 +40,7 @@ const FileDialogRequest kReportDialog{QStringLiteral("Save comparison report"),
                                       QStringLiteral("txt")};
 
 QString Native(const std::filesystem::path& path) {
-    return QDir::toNativeSeparators(QString::fromStdWString(path.wstring()));
+    return QDir::toNativeSeparators(QString::fromStdString(Utf8FromPath(path)));
 }
 
 // The page that shows a value: its compartment's, or for a system value the product list page
@@ -131,7 +132,7 @@ bool TForm1::GuardWrite() {
                                                    "could not be saved: %1\n\nNothing has been "
                                                    "written. Write to the controller without "
                                                    "the copy?")
-                                        .arg(FromWire(written.error)))) {
+                                        .arg(QString::fromStdString(written.error)))) {
             SetActivity(QStringLiteral(" Nothing written: no as-found copy "));
             return false;
         }
@@ -237,8 +238,7 @@ void TForm1::LoadFile(const QString& path, std::string bytes) {
             ? QStringLiteral(" Loading %1 ").arg(name)
             : QStringLiteral(" Loading %1 (as-found copy saved to %2) ").arg(name, savedCopy_));
     if (const auto told =
-            load_->Begin(*thread_, clock_, std::filesystem::path(path.toStdWString()).string(),
-                         std::move(bytes), scope)) {
+            load_->Begin(*thread_, clock_, path.toStdString(), std::move(bytes), scope)) {
         LoadEnded(*told);
         return;
     }
@@ -251,9 +251,10 @@ void TForm1::CompareClick() {
     if (path.isEmpty()) return;
     std::string bytes;
     std::string error;
-    if (!ReadFileBytes(std::filesystem::path(path.toStdWString()).string(), bytes, error)) {
-        dialogs_.Warning(this, QStringLiteral("The file %1 cannot be compared: %2")
-                                   .arg(QDir::toNativeSeparators(path), FromWire(error)));
+    if (!ReadFileBytes(PathFromUtf8(path.toStdString()), bytes, error)) {
+        dialogs_.Warning(this,
+                         QStringLiteral("The file %1 cannot be compared: %2")
+                             .arg(QDir::toNativeSeparators(path), QString::fromStdString(error)));
         return;
     }
     if (ReadBeforeComparing(path, bytes, false)) return;
@@ -289,12 +290,12 @@ void TForm1::CompareNow(const QString& path, const std::string& bytes) {
     if (reportPath.isEmpty()) return;
     const std::string title = "Controller of vehicle " + FromWire(vehicle).toStdString() +
                               " compared with " + QDir::toNativeSeparators(path).toStdString();
-    const SaveOutcome saved = SaveFileReplacing(std::filesystem::path(reportPath.toStdWString()),
+    const SaveOutcome saved = SaveFileReplacing(PathFromUtf8(reportPath.toStdString()),
                                                 ComparisonReport(title, comparison.differences));
     if (!saved.ok) {
-        dialogs_.Warning(this,
-                         QStringLiteral("The report %1 was not saved: %2")
-                             .arg(QDir::toNativeSeparators(reportPath), FromWire(saved.error)));
+        dialogs_.Warning(this, QStringLiteral("The report %1 was not saved: %2")
+                                   .arg(QDir::toNativeSeparators(reportPath),
+                                        QString::fromStdString(saved.error)));
         return;
     }
     SetActivity(QStringLiteral(" Report saved to %1 ").arg(QFileInfo(reportPath).fileName()));
@@ -330,10 +331,9 @@ void TForm1::RestoreClick() {
     const QString path = Native(backups[static_cast<std::size_t>(chosen)].path);
     std::string bytes;
     std::string error;
-    if (!ReadFileBytes(std::filesystem::path(path.toStdWString()).string(), bytes, error)) {
-        dialogs_.Warning(
-            this,
-            QStringLiteral("The as-found copy %1 cannot be read: %2").arg(path, FromWire(error)));
+    if (!ReadFileBytes(PathFromUtf8(path.toStdString()), bytes, error)) {
+        dialogs_.Warning(this, QStringLiteral("The as-found copy %1 cannot be read: %2")
+                                   .arg(path, QString::fromStdString(error)));
         return;
     }
     LoadFile(path, std::move(bytes));

@@ -8,6 +8,7 @@
 
 #include "data/element_ids.h"
 #include "data/value_codec.h"
+#include "file/file_name.h"
 #include "link/write_receipt.h"
 
 namespace tvx::ui {
@@ -118,7 +119,7 @@ void OpenFile::Take(const std::vector<Task>& tasks) {
 }
 
 SaveOutcome OpenFile::Save() {
-    SaveOutcome saved = document_->Save(std::filesystem::path(path_.toStdWString()));
+    SaveOutcome saved = document_->Save(PathFromUtf8(path_.toStdString()));
     if (saved.ok) modified_ = false;
     return saved;
 }

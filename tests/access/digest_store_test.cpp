@@ -64,8 +64,8 @@ class FileSizeLimit {
 
 TEST(FileDigestStoreTest, WritesTheDigestAsTheWholeFileAndReadsItBack) {
     QTemporaryDir dir;
-    // The folder is created on the first write.
-    const QString path = dir.filePath("config/tarnovexa.digest");
+    // The folder is created on the first write; its name need not be ASCII.
+    const QString path = dir.filePath(QStringLiteral("Prüfung ÅÄÖ/tarnovexa.digest"));
     FileDigestStore store(path);
     EXPECT_EQ(store.Read().kind, StoredDigest::Kind::Missing);
 
@@ -91,6 +91,8 @@ TEST(FileDigestStoreTest, ReadsWhatTheFileHoldsWithoutJudgingIt) {
         // Only a line end is forgiven: blanks or case are the damage of someone else's editor.
         {" " + kDigestA.toLatin1(), StoredDigest::Kind::Text, " " + kDigestA},
         {"not a digest", StoredDigest::Kind::Text, "not a digest"},
+        // Far too long to be one: not read into memory at all.
+        {QByteArray(5000, 'A'), StoredDigest::Kind::Unreadable, {}},
     };
     QTemporaryDir dir;
     for (const Case& c : cases) {

@@ -79,12 +79,13 @@ class WindowTest : public ::testing::Test {
         return folder_.filePath(QString::fromLatin1(Settings::kFileName));
     }
     // The user's data location the window is given: the as-found copies go to its "backups".
-    QString DataFolder() const { return folder_.filePath(QStringLiteral("data")); }
+    QString DataFolder() const { return dataFolder_; }
     QColor PanelColour(const char* name) const;
     // The messages shown so far with their caption and text, one per line.
     std::string ShownMessages() const;
 
     QTemporaryDir folder_;
+    QString dataFolder_ = folder_.filePath(QStringLiteral("data"));  // set before StartWindow
     std::unique_ptr<Settings> settings_;
     ThrottledClock clock_;
     PortMap ports_;

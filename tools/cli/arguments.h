@@ -7,6 +7,11 @@
 
 namespace tvx::cli {
 
+// The program's arguments (argv[1] on) as UTF-8 text, the form every name takes in the program.
+// On Windows they are taken from the wide command line, where argv would hold them in the
+// system's 8-bit code page, and the console is set to show the UTF-8 the program prints.
+Args ProgramArguments(int argc, char** argv);
+
 // The usage text on stderr; kExitUsage.
 int Usage(const char* text);
 // The usage text on stdout, as asked for; kExitOk.

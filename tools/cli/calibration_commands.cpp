@@ -22,6 +22,8 @@
 #include "file/calibration_reader.h"
 #include "file/calibration_writer.h"
 #include "file/comparison_report.h"
+#include "file/disk_read.h"
+#include "file/file_name.h"
 #include "file/file_save.h"
 #include "file/version_text.h"
 #include "link/load_estimate.h"
@@ -82,7 +84,7 @@ const char kBackupsUsage[] =
     "  user's data location (TARNOVEXA_DATA_DIR when set), the latest 50 of each vehicle.\n";
 
 AsFoundStore UsersStore() {
-    return AsFoundStore(std::filesystem::path(Settings::DataFolder().toStdWString()));
+    return AsFoundStore(PathFromUtf8(Settings::DataFolder().toStdString()));
 }
 
 // The port and the one file argument of load and diff.
@@ -90,6 +92,7 @@ struct FileCommand {
     PortChoice choice;
     std::string path;
     std::string bytes;
+    std::string absolutePath;  // as the load task and the records name the file
 };
 
 // Whether the reader takes the file, checked against the richest catalogue; otherwise one line
@@ -120,8 +123,9 @@ std::optional<FileCommand> TakeFileCommand(const Args& given, const char* usage,
             usage);
         return std::nullopt;
     }
-    FileCommand command{std::move(*choice), args.front(), {}};
-    if (!ReadFileBytes(command.path, command.bytes, error)) {
+    FileCommand command{std::move(*choice), args.front(), {}, {}};
+    command.absolutePath = Utf8FromPath(std::filesystem::absolute(PathFromUtf8(command.path)));
+    if (!ReadFileBytes(PathFromUtf8(command.path), command.bytes, error)) {
         std::fprintf(stderr, "tarnovexa-cli: %s\n", error.c_str());
         rc = kExitFile;
         return std::nullopt;
@@ -162,8 +166,7 @@ int LoadInto(LinkSession& session, const FileCommand& command, LoadScope scope,
             [&](ElementHead& h) { return ValuesNotTaken(h, command.bytes); });
         return notTaken.empty();
     });
-    const std::optional<LoadState> start =
-        monitor.Start(std::filesystem::absolute(command.path).string(), scope);
+    const std::optional<LoadState> start = monitor.Start(command.absolutePath, scope);
     if (!start) {
         std::fprintf(stderr, "tarnovexa-cli: the load did not start\n");
         return kExitLink;
@@ -231,10 +234,10 @@ int KeepAsFoundCopy(LinkSession& session, const char* nothingDone, const char* v
                      nothingDone, written.error.c_str(), verb);
         return kExitFile;
     }
-    std::fprintf(stderr, "as-found copy saved to %s\n", written.path.string().c_str());
+    std::fprintf(stderr, "as-found copy saved to %s\n", Utf8FromPath(written.path).c_str());
     if (kept != nullptr) {
         *kept = {std::string(records::kind::kAsFoundCopy),
-                 written.path.filename().string(),
+                 Utf8FromPath(written.path.filename()),
                  records::Sha256Hex(copy.bytes),
                  records::Outcome::kNone,
                  {}};
@@ -243,8 +246,9 @@ int KeepAsFoundCopy(LinkSession& session, const char* nothingDone, const char* v
 }
 
 int SaveReadCalibration(LinkSession& session, const std::string& path) {
-    const SaveOutcome saved = session.Thread().WithCatalogue(
-        [&](ElementHead& h) { return SaveCalibrationFile(path, h, ProgramVersionText()); });
+    const SaveOutcome saved = session.Thread().WithCatalogue([&](ElementHead& h) {
+        return SaveCalibrationFile(PathFromUtf8(path), h, ProgramVersionText());
+    });
     if (!saved.ok) {
         std::fprintf(stderr, "tarnovexa-cli: %s\n", saved.error.c_str());
         return kExitFile;
@@ -329,11 +333,10 @@ int RunLoad(const Args& given) {
                                                               : records::Outcome::kFailed;
     const records::Outcome each =
         result == records::Outcome::kNotTaken ? records::Outcome::kTaken : result;
-    const bool recorded = record.Record(
-        {std::string(records::kind::kLoad), std::filesystem::absolute(command->path).string(),
-         records::Sha256Hex(command->bytes), result,
-         records::ChangesOf(planned.differences, each, notTaken)},
-        "the load");
+    const bool recorded = record.Record({std::string(records::kind::kLoad), command->absolutePath,
+                                         records::Sha256Hex(command->bytes), result,
+                                         records::ChangesOf(planned.differences, each, notTaken)},
+                                        "the load");
     return !recorded && loaded == kExitOk ? kExitUnrecorded : loaded;
 }
 
@@ -368,9 +371,10 @@ int RunDiff(const Args& given) {
     std::fprintf(stderr, "%zu difference%s\n", differences.size(),
                  differences.size() == 1 ? "" : "s");
     if (output) {
-        const std::string title = "Controller of vehicle " + Utf8(vehicle) + " compared with " +
-                                  std::filesystem::absolute(command->path).string();
-        const SaveOutcome saved = SaveFileReplacing(*output, ComparisonReport(title, differences));
+        const std::string title =
+            "Controller of vehicle " + Utf8(vehicle) + " compared with " + command->absolutePath;
+        const SaveOutcome saved =
+            SaveFileReplacing(PathFromUtf8(*output), ComparisonReport(title, differences));
         if (!saved.ok) {
             std::fprintf(stderr, "tarnovexa-cli: %s\n", saved.error.c_str());
             return kExitFile;
@@ -412,10 +416,10 @@ int RunBackups(const Args& given) {
         store.List(vehicle ? std::optional(Utf8ToWindows1252(*vehicle)) : std::nullopt);
     for (const AsFoundBackup& b : backups) {
         std::printf("%s\t%s\t%s\t%s\n", b.stamp.c_str(), b.vehicle.c_str(), b.serialNumber.c_str(),
-                    b.path.string().c_str());
+                    Utf8FromPath(b.path).c_str());
     }
     std::fprintf(stderr, "%zu as-found cop%s in %s\n", backups.size(),
-                 backups.size() == 1 ? "y" : "ies", store.Folder().string().c_str());
+                 backups.size() == 1 ? "y" : "ies", Utf8FromPath(store.Folder()).c_str());
     return kExitOk;
 }
 

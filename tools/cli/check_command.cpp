@@ -3,8 +3,9 @@
 
 #include "arguments.h"
 #include "commands.h"
-#include "file/calibration_reader.h"
 #include "file/curve_file_check.h"
+#include "file/disk_read.h"
+#include "file/file_name.h"
 
 namespace tvx::cli {
 
@@ -30,7 +31,7 @@ int RunCheck(const Args& args) {
     const std::string& path = args.front();
     std::string bytes;
     std::string error;
-    if (!ReadFileBytes(path, bytes, error)) {
+    if (!ReadFileBytes(PathFromUtf8(path), bytes, error)) {
         std::fprintf(stderr, "tarnovexa-cli: %s\n", error.c_str());
         return kExitFile;
     }

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "file/file_name.h"
 #include "records/controller_changes.h"
 #include "records/server_push.h"
 #include "settings/settings.h"
@@ -12,7 +13,7 @@ namespace tvx::cli {
 namespace {
 
 std::filesystem::path UsersDataFolder() {
-    return std::filesystem::path(Settings::DataFolder().toStdWString());
+    return PathFromUtf8(Settings::DataFolder().toStdString());
 }
 
 }  // namespace

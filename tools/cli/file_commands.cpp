@@ -12,8 +12,9 @@
 #include "data/value_codec.h"
 #include "data/warning_level_check.h"
 #include "file/calibration_document.h"
-#include "file/calibration_reader.h"
 #include "file/calibration_tables.h"
+#include "file/disk_read.h"
+#include "file/file_name.h"
 #include "link_session.h"
 #include "value_listing.h"
 
@@ -104,7 +105,7 @@ std::optional<FileArguments> TakeFileArguments(const Args& args, std::string& er
 // The document, with the file's refused values listed on stderr; nothing after one line on
 // stderr when the file cannot be used.
 std::unique_ptr<CalibrationDocument> Open(const FileArguments& a, int& rc) {
-    OpenedDocument opened = OpenCalibrationDocument(a.path, a.family);
+    OpenedDocument opened = OpenCalibrationDocument(PathFromUtf8(a.path), a.family);
     if (!opened.document) {
         std::fprintf(stderr, "tarnovexa-cli: %s%s\n", opened.error.c_str(),
                      opened.needsFamily ? " (--family F)" : "");
@@ -231,7 +232,7 @@ int RunSet(const Args& given) {
         }
         return kExitFile;
     }
-    const SaveOutcome saved = document->Save(a->path);
+    const SaveOutcome saved = document->Save(PathFromUtf8(a->path));
     if (!saved.ok) {
         std::fprintf(stderr, "tarnovexa-cli: %s\n", saved.error.c_str());
         return kExitFile;
@@ -254,7 +255,7 @@ int RunDiffFiles(const Args& args) {
     if (!first) return rc;
     const std::string& second = a->items.front().second;
     std::string bytes;
-    if (!ReadFileBytes(second, bytes, error)) {
+    if (!ReadFileBytes(PathFromUtf8(second), bytes, error)) {
         std::fprintf(stderr, "tarnovexa-cli: %s\n", error.c_str());
         return kExitFile;
     }

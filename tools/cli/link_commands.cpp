@@ -8,6 +8,7 @@
 #include "data/element_ids.h"
 #include "data/text_encoding.h"
 #include "data/value_codec.h"
+#include "file/file_name.h"
 #include "file/history_file.h"
 #include "file/service_report.h"
 #include "link/task_builders.h"
@@ -58,7 +59,7 @@ int RunPorts(const Args& args) {
     for (const std::string& p : host) std::printf("  %s\n", p.c_str());
     Settings settings;
     const PortMap map = settings.Ports();
-    std::printf("COM ports (settings file %s):\n", Settings::FilePath().toLocal8Bit().constData());
+    std::printf("COM ports (settings file %s):\n", Settings::FilePath().toStdString().c_str());
     for (std::uint32_t p = 0; p < PortMap::kPortCount; ++p) {
         const std::string path = map.DevicePath(p);
         std::printf("  %s\t%s%s\n", ComName(p).c_str(), path.empty() ? "-" : path.c_str(),
@@ -144,7 +145,7 @@ int RunHistory(const Args& given) {
         for (const std::string& line : lines) std::printf("%s\n", Windows1252ToUtf8(line).c_str());
         return kExitOk;
     }
-    const SaveOutcome saved = SaveHistoryFile(outPath, lines);
+    const SaveOutcome saved = SaveHistoryFile(PathFromUtf8(outPath), lines);
     if (!saved.ok) {
         std::fprintf(stderr, "tarnovexa-cli: %s\n", saved.error.c_str());
         return kExitFile;

@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "arguments.h"
 #include "commands.h"
 #include "file/version_line.h"
 #include "settings/regional_format.h"
@@ -85,7 +86,7 @@ bool TakeDecimalSeparator(tvx::cli::Args& args, std::optional<char>& chosen) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    tvx::cli::Args args(argv + 1, argv + argc);
+    tvx::cli::Args args = tvx::cli::ProgramArguments(argc, argv);
     std::optional<char> separator;
     if (!TakeDecimalSeparator(args, separator)) {
         std::fprintf(stderr, "tarnovexa-cli: --decimal-separator takes . or ,\n");

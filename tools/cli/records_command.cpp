@@ -8,6 +8,7 @@
 
 #include "arguments.h"
 #include "cli_record.h"
+#include "file/file_name.h"
 #include "records/records_csv.h"
 #include "records/server_push.h"
 #include "settings/settings.h"
@@ -78,7 +79,7 @@ int List(Args args) {
                     v.technician.c_str(), v.events, v.changes);
     }
     std::fprintf(stderr, "%zu visit%s in %s\n", visits.size(), visits.size() == 1 ? "" : "s",
-                 store->DatabasePath().string().c_str());
+                 Utf8FromPath(store->DatabasePath()).c_str());
     return kExitOk;
 }
 
@@ -125,7 +126,7 @@ int Verify(const Args& args) {
         std::printf("event %lld\t%s\n", static_cast<long long>(f.event), f.what.c_str());
     if (!v.ok) {
         std::fprintf(stderr, "the vehicle record %s was changed outside the program\n",
-                     store->DatabasePath().string().c_str());
+                     Utf8FromPath(store->DatabasePath()).c_str());
         return kExitBroken;
     }
     std::fprintf(stderr, "the vehicle record is whole: %lld event%s checked\n",
@@ -141,7 +142,7 @@ int Export(Args args) {
     const auto store = OpenUsersRecord();
     if (!store) return kExitFile;
     std::string error;
-    if (!records::ExportRecordsCsv(*store, *output, error)) {
+    if (!records::ExportRecordsCsv(*store, PathFromUtf8(*output), error)) {
         std::fprintf(stderr, "tarnovexa-cli: %s\n", error.c_str());
         return kExitFile;
     }

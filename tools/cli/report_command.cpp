@@ -14,7 +14,8 @@
 #include "data/element_ids.h"
 #include "data/text_encoding.h"
 #include "file/as_found_store.h"
-#include "file/calibration_reader.h"
+#include "file/disk_read.h"
+#include "file/file_name.h"
 #include "file/service_report.h"
 #include "file/version_text.h"
 #include "link_session.h"
@@ -69,16 +70,16 @@ int RunReport(const Args& given) {
     ServiceReportInput input;
     if (asFoundPath) {
         std::string bytes;
-        if (!ReadFileBytes(*asFoundPath, bytes, error)) {
+        if (!ReadFileBytes(PathFromUtf8(*asFoundPath), bytes, error)) {
             std::fprintf(stderr, "tarnovexa-cli: %s\n", error.c_str());
             return kExitFile;
         }
         input.asFoundBytes = std::move(bytes);
-        input.asFoundName = std::filesystem::path(*asFoundPath).filename().string();
+        input.asFoundName = Utf8FromPath(PathFromUtf8(*asFoundPath).filename());
         // A copy named by hand tells its time by its file's.
         if (!AsFoundTimeOfName(input.asFoundName))
-            input.asFoundTime = BackupTimeOf(
-                QFileInfo(QString::fromLocal8Bit(asFoundPath->c_str())).lastModified());
+            input.asFoundTime =
+                BackupTimeOf(QFileInfo(QString::fromStdString(*asFoundPath)).lastModified());
     }
     // The command reads the controller whole before the report is made.
     input.readForReport = true;
@@ -94,22 +95,22 @@ int RunReport(const Args& given) {
     if (!input.asFoundBytes) {
         const std::string vehicle = session.Thread().WithCatalogue(
             [](ElementHead& h) { return Trim(h.RawText(id::kVehicleId, 0)); });
-        const AsFoundStore store(std::filesystem::path(Settings::DataFolder().toStdWString()));
+        const AsFoundStore store(PathFromUtf8(Settings::DataFolder().toStdString()));
         const std::vector<AsFoundBackup> copies = store.List(vehicle);
         if (copies.empty()) {
             std::fprintf(stderr,
                          "no as-found copy of vehicle %s in %s: the report shows the values "
                          "as found now\n",
-                         Windows1252ToUtf8(vehicle).c_str(), store.Folder().string().c_str());
+                         Windows1252ToUtf8(vehicle).c_str(), Utf8FromPath(store.Folder()).c_str());
         } else {
             std::string bytes;
-            if (!ReadFileBytes(copies.front().path.string(), bytes, error)) {
+            if (!ReadFileBytes(copies.front().path, bytes, error)) {
                 std::fprintf(stderr, "tarnovexa-cli: %s\n", error.c_str());
                 return kExitFile;
             }
             input.asFoundBytes = std::move(bytes);
-            input.asFoundName = copies.front().path.filename().string();
-            std::fprintf(stderr, "as found: %s\n", copies.front().path.string().c_str());
+            input.asFoundName = Utf8FromPath(copies.front().path.filename());
+            std::fprintf(stderr, "as found: %s\n", Utf8FromPath(copies.front().path).c_str());
         }
     }
     input.hostTime = BackupTimeOf(QDateTime::currentDateTime());
@@ -120,7 +121,7 @@ int RunReport(const Args& given) {
                      input.asFoundName.c_str(), outcome.error.c_str());
         return kExitFile;
     }
-    const SaveOutcome saved = report::SaveServiceReport(outcome.report, *output);
+    const SaveOutcome saved = report::SaveServiceReport(outcome.report, PathFromUtf8(*output));
     if (!saved.ok) {
         std::fprintf(stderr, "tarnovexa-cli: %s\n", saved.error.c_str());
         return kExitFile;
@@ -131,9 +132,9 @@ int RunReport(const Args& given) {
     }
     std::fprintf(stderr, "report saved to %s\n", output->c_str());
     std::string bytes;
-    if (visiting && ReadFileBytes(*output, bytes, error) &&
+    if (visiting && ReadFileBytes(PathFromUtf8(*output), bytes, error) &&
         !record.Record({std::string(records::kind::kReport),
-                        std::filesystem::absolute(*output).string(),
+                        Utf8FromPath(std::filesystem::absolute(PathFromUtf8(*output))),
                         records::Sha256Hex(bytes),
                         records::Outcome::kNone,
                         {}},

@@ -13,6 +13,8 @@
 #include "file/calibration_document.h"
 #include "file/calibration_reader.h"
 #include "file/calibration_tables.h"
+#include "file/disk_read.h"
+#include "file/file_name.h"
 #include "file/file_save.h"
 #include "file/table_text.h"
 #include "link_session.h"
@@ -114,7 +116,7 @@ std::optional<TableArguments> TakeTableArguments(const Args& given, std::string&
 }
 
 std::unique_ptr<CalibrationDocument> OpenDocument(const TableArguments& a, int& rc) {
-    OpenedDocument opened = OpenCalibrationDocument(a.tvxPath, a.family);
+    OpenedDocument opened = OpenCalibrationDocument(PathFromUtf8(a.tvxPath), a.family);
     if (!opened.document) {
         std::fprintf(stderr, "tarnovexa-cli: %s%s\n", opened.error.c_str(),
                      opened.needsFamily ? " (--family F)" : "");
@@ -131,7 +133,7 @@ int WriteCsv(const TableArguments& a, const TableCells& rows) {
         std::fwrite(text.data(), 1, text.size(), stdout);
         return kExitOk;
     }
-    const SaveOutcome saved = SaveFileReplacing(a.csvPath, text);
+    const SaveOutcome saved = SaveFileReplacing(PathFromUtf8(a.csvPath), text);
     if (!saved.ok) {
         std::fprintf(stderr, "tarnovexa-cli: %s\n", saved.error.c_str());
         return kExitFile;
@@ -180,7 +182,7 @@ char SeparatorOf(const std::string& text) {
 // The CSV file's cells, or nothing after one line on stderr.
 std::optional<TableCells> ReadCsv(const TableArguments& a, int& rc) {
     std::string csv, error;
-    if (!ReadFileBytes(a.csvPath, csv, error)) {
+    if (!ReadFileBytes(PathFromUtf8(a.csvPath), csv, error)) {
         std::fprintf(stderr, "tarnovexa-cli: %s\n", error.c_str());
         rc = kExitFile;
         return std::nullopt;
@@ -246,7 +248,7 @@ int ImportIntoFile(const TableArguments& a, const TableCells& cells) {
                      Windows1252ToUtf8(d.fileText).c_str());
     }
     if (others > 0) return kExitFile;
-    const SaveOutcome saved = document->Save(a.tvxPath);
+    const SaveOutcome saved = document->Save(PathFromUtf8(a.tvxPath));
     if (!saved.ok) {
         std::fprintf(stderr, "tarnovexa-cli: %s\n", saved.error.c_str());
         return kExitFile;

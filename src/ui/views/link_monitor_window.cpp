@@ -13,6 +13,7 @@
 #include <iterator>
 
 #include "file/disk_write.h"
+#include "file/file_name.h"
 #include "link/clock.h"
 #include "link/frame_trace.h"
 #include "link/message_handler.h"
@@ -165,7 +166,7 @@ bool LinkMonitorWindow::SaveTrace(const QString& path) {
     const std::string text =
         TraceText(model_->Frames(), [this](std::int64_t ms) { return TimeText(ms).toStdString(); });
     std::string reason;
-    if (WriteFileToDisk(std::filesystem::path(path.toStdWString()), text, reason)) return true;
+    if (WriteFileToDisk(PathFromUtf8(path.toStdString()), text, reason)) return true;
     dialogs_.Warning(
         this,
         QStringLiteral("The trace could not be saved: %1").arg(QString::fromStdString(reason)));
