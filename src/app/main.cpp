@@ -2,8 +2,12 @@
 // window, the about box and the help viewer, and the event loop until the window closes.
 #include <QApplication>
 #include <QFileInfo>
+#include <chrono>
 #include <cstdio>
 #include <exception>
+#include <functional>
+#include <future>
+#include <memory>
 #include <optional>
 
 #include "about/version_info.h"
@@ -33,16 +37,28 @@ void ShowError(const QString& message) {
 constexpr int kRefusedExitCode = 2;
 
 // The password dialog, modal, with the window's message boxes; true when the user may go on.
-bool PassPasswordGate(tvx::ui::Dialogs& dialogs, QWidget*& front) {
+// The dialog pauses as it closes; once the password is accepted, `whileClosing` builds the main
+// window in that pause (and the pause waits only for what is left of it), so the window is
+// there the moment the dialog goes. A refused or cancelled dialog builds nothing.
+bool PassPasswordGate(tvx::ui::Dialogs& dialogs, QWidget*& front,
+                      const std::function<void()>& whileClosing) {
     const std::unique_ptr<tvx::DigestStore> store =
         tvx::OpenDigestStore(qEnvironmentVariable(tvx::Settings::kConfigDirVariable));
+    const tvx::TTestPassword* accepting = nullptr;
     const tvx::PasswordPrompts prompts{
         [&dialogs](QWidget* parent, const QString& text) { dialogs.Warning(parent, text); },
         [&dialogs](QWidget* parent, const QString& text) { return dialogs.Confirm(parent, text); },
-        tvx::SleepBeforeClosing,
+        [&accepting, &whileClosing](std::chrono::milliseconds pause) {
+            const auto end = std::chrono::steady_clock::now() + pause;
+            if (accepting != nullptr && accepting->PasswordAccepted()) whileClosing();
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                end - std::chrono::steady_clock::now());
+            if (left.count() > 0) tvx::SleepBeforeClosing(left);
+        },
     };
     tvx::TTestPassword gate(*store, prompts,
                             tvx::about::GetApplicationFileVersionInfo().VersionText());
+    accepting = &gate;
     front = &gate;
     gate.exec();
     front = nullptr;
@@ -124,25 +140,33 @@ int Run(Application& application) {
     });
     if (start == tvx::app::SingleInstance::Start::kOtherRuns) return 0;
 
+    // The host's serial devices are looked up while the password is typed: the system's
+    // device list is slow to ask, and only the main window needs it.
+    std::future<std::vector<std::string>> hostPorts =
+        std::async(std::launch::async, tvx::HostSerialPorts);
+
     // Step 3: the password gate; a refusal ends the program before any other window exists.
+    // Step 4: the main window (which creates the about box and the help viewer), built as the
+    // accepted gate closes, then the event loop.
     tvx::ui::QtDialogs dialogs;
-    const bool passed = PassPasswordGate(dialogs, front);
+    tvx::Settings settings(settingsPath);
+    tvx::SteadyClock clock;
+    std::unique_ptr<tvx::ui::TForm1> form;
+    const auto buildWindow = [&] {
+        tvx::PortMap ports = settings.Ports(hostPorts.get());
+        for (const auto& [com, path] : line.devices)
+            ports.Assign(static_cast<std::uint32_t>(com), path.toStdString());
+        form = std::make_unique<tvx::ui::TForm1>(tvx::ui::TForm1::Setup{
+            settings, ports, dialogs, clock,
+            [] { return std::make_unique<tvx::QtSerialBackend>(); }, tvx::Settings::DataFolder()});
+    };
+    const bool passed = PassPasswordGate(dialogs, front, buildWindow);
     if (application.Errors().Ended()) return 1;
     if (!passed) return kRefusedExitCode;
-
-    // Step 4: the main window (which creates the about box and the help viewer), then the
-    // event loop.
-
-    tvx::Settings settings(settingsPath);
-    tvx::PortMap ports = settings.Ports();
-    for (const auto& [com, path] : line.devices)
-        ports.Assign(static_cast<std::uint32_t>(com), path.toStdString());
-    tvx::SteadyClock clock;
-    tvx::ui::TForm1 form(tvx::ui::TForm1::Setup{
-        settings, ports, dialogs, clock, [] { return std::make_unique<tvx::QtSerialBackend>(); },
-        tvx::Settings::DataFolder()});
-    front = &form;
-    form.show();
+    // Accepted without the pause (or before the window could be built there): build it now.
+    if (!form) buildWindow();
+    front = form.get();
+    form->show();
     if (application.Errors().Ended()) return 1;
     application.Errors().StartUpDone();
     return application.exec();

@@ -62,8 +62,10 @@ std::int64_t Settings::ExchangePauseMs() const {
     return ok && ms >= 0 && ms <= kMostMs ? ms : timing::kAfterExchangeMs;
 }
 
-PortMap Settings::Ports() const {
-    PortMap map = PortMap::FromHostPorts(HostSerialPorts());
+PortMap Settings::Ports() const { return Ports(HostSerialPorts()); }
+
+PortMap Settings::Ports(const std::vector<std::string>& hostPorts) const {
+    PortMap map = PortMap::FromHostPorts(hostPorts);
     for (std::uint32_t p = 0; p < PortMap::kPortCount; ++p) {
         const QString path = settings_->value(ComKey(static_cast<int>(p))).toString().trimmed();
         if (!path.isEmpty()) map.Assign(p, path.toStdString());
