@@ -142,7 +142,7 @@ int Run(Application& application) {
 
     // The host's serial devices are looked up while the password is typed: the system's
     // device list is slow to ask, and only the main window needs it.
-    std::future<std::vector<std::string>> hostPorts =
+    std::future<std::vector<tvx::PortMap::HostPort>> hostPorts =
         std::async(std::launch::async, tvx::HostSerialPorts);
 
     // Step 3: the password gate; a refusal ends the program before any other window exists.

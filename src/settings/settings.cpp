@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QSerialPortInfo>
 #include <QStandardPaths>
+#include <algorithm>
 
 #include "link/timing.h"
 
@@ -64,11 +65,16 @@ std::int64_t Settings::ExchangePauseMs() const {
 
 PortMap Settings::Ports() const { return Ports(HostSerialPorts()); }
 
-PortMap Settings::Ports(const std::vector<std::string>& hostPorts) const {
+PortMap Settings::Ports(const std::vector<PortMap::HostPort>& hostPorts) const {
     PortMap map = PortMap::FromHostPorts(hostPorts);
     for (std::uint32_t p = 0; p < PortMap::kPortCount; ++p) {
-        const QString path = settings_->value(ComKey(static_cast<int>(p))).toString().trimmed();
-        if (!path.isEmpty()) map.Assign(p, path.toStdString());
+        const std::string path =
+            settings_->value(ComKey(static_cast<int>(p))).toString().trimmed().toStdString();
+        if (path.empty()) continue;
+        // A device named in the file keeps the system's name for it when the host has it.
+        const auto host = std::find_if(hostPorts.begin(), hostPorts.end(),
+                                       [&path](const auto& port) { return port.path == path; });
+        map.Assign(p, path, host != hostPorts.end() ? host->description : std::string());
     }
     return map;
 }
@@ -111,11 +117,11 @@ QString Settings::RecordsServer() const {
 
 void Settings::Sync() { settings_->sync(); }
 
-std::vector<std::string> HostSerialPorts() {
-    std::vector<std::string> paths;
+std::vector<PortMap::HostPort> HostSerialPorts() {
+    std::vector<PortMap::HostPort> ports;
     for (const QSerialPortInfo& info : QSerialPortInfo::availablePorts())
-        paths.push_back(info.systemLocation().toStdString());
-    return paths;
+        ports.push_back({info.systemLocation().toStdString(), info.description().toStdString()});
+    return ports;
 }
 
 }  // namespace tvx

@@ -42,7 +42,7 @@ class Settings {
     // Devices from the file; COM numbers the file leaves out keep the host's defaults. The
     // second form takes the host's devices as HostSerialPorts() found them earlier.
     PortMap Ports() const;
-    PortMap Ports(const std::vector<std::string>& hostPorts) const;
+    PortMap Ports(const std::vector<PortMap::HostPort>& hostPorts) const;
     void SetPortPath(int port, const QString& devicePath);
 
     // Whether "Load file to Sondrelix" shows what the file would change before it writes
@@ -69,8 +69,8 @@ class Settings {
     std::unique_ptr<QSettings> settings_;
 };
 
-// The host's serial devices (full paths), as Qt sees them. Asks the system's device list, which
-// takes tens of milliseconds: callable from any thread.
-std::vector<std::string> HostSerialPorts();
+// The host's serial devices (full paths, and what the system calls each), as Qt sees them. Asks
+// the system's device list, which takes tens of milliseconds: callable from any thread.
+std::vector<PortMap::HostPort> HostSerialPorts();
 
 }  // namespace tvx

@@ -47,8 +47,13 @@ void TForm1::BuildMenu() {
     for (int n = 0; n < static_cast<int>(PortMap::kPortCount); ++n) {
         // COM11 .. COM91: the item of COM&n is named COMn1.
         const QByteArray name = (QStringLiteral("COM%1").arg(n + 1) + QLatin1Char('1')).toLatin1();
-        QAction* com =
-            Item(connectionSettings1_, name.constData(), QStringLiteral("COM&%1").arg(n + 1));
+        // What the system calls the device ("USB-Serial Controller") in the item's second
+        // column, so the technician can tell the adapter from the laptop's own ports.
+        const std::string description = ports_.Description(static_cast<std::uint32_t>(n));
+        QString caption = QStringLiteral("COM&%1").arg(n + 1);
+        if (!description.empty())
+            caption += QLatin1Char('\t') + QString::fromStdString(description);
+        QAction* com = Item(connectionSettings1_, name.constData(), caption);
         com->setCheckable(true);
         com->setActionGroup(comGroup_);
         const std::string device = ports_.DevicePath(static_cast<std::uint32_t>(n));

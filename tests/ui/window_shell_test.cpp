@@ -179,7 +179,11 @@ TEST_F(WindowShellTest, ConnectionPanelWhileDetectingAndWhenNothingIsFound) {
 
 TEST_F(WindowShellTest, ConnectionPanelOnlineOfflineAndAfterAPortChange) {
     AddController(0);
+    ports_.Assign(0, ports_.DevicePath(0), "USB-Serial Controller");
     StartWindow();
+    // The port menu names the adapter beside its COM number; a port without a name stays bare.
+    EXPECT_EQ(Action("COM11")->text(), "COM&1\tUSB-Serial Controller");
+    EXPECT_EQ(Action("COM21")->text(), "COM&2");
     WaitOnline();
     ExpectPanel("online", "Connection : Online - COM1", kGreen);
     EXPECT_EQ(Find<QLabel>("ConnectMsg")->text(), "System Ready");

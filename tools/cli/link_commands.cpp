@@ -54,9 +54,14 @@ int RunPorts(const Args& args) {
     if (WantsHelp(args)) return Help(kPortsUsage);
     if (!args.empty()) return UsageError("ports takes no arguments", kPortsUsage);
     std::printf("serial ports of this host:\n");
-    const std::vector<std::string> host = HostSerialPorts();
+    const std::vector<PortMap::HostPort> host = HostSerialPorts();
     if (host.empty()) std::printf("  (none)\n");
-    for (const std::string& p : host) std::printf("  %s\n", p.c_str());
+    for (const PortMap::HostPort& p : host) {
+        if (p.description.empty())
+            std::printf("  %s\n", p.path.c_str());
+        else
+            std::printf("  %s  (%s)\n", p.path.c_str(), p.description.c_str());
+    }
     Settings settings;
     const PortMap map = settings.Ports();
     std::printf("COM ports (settings file %s):\n", Settings::FilePath().toStdString().c_str());
