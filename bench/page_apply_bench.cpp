@@ -11,9 +11,9 @@
 #include <thread>
 
 #include "data/element_ids.h"
+#include "edit/page_edits.h"
 #include "link/task_builders.h"
 #include "pty_link.h"
-#include "ui/binding/field_edits.h"
 
 namespace tvx {
 namespace {
@@ -42,17 +42,17 @@ void BM_PageApplyOverPty(benchmark::State& state) {
     for (auto _ : state) {
         // The worker is free: nothing queued, and its current pass has had time to end.
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
-        const std::vector<ui::FieldState> page{{id::kCompanyName,
-                                                ui::FieldKind::kEdit,
-                                                true,
-                                                "APPLIED " + std::to_string(n % 10),
-                                                {},
-                                                -1}};
+        const std::vector<FieldState> page{{id::kCompanyName,
+                                            FieldKind::kEdit,
+                                            true,
+                                            "APPLIED " + std::to_string(n % 10),
+                                            {},
+                                            -1}};
         const std::int64_t bytesBefore = bench::gBytes.load();
         const auto start = std::chrono::steady_clock::now();
         {
             std::lock_guard lock(thread.CatalogueLock());
-            ui::PageWrite write = ui::BuildPageWrite(*thread.Catalogue(), 0, page);
+            PageWrite write = BuildPageWrite(*thread.Catalogue(), 0, page);
             thread.QueueTasks(std::move(write.tasks));
         }
         const auto queued = std::chrono::steady_clock::now();

@@ -11,6 +11,7 @@
 
 #include "data/element.h"
 #include "data/element_ids.h"
+#include "data/value_encoding.h"
 
 namespace tvx {
 
@@ -152,11 +153,6 @@ const TBoundaryControl* CharacterRule(const Element& element) {
 
 double RealOrThrow(std::string_view text) {
     if (auto value = ParseReal(text)) return *value;
-    throw NumberConversionError(std::string(text));
-}
-
-std::int32_t WholeOrThrow(std::string_view text) {
-    if (auto value = ParseWhole(text)) return *value;
     throw NumberConversionError(std::string(text));
 }
 
@@ -333,7 +329,84 @@ std::string_view RuledPart(std::string_view text) {
 
 }  // namespace
 
-std::string SetFromText(Element& element, std::string_view given) {
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+Bytes BytesOf(const Element& element) {
+    const std::int32_t length = element.Length();
+    if (length <= 0) return {};
+    return Bytes(element.Data(), element.Data() + length);
+}
+
+// The byte images of the four stores; each says whether the element's kind takes the value.
+bool PutReal(Bytes& bytes, double value) {
+    if (bytes.size() < 4) return false;
+    const std::uint32_t bits = std::bit_cast<std::uint32_t>(static_cast<float>(value));
+    bytes[0] = static_cast<std::uint8_t>(bits >> 24);
+    bytes[1] = static_cast<std::uint8_t>(bits >> 16);
+    bytes[2] = static_cast<std::uint8_t>(bits >> 8);
+    bytes[3] = static_cast<std::uint8_t>(bits);
+    return true;
+}
+
+bool PutSigned16(Bytes& bytes, std::int64_t value) {
+    if (bytes.size() < 2) return false;
+    const auto low = static_cast<std::uint16_t>(static_cast<std::uint64_t>(value));
+    bytes[0] = static_cast<std::uint8_t>(low >> 8);
+    bytes[1] = static_cast<std::uint8_t>(low);
+    return true;
+}
+
+bool PutUnsigned(Bytes& bytes, std::uint8_t mask, std::int64_t value) {
+    const auto bits = static_cast<std::uint64_t>(value);
+    if (bytes.size() == 1) {
+        // Only this element's bits: the rest of the byte may belong to its buffer partner.
+        bytes[0] = static_cast<std::uint8_t>((bytes[0] & ~mask) | (bits & mask));
+        return true;
+    }
+    if (bytes.size() == 2) {
+        bytes[0] = static_cast<std::uint8_t>(bits >> 8);
+        bytes[1] = static_cast<std::uint8_t>(bits);
+        return true;
+    }
+    return false;
+}
+
+void PutText(Bytes& bytes, std::uint8_t mask, std::string_view text) {
+    if (bytes.size() == 1 && mask != 255) {
+        // An empty text counts as the blank the rest of a text buffer is filled with.
+        const auto first = static_cast<std::uint8_t>(text.empty() ? ' ' : text.front());
+        bytes[0] = static_cast<std::uint8_t>((bytes[0] & ~mask) | (first & mask));
+        return;
+    }
+    const std::size_t copied = std::min(bytes.size(), text.size());
+    if (copied > 0) std::memcpy(bytes.data(), text.data(), copied);
+    std::fill(bytes.begin() + static_cast<std::ptrdiff_t>(copied), bytes.end(), ' ');
+}
+
+void Put(Element& element, const Bytes& bytes) {
+    element.CopyRawBytes(bytes.data(), static_cast<std::int32_t>(bytes.size()));
+    element.SetReceived(true);
+}
+
+Encoding Stored(Bytes bytes, std::string text) {
+    return {Encoding::Outcome::kStored, std::move(bytes), {}, std::move(text)};
+}
+// The text is taken by reference: a call may build the message from the same text it passes.
+Encoding Refused(std::string message, const std::string& text) {
+    return {Encoding::Outcome::kRefused, {}, std::move(message), text};
+}
+Encoding NotANumber(std::string text) {
+    return {Encoding::Outcome::kNotANumber, {}, {}, std::move(text)};
+}
+Encoding Unchanged(std::string text) {
+    return {Encoding::Outcome::kUnchanged, {}, {}, std::move(text)};
+}
+
+}  // namespace
+
+Encoding EncodeText(const Element& element, std::string_view given) {
     std::string text(given);
     if (auto code = element.ChoiceCodeForText(text)) {
         text = std::string(1, static_cast<char>(*code));
@@ -344,55 +417,78 @@ std::string SetFromText(Element& element, std::string_view given) {
             text = std::string(1, static_cast<char>(*undefined));
     }
 
+    Bytes bytes = BytesOf(element);
     switch (element.ValueType()) {
         case vtype::kReal0:
         case vtype::kReal1:
         case vtype::kReal6: {
             const std::optional<double> value = ParseReal(text);
-            if (!value) {
-                if (element.ValueType() == vtype::kReal6) throw NumberConversionError(text);
-                return text;
-            }
+            if (!value) return NotANumber(std::move(text));
             // A number beyond what a single holds would reach the controller as infinity.
-            if (!FitsSingle(*value)) return OutOfRangeMessage(text);
+            if (!FitsSingle(*value)) return Refused(OutOfRangeMessage(text), text);
             const TBoundaryControl* rule = RangeRule(element);
             if (rule != nullptr && !RangeCheck(*rule, static_cast<float>(*value))) {
-                return OutOfRangeMessage(text);
+                return Refused(OutOfRangeMessage(text), text);
             }
-            StoreReal(element, *value);
-            return DisplayText(element);
+            if (!PutReal(bytes, *value)) return Unchanged(std::move(text));
+            return Stored(std::move(bytes), std::move(text));
         }
         case vtype::kUnsigned:
-            StoreUnsigned(element, WholeOrThrow(text));
-            return DisplayText(element);
-        case vtype::kSigned16:
-            StoreSigned16(element, WholeOrThrow(text));
-            return DisplayText(element);
+        case vtype::kSigned16: {
+            const std::optional<std::int32_t> value = ParseWhole(text);
+            if (!value) return NotANumber(std::move(text));
+            const bool put = element.ValueType() == vtype::kUnsigned
+                                 ? PutUnsigned(bytes, element.Mask(), *value)
+                                 : PutSigned16(bytes, *value);
+            if (!put) return Unchanged(std::move(text));
+            return Stored(std::move(bytes), std::move(text));
+        }
         case vtype::kText: {
             const TBoundaryControl* rule = CharacterRule(element);
             // The empty text is the one that blanks the field whatever the rule.
             if (rule != nullptr && !text.empty() && !CharacterCheck(*rule, RuledPart(text))) {
-                return InvalidCharactersMessage(text, rule->AllowedCharacters());
+                return Refused(InvalidCharactersMessage(text, rule->AllowedCharacters()), text);
             }
-            StoreText(element, text);
-            return DisplayText(element);
+            PutText(bytes, element.Mask(), text);
+            return Stored(std::move(bytes), std::move(text));
         }
         case vtype::kDecimalText: {
             const TBoundaryControl* rule = RangeRule(element);
             if (rule == nullptr) {
-                StoreText(element, text);
-                return DisplayText(element);
+                PutText(bytes, element.Mask(), text);
+                return Stored(std::move(bytes), std::move(text));
             }
-            const double value = RealOrThrow(text);
-            if (!RangeCheck(*rule, static_cast<float>(value))) {
-                return DecimalOutOfRangeMessage(text);
+            const std::optional<double> value = ParseReal(text);
+            if (!value) return NotANumber(std::move(text));
+            if (!RangeCheck(*rule, static_cast<float>(*value))) {
+                return Refused(DecimalOutOfRangeMessage(text), text);
             }
-            StoreText(element, FormatFixed(value, 3));
-            return DisplayText(element);
+            PutText(bytes, element.Mask(), FormatFixed(*value, 3));
+            return Stored(std::move(bytes), std::move(text));
         }
         case vtype::kHex:
         default:
-            return "";
+            return Unchanged(std::move(text));
+    }
+}
+
+std::string SetFromText(Element& element, std::string_view given) {
+    const Encoding encoding = EncodeText(element, given);
+    switch (encoding.outcome) {
+        case Encoding::Outcome::kStored:
+            Put(element, encoding.bytes);
+            return DisplayText(element);
+        case Encoding::Outcome::kRefused:
+            return encoding.message;
+        case Encoding::Outcome::kNotANumber:
+            // Types 0 and 1 hand the text back; the others leave the decision to the caller.
+            if (element.ValueType() == vtype::kReal0 || element.ValueType() == vtype::kReal1) {
+                return encoding.text;
+            }
+            throw NumberConversionError(encoding.text);
+        case Encoding::Outcome::kUnchanged:
+        default:
+            return element.ValueType() == vtype::kHex ? "" : DisplayText(element);
     }
 }
 
@@ -453,54 +549,24 @@ bool CharacterCheck(const TBoundaryControl& rule, std::string_view text) {
 }
 
 void StoreReal(Element& element, double value) {
-    if (element.Length() < 4) return;
-    const std::uint32_t bits = std::bit_cast<std::uint32_t>(static_cast<float>(value));
-    std::uint8_t* data = element.Data();
-    data[0] = static_cast<std::uint8_t>(bits >> 24);
-    data[1] = static_cast<std::uint8_t>(bits >> 16);
-    data[2] = static_cast<std::uint8_t>(bits >> 8);
-    data[3] = static_cast<std::uint8_t>(bits);
-    element.SetReceived(true);
+    Bytes bytes = BytesOf(element);
+    if (PutReal(bytes, value)) Put(element, bytes);
 }
 
 void StoreSigned16(Element& element, std::int64_t value) {
-    if (element.Length() < 2) return;
-    const auto low = static_cast<std::uint16_t>(static_cast<std::uint64_t>(value));
-    element.Data()[0] = static_cast<std::uint8_t>(low >> 8);
-    element.Data()[1] = static_cast<std::uint8_t>(low);
-    element.SetReceived(true);
+    Bytes bytes = BytesOf(element);
+    if (PutSigned16(bytes, value)) Put(element, bytes);
 }
 
 void StoreUnsigned(Element& element, std::int64_t value) {
-    const auto bits = static_cast<std::uint64_t>(value);
-    std::uint8_t* data = element.Data();
-    if (element.Length() == 1) {
-        // Only this element's bits: the rest of the byte may belong to its buffer partner.
-        const std::uint8_t mask = element.Mask();
-        data[0] = static_cast<std::uint8_t>((data[0] & ~mask) | (bits & mask));
-    } else if (element.Length() == 2) {
-        data[0] = static_cast<std::uint8_t>(bits >> 8);
-        data[1] = static_cast<std::uint8_t>(bits);
-    } else {
-        return;
-    }
-    element.SetReceived(true);
+    Bytes bytes = BytesOf(element);
+    if (PutUnsigned(bytes, element.Mask(), value)) Put(element, bytes);
 }
 
 void StoreText(Element& element, std::string_view text) {
-    std::uint8_t* data = element.Data();
-    const auto length = static_cast<std::size_t>(element.Length());
-    if (length == 1 && element.Mask() != 255) {
-        const std::uint8_t mask = element.Mask();
-        // An empty text counts as the blank the rest of a text buffer is filled with.
-        const auto first = static_cast<std::uint8_t>(text.empty() ? ' ' : text.front());
-        data[0] = static_cast<std::uint8_t>((data[0] & ~mask) | (first & mask));
-    } else if (length > 0) {
-        const std::size_t copied = std::min(length, text.size());
-        std::memcpy(data, text.data(), copied);
-        std::memset(data + copied, ' ', length - copied);
-    }
-    element.SetReceived(true);
+    Bytes bytes = BytesOf(element);
+    PutText(bytes, element.Mask(), text);
+    Put(element, bytes);
 }
 
 std::string OutOfRangeMessage(std::string_view text) {

@@ -4,8 +4,8 @@
 #include <cctype>
 
 #include "data/element_ids.h"
-#include "data/value_check.h"
 #include "data/value_codec.h"
+#include "edit/entry_check.h"
 
 namespace tvx {
 
@@ -132,9 +132,8 @@ CellPlacement PlaceCells(const ElementHead& head, TableKind kind, std::uint8_t c
                 return refuse(row, column, *why);
             }
             if (!text.empty()) {
-                const Validation v =
-                    CheckGivenValue(*head.Find(t.identifier, c, column, row), text);
-                if (!v.accepted) return refuse(row, column, v.message);
+                const EntryVerdict v = CheckEntry(*head.Find(t.identifier, c, column, row), text);
+                if (!v.Accepted()) return refuse(row, column, v.message);
             }
             placement.cells.push_back(PlacedCell{row, column, text});
         }

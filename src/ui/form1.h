@@ -11,15 +11,15 @@
 #include <string>
 #include <vector>
 
+#include "edit/page_edits.h"
+#include "edit/table_apply.h"
 #include "file/as_found_store.h"
 #include "link/clock.h"
 #include "link/data_manager_thread.h"
 #include "link/notifications.h"
 #include "link/port_map.h"
 #include "link/serial_backend.h"
-#include "ui/arrays/array_tasks.h"
 #include "ui/arrays/unconfirmed_writes.h"
-#include "ui/binding/field_edits.h"
 #include "ui/editing/unconfirmed_values.h"
 #include "ui/load_follow_up.h"
 #include "ui/open_file.h"

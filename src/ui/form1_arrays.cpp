@@ -7,9 +7,10 @@
 
 #include "data/element_ids.h"
 #include "data/value_codec.h"
+#include "edit/entry_check.h"
+#include "edit/table_apply.h"
 #include "ui/application_title.h"
 #include "ui/arrays/array_table_model.h"
-#include "ui/arrays/array_tasks.h"
 #include "ui/arrays/cell_check_delegate.h"
 #include "ui/dialogs.h"
 #include "ui/form1.h"
@@ -96,18 +97,13 @@ CellVerdict TForm1::CheckCell(const ArrayTableModel& model, int row, int column,
     WithValues([&](ElementHead& head) {
         const Element* e = head.Find(model.Table(), model.Compartment(), column, row);
         if (e == nullptr) return;
-        try {
-            const Validation v = Validate(*e, ToWire(text));
-            if (v.accepted) return;
-            verdict.accepted = false;
-            verdict.message = FromWire(v.message);
-            const std::string shown = DisplayText(*e);
-            verdict.putBack = FromWire(trimPutBack ? Trim(shown) : shown);
-        } catch (const NumberConversionError& error) {
-            verdict.accepted = false;
-            verdict.conversion = true;
-            verdict.message = FromWire(error.what());
-        }
+        const EntryVerdict entry = CheckEntry(*e, ToWire(text));
+        if (entry.Accepted()) return;
+        verdict.accepted = false;
+        verdict.message = FromWire(entry.message);
+        verdict.conversion = entry.outcome == EntryVerdict::Outcome::kNotANumber;
+        const std::string shown = DisplayText(*e);
+        verdict.putBack = FromWire(trimPutBack ? Trim(shown) : shown);
     });
     return verdict;
 }

@@ -69,13 +69,12 @@ void TForm1::ControlExit(QWidget* sender) {
     }
     auto* edit = qobject_cast<QLineEdit*>(sender);
     if (edit == nullptr) return;
-    const bool masked = edit->property(kMaskedProperty).toBool();
     const std::string typed = ToWire(edit->text());
     const std::optional<ExitCheck> check =
         WithValues([&](ElementHead& h) -> std::optional<ExitCheck> {
-            Element* e = h.Find(*identifier, compartment);
+            const Element* e = h.Find(*identifier, compartment);
             if (e == nullptr) return std::nullopt;
-            return CheckEditExit(*e, typed, masked);
+            return CheckEditExit(*e, typed);
         });
     if (!check) return;
     const QString shown = FromWire(check->text);

@@ -8,9 +8,9 @@
 #include <QTimer>
 
 #include "data/value_codec.h"
+#include "edit/poll_plan.h"
 #include "ui/form1.h"
 #include "ui/live/dynamic_data_expander.h"
-#include "ui/live/poll_lists.h"
 #include "ui/pages/page_area.h"
 #include "ui/pages/tab_control.h"
 #include "ui/text.h"

@@ -10,6 +10,7 @@
 
 #include "data/element_ids.h"
 #include "edit/load_choices.h"
+#include "edit/page_rules.h"
 #include "file/calibration_diff.h"
 #include "file/comparison_report.h"
 #include "file/disk_read.h"
@@ -21,7 +22,6 @@
 #include "settings/backup_time.h"
 #include "settings/settings.h"
 #include "ui/binding/binding_tables.h"
-#include "ui/binding/page_rules.h"
 #include "ui/dialogs.h"
 #include "ui/form1.h"
 #include "ui/pages/page_layouts.h"

@@ -12,6 +12,7 @@
 
 #include "data/element.h"
 #include "data/element_ids.h"
+#include "data/value_encoding.h"
 #include "support/element_definitions.h"
 
 namespace tvx {
@@ -377,9 +378,25 @@ TEST_P(SetFromTextTest, StoresOrExplains) {
     const SetCase& c = GetParam();
     SeparatorGuard guard(c.separator);
     auto element = Build(c.element);
+    // The encode step tells beforehand, without touching the element, what the store will do.
+    const Bytes before = BytesOf(*element);
+    const Encoding encoding = EncodeText(*element, c.text);
+    EXPECT_EQ(BytesOf(*element), before);
     EXPECT_EQ(SetFromText(*element, c.text), c.expectedResult);
     EXPECT_EQ(BytesOf(*element), c.expectedBytes);
     EXPECT_EQ(element->Received(), c.expectedReceived);
+    switch (encoding.outcome) {
+        case Encoding::Outcome::kStored:
+            EXPECT_EQ(encoding.bytes, c.expectedBytes);
+            break;
+        case Encoding::Outcome::kRefused:
+            EXPECT_EQ(encoding.message, c.expectedResult);
+            break;
+        case Encoding::Outcome::kNotANumber:
+        case Encoding::Outcome::kUnchanged:
+            EXPECT_EQ(c.expectedBytes, before);
+            break;
+    }
 }
 
 const std::string kInvalidAcme =
@@ -594,6 +611,9 @@ TEST_P(ConversionFailureTest, ReachesTheCallerAndStoresNothing) {
     SeparatorGuard guard(c.separator);
     auto element = Build(c.element);
     const Bytes before = BytesOf(*element);
+    const Encoding encoding = EncodeText(*element, c.text);
+    EXPECT_EQ(encoding.outcome, Encoding::Outcome::kNotANumber);
+    EXPECT_EQ(encoding.text, c.text);
     try {
         SetFromText(*element, c.text);
         ADD_FAILURE() << "no NumberConversionError for \"" << c.text << '"';

@@ -14,11 +14,11 @@
 #include "data/block_table.h"
 #include "data/element_ids.h"
 #include "data/value_codec.h"
+#include "edit/table_apply.h"
 #include "link/frame.h"
 #include "request_log.h"
 #include "ui/application_title.h"
 #include "ui/arrays/array_table_model.h"
-#include "ui/arrays/array_tasks.h"
 #include "ui/binding/control_binder.h"
 #include "ui/pages/page_area.h"
 #include "ui/pages/tab_control.h"
@@ -148,7 +148,7 @@ TEST_F(WindowArrays, ApplyOfATableWithAGapWritesNothingAndSaysWhichRow) {
     Click("ApplyArray");
     ASSERT_EQ(dialogs_.Messages().size(), 1u);
     EXPECT_EQ(dialogs_.Messages()[0].caption, "Warning");
-    EXPECT_EQ(dialogs_.Messages()[0].text, ui::FromWire(ui::IncompleteRowMessage(count + 1)));
+    EXPECT_EQ(dialogs_.Messages()[0].text, ui::FromWire(IncompleteRowMessage(count + 1)));
     Settle();
     for (const auto& s : log_->Since(before)) EXPECT_NE(s.command, frame::kSet);
     EXPECT_EQ(model.CellText(count + 2, 2), QStringLiteral("100")) << "the typed text stays";

@@ -126,7 +126,7 @@ TEST_F(WindowEditingTest, ARefusedValueIsPutBackWithItsWarning) {
     };
     const Case cases[] = {
         {"Compartment 1", "CompartmentHeightEdit", "300", "300  is out of range."},
-        {"Compartment 1", "WindowEdit", "abc", "'abc' is not a valid number"},
+        {"Compartment 1", "WindowEdit", "abc", "'abc' is not a number"},
         // This controller counts its sealing margins in litres: at least 5.
         {"K.O.R.T.", "SealingMargin1", "4", "'4' is out of range."},
     };

@@ -11,6 +11,7 @@
 #include "data/text_encoding.h"
 #include "data/value_codec.h"
 #include "data/warning_level_check.h"
+#include "edit/document_edit.h"
 #include "file/calibration_document.h"
 #include "file/calibration_tables.h"
 #include "file/disk_read.h"

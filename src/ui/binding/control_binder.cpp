@@ -10,7 +10,7 @@
 #include "data/element_head.h"
 #include "data/text_encoding.h"
 #include "data/value_codec.h"
-#include "ui/binding/page_rules.h"
+#include "edit/page_rules.h"
 #include "ui/pages/group_builder.h"
 
 namespace tvx::ui {

@@ -3,8 +3,8 @@
 #include <memory>
 #include <vector>
 
+#include "edit/page_edits.h"
 #include "link/write_receipt.h"
-#include "ui/binding/field_edits.h"
 
 namespace tvx::ui {
 

@@ -2,6 +2,8 @@
 
 #include <span>
 
+#include "edit/page_kind.h"
+
 // The page area as data: every group, field, label, grid and button with its name (the Qt
 // objectName), kind, place, size, caption and limits. Positions are (left, top) inside the
 // parent, sizes width x height, in pixels of the window's 11-pixel font.
@@ -38,8 +40,6 @@ struct ControlLayout {
 };
 
 // Which page shows a group; the common controls stay on every page.
-enum class PageKind { SystemData, ProductList, Compartment };
-
 enum class GroupKind { GroupBox, TabControl };
 
 struct GroupLayout {

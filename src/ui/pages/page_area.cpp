@@ -236,7 +236,7 @@ void PageArea::GateGroupsByVersion(ElementHead& head, std::string_view versionTe
     auto showsNo = [this](const char* list) {
         return static_cast<QComboBox&>(Named(list)).currentIndex() == 1;
     };
-    const GroupGates gates = ui::GateGroupsByVersion(
+    const GroupGates gates = tvx::GateGroupsByVersion(
         versionText, showsNo("WetlegSensors"), showsNo("TempConversion"), showsNo("SealedParcel"));
     SetGroupEnabled(Named("WetlegStatus"), gates.wetlegStatus, head);
     SetGroupEnabled(Named("HistoryGroupBox"), gates.history, head);

@@ -6,8 +6,8 @@
 #include <optional>
 #include <string_view>
 
+#include "edit/page_rules.h"
 #include "ui/binding/control_binder.h"
-#include "ui/binding/page_rules.h"
 #include "ui/pages/layout_table.h"
 
 class QLabel;

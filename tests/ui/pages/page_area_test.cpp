@@ -82,9 +82,9 @@ TEST_F(PageArea, TabRebuildFollowsTheCatalogueAndRemovesOldTabs) {
 }
 
 TEST_F(PageArea, EachPageShowsExactlyItsGroups) {
-    const std::map<QString, ui::PageKind> pages{{"System Data", ui::PageKind::SystemData},
-                                                {"K.O.R.T.", ui::PageKind::ProductList},
-                                                {"Compartment 7", ui::PageKind::Compartment}};
+    const std::map<QString, PageKind> pages{{"System Data", PageKind::SystemData},
+                                            {"K.O.R.T.", PageKind::ProductList},
+                                            {"Compartment 7", PageKind::Compartment}};
     for (const auto& [caption, kind] : pages) {
         ShowPage(caption);
         for (const ui::GroupLayout& g : ui::PageGroups()) {
@@ -93,7 +93,7 @@ TEST_F(PageArea, EachPageShowsExactlyItsGroups) {
         }
         EXPECT_FALSE(Get("PageCancel")->isHidden());
         EXPECT_FALSE(Get("PageApply")->isHidden());
-        EXPECT_EQ(pages_->CurrentCompartment(), kind == ui::PageKind::Compartment ? '7' : 0);
+        EXPECT_EQ(pages_->CurrentCompartment(), kind == PageKind::Compartment ? '7' : 0);
     }
 }
 

@@ -1,4 +1,4 @@
-#include "ui/binding/field_edits.h"
+#include "edit/page_edits.h"
 
 #include <algorithm>
 
@@ -6,11 +6,11 @@
 #include "data/element_head.h"
 #include "data/element_ids.h"
 #include "data/element_list.h"
-#include "data/value_check.h"
 #include "data/value_codec.h"
+#include "edit/entry_check.h"
 #include "link/task_builders.h"
 
-namespace tvx::ui {
+namespace tvx {
 namespace {
 
 std::string TrimmedDisplayText(const Element& element) { return Trim(DisplayText(element)); }
@@ -46,45 +46,13 @@ bool FieldDiffers(const Element& element, const FieldState& field, bool trimEdit
     return false;
 }
 
-std::optional<std::string> RefusalOf(Element& element, std::string_view text) {
-    const ElementValue before = ValueOf(element);
-    std::optional<std::string> refusal;
-    try {
-        // A stored value comes back as the element's display text, a refusal as its message
-        // (or, for a real that is no number, as the text itself).
-        const std::string shown = SetFromText(element, text);
-        if (shown != DisplayText(element)) {
-            refusal = shown.empty() || shown == text
-                          ? NumberConversionError(std::string(text)).what()
-                          : shown;
-        }
-    } catch (const NumberConversionError& error) {
-        refusal = error.what();
-    }
-    Restore(before);
-    return refusal;
-}
-
-ExitCheck CheckEditExit(Element& element, std::string_view typed, bool masked) {
+ExitCheck CheckEditExit(const Element& element, std::string_view typed) {
     const std::string text(typed);
     const std::string shown = TrimmedDisplayText(element);
     if (text == shown) return {ExitCheck::Outcome::kEqual, text, {}};
-
-    std::optional<std::string> refusal;
-    try {
-        const Validation v = Validate(element, text);
-        if (!v.accepted) refusal = v.message;
-    } catch (const NumberConversionError& error) {
-        refusal = error.what();
-    }
-    const bool sealingMargin = !masked && IsSealingMargin(element);
-    if (!refusal && sealingMargin) {
-        const Validation margin = SealingMarginRule(element, text);
-        if (!margin.accepted) refusal = margin.message;
-    }
-    if (!refusal) refusal = RefusalOf(element, text);
-    if (refusal) return {ExitCheck::Outcome::kRejected, shown, *refusal};
-    return {ExitCheck::Outcome::kAccepted, sealingMargin ? SealingMarginText(text) : text, {}};
+    EntryVerdict verdict = CheckEntry(element, text);
+    if (!verdict.Accepted()) return {ExitCheck::Outcome::kRejected, shown, verdict.message};
+    return {ExitCheck::Outcome::kAccepted, std::move(verdict.value), {}};
 }
 
 ElementValue ValueOf(Element& element) {
@@ -124,9 +92,10 @@ PageWrite BuildPageWrite(ElementHead& head, std::uint8_t compartment,
         if (auto text = TextToSet(*element, field)) changes.push_back({element, std::move(*text)});
     }
     for (const Change& change : changes) {
-        if (auto refusal = RefusalOf(*change.element, change.text)) {
+        EntryVerdict verdict = CheckEntry(*change.element, change.text);
+        if (!verdict.Accepted()) {
             write.refusedIdentifier = change.element->Identifier();
-            write.refusal = std::move(*refusal);
+            write.refusal = std::move(verdict.message);
             return write;
         }
     }
@@ -148,4 +117,4 @@ PageWrite BuildPageWrite(ElementHead& head, std::uint8_t compartment,
     return write;
 }
 
-}  // namespace tvx::ui
+}  // namespace tvx

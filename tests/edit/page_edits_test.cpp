@@ -1,4 +1,4 @@
-#include "ui/binding/field_edits.h"
+#include "edit/page_edits.h"
 
 #include <gtest/gtest.h>
 
@@ -9,9 +9,6 @@
 namespace tvx::test {
 namespace {
 
-using ui::ExitCheck;
-using ui::FieldKind;
-using ui::FieldState;
 using Outcome = ExitCheck::Outcome;
 
 class FieldEdits : public ::testing::Test {
@@ -49,7 +46,7 @@ TEST_P(SealingMarginExit, FollowsTheUnitInItsLabel) {
     Element& margin = At(id::kSealingMarginFirst);
     margin.SetLabel(std::string("Sealing Margin 1 ") + c.unit);
     StoreText(margin, "010");
-    const ExitCheck check = ui::CheckEditExit(margin, c.typed, false);
+    const ExitCheck check = CheckEditExit(margin, c.typed);
     EXPECT_EQ(check.outcome, c.outcome);
     EXPECT_EQ(check.text, c.shown);
     EXPECT_EQ(check.message, c.message);
@@ -69,7 +66,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(FieldEdits, LettersInAMarginAreRefusedByItsCharacterRuleFirst) {
     Element& margin = At(id::kSealingMarginFirst);
-    const ExitCheck check = ui::CheckEditExit(margin, "abc", false);
+    const ExitCheck check = CheckEditExit(margin, "abc");
     EXPECT_EQ(check.outcome, Outcome::kRejected);
     EXPECT_EQ(check.message, InvalidCharactersMessage("abc", "0123456789"));
 }
@@ -77,7 +74,7 @@ TEST_F(FieldEdits, LettersInAMarginAreRefusedByItsCharacterRuleFirst) {
 TEST_F(FieldEdits, AValueOutsideItsRangeIsRefusedWithTheRuleMessage) {
     Element& height = At(id::kCompartmentHeight, '1');
     const std::string before = Trim(DisplayText(height));
-    const ExitCheck check = ui::CheckEditExit(height, "300", true);
+    const ExitCheck check = CheckEditExit(height, "300");
     EXPECT_EQ(check.outcome, Outcome::kRejected);
     EXPECT_EQ(check.message, "300  is out of range.");
     EXPECT_EQ(check.text, before);
@@ -88,11 +85,11 @@ TEST_F(FieldEdits, AValueOutsideItsRangeIsRefusedWithTheRuleMessage) {
 TEST_F(FieldEdits, TextThatIsNoNumberIsRefusedWithoutTouchingTheElement) {
     const std::uint8_t window = 27;
     Element& e = At(window, '1');
-    const ui::ElementValue before = ui::ValueOf(e);
-    const ExitCheck check = ui::CheckEditExit(e, "abc", false);
+    const ElementValue before = ValueOf(e);
+    const ExitCheck check = CheckEditExit(e, "abc");
     EXPECT_EQ(check.outcome, Outcome::kRejected);
-    EXPECT_EQ(check.message, "'abc' is not a valid number");
-    EXPECT_EQ(ui::ValueOf(e).bytes, before.bytes);
+    EXPECT_EQ(check.message, "'abc' is not a number");
+    EXPECT_EQ(ValueOf(e).bytes, before.bytes);
     EXPECT_EQ(e.Received(), before.received);
 }
 
@@ -100,15 +97,15 @@ TEST_F(FieldEdits, BlanksAloneMarkAFieldButAreNoChangeToApply) {
     Element& company = At(id::kCompanyName);
     StoreText(company, "ACME");
     const std::string padded = " ACME ";
-    EXPECT_EQ(ui::CheckEditExit(company, padded, false).outcome, Outcome::kAccepted);
+    EXPECT_EQ(CheckEditExit(company, padded).outcome, Outcome::kAccepted);
     const std::vector<FieldState> onlyBlanks{Edit(id::kCompanyName, padded)};
-    EXPECT_FALSE(ui::FirstChange(*head_, 0, onlyBlanks));
+    EXPECT_FALSE(FirstChange(*head_, 0, onlyBlanks));
 
     // With a real change beside it, the padded text goes into its element as typed.
     const std::vector<FieldState> withChange{Edit(id::kCompanyName, padded),
                                              Edit(id::kVehicleId, "TRK9")};
-    EXPECT_EQ(ui::FirstChange(*head_, 0, withChange), id::kVehicleId);
-    const ui::PageWrite write = ui::BuildPageWrite(*head_, 0, withChange);
+    EXPECT_EQ(FirstChange(*head_, 0, withChange), id::kVehicleId);
+    const PageWrite write = BuildPageWrite(*head_, 0, withChange);
     ASSERT_EQ(write.tasks.size(), 1u);
     EXPECT_EQ(company.RawText().substr(0, 6), padded);
     EXPECT_EQ(Trim(DisplayText(At(id::kVehicleId))), "TRK9");
@@ -117,11 +114,11 @@ TEST_F(FieldEdits, BlanksAloneMarkAFieldButAreNoChangeToApply) {
 TEST_F(FieldEdits, AListWithoutTheElementsValueCountsAsEqualUntilAnItemIsPicked) {
     Element& units = At(id::kUnits);
     const std::vector<std::string> items{"Other A", "Other B"};
-    EXPECT_FALSE(ui::ListDiffers(units, items, -1));
-    EXPECT_TRUE(ui::ListDiffers(units, items, 0));
+    EXPECT_FALSE(ListDiffers(units, items, -1));
+    EXPECT_TRUE(ListDiffers(units, items, 0));
     const std::vector<std::string> withValue{"Other A", Trim(DisplayText(units))};
-    EXPECT_FALSE(ui::ListDiffers(units, withValue, 1));
-    EXPECT_TRUE(ui::ListDiffers(units, withValue, 0));
+    EXPECT_FALSE(ListDiffers(units, withValue, 1));
+    EXPECT_TRUE(ListDiffers(units, withValue, 0));
 }
 
 // Company name, vehicle identification and the number of compartments share one block record:
@@ -141,7 +138,7 @@ TEST_F(FieldEdits, OneElementPerRecordAndAFullReadAfterANewCompartmentCount) {
         List(id::kNumberOfCompartments, counts, static_cast<int>(other - counts.begin())),
         Edit(id::kSamples, "7")};
 
-    const ui::PageWrite write = ui::BuildPageWrite(*head_, 0, fields);
+    const PageWrite write = BuildPageWrite(*head_, 0, fields);
     ASSERT_EQ(write.tasks.size(), 2u);
     EXPECT_EQ(write.tasks[0].kind, TaskKind::kWrite);
     EXPECT_EQ(Refs(*write.tasks[0].elements),
@@ -153,14 +150,14 @@ TEST_F(FieldEdits, OneElementPerRecordAndAFullReadAfterANewCompartmentCount) {
     EXPECT_EQ(write.before.size(), 4u);
 
     // The values as they were come back when the write fails.
-    for (const ui::ElementValue& v : write.before) ui::Restore(v);
+    for (const ElementValue& v : write.before) Restore(v);
     EXPECT_EQ(Trim(DisplayText(count)), current);
 }
 
 TEST_F(FieldEdits, ARefusedValueStopsTheApplyBeforeAnythingIsSet) {
     const std::string company = DisplayText(At(id::kCompanyName));
     const std::vector<FieldState> fields{Edit(id::kCompanyName, "NEWCO"), Edit(id::kSamples, "x")};
-    const ui::PageWrite write = ui::BuildPageWrite(*head_, 0, fields);
+    const PageWrite write = BuildPageWrite(*head_, 0, fields);
     EXPECT_TRUE(write.tasks.empty());
     EXPECT_EQ(write.refusedIdentifier, id::kSamples);
     EXPECT_EQ(write.refusal, InvalidCharactersMessage("x", "0123456789"));
@@ -172,10 +169,10 @@ TEST_F(FieldEdits, DisabledFieldsAndAbsentElementsHoldNoChange) {
     disabled.enabled = false;
     const std::vector<FieldState> fields{disabled, Edit(id::kCompartmentHeight, "900")};
     // Height has no element on the System Data page.
-    EXPECT_FALSE(ui::FirstChange(*head_, 0, fields));
+    EXPECT_FALSE(FirstChange(*head_, 0, fields));
     // Applying for another change still takes a disabled field's text, as every field is set.
     const std::vector<FieldState> withChange{disabled, Edit(id::kVehicleId, "V42")};
-    const ui::PageWrite write = ui::BuildPageWrite(*head_, 0, withChange);
+    const PageWrite write = BuildPageWrite(*head_, 0, withChange);
     ASSERT_EQ(write.tasks.size(), 1u);
     EXPECT_EQ(Trim(DisplayText(At(id::kCompanyName))), "NEWCO");
 }

@@ -1,4 +1,4 @@
-#include "ui/binding/page_rules.h"
+#include "edit/page_rules.h"
 
 #include <gtest/gtest.h>
 
@@ -8,8 +8,6 @@
 
 namespace tvx::test {
 namespace {
-
-using ui::PageKind;
 
 struct TabCase {
     const char* version;
@@ -23,7 +21,7 @@ TEST_P(PageTabs, FollowVersionAndCount) {
     const TabCase& c = GetParam();
     auto head = ActivatedCatalogue(c.version);
     StoreText(*head->Find(id::kNumberOfCompartments, 0), c.countByte);
-    EXPECT_EQ(ui::PageTabCaptions(*head), c.tabs);
+    EXPECT_EQ(PageTabCaptions(*head), c.tabs);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -47,23 +45,23 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(PageOfTab, NamesThePageAndItsCompartmentCode) {
     const std::vector<std::string> tabs{"System Data",   "K.O.R.T.",       "Compartment 1",
                                         "Compartment 9", "Compartment 10", "Other"};
-    EXPECT_EQ(ui::PageOfTab(tabs, 0)->kind, PageKind::SystemData);
-    EXPECT_EQ(ui::PageOfTab(tabs, 0)->compartment, 0);
-    EXPECT_EQ(ui::PageOfTab(tabs, 1)->kind, PageKind::ProductList);
-    EXPECT_EQ(ui::PageOfTab(tabs, 1)->compartment, 0);
-    EXPECT_EQ(ui::PageOfTab(tabs, 2)->kind, PageKind::Compartment);
-    EXPECT_EQ(ui::PageOfTab(tabs, 2)->compartment, '1');
-    EXPECT_EQ(ui::PageOfTab(tabs, 3)->compartment, '9');
-    EXPECT_FALSE(ui::PageOfTab(tabs, 4));
-    EXPECT_FALSE(ui::PageOfTab(tabs, 5));
-    EXPECT_FALSE(ui::PageOfTab(tabs, -1));
-    EXPECT_FALSE(ui::PageOfTab(tabs, 6));
+    EXPECT_EQ(PageOfTab(tabs, 0)->kind, PageKind::SystemData);
+    EXPECT_EQ(PageOfTab(tabs, 0)->compartment, 0);
+    EXPECT_EQ(PageOfTab(tabs, 1)->kind, PageKind::ProductList);
+    EXPECT_EQ(PageOfTab(tabs, 1)->compartment, 0);
+    EXPECT_EQ(PageOfTab(tabs, 2)->kind, PageKind::Compartment);
+    EXPECT_EQ(PageOfTab(tabs, 2)->compartment, '1');
+    EXPECT_EQ(PageOfTab(tabs, 3)->compartment, '9');
+    EXPECT_FALSE(PageOfTab(tabs, 4));
+    EXPECT_FALSE(PageOfTab(tabs, 5));
+    EXPECT_FALSE(PageOfTab(tabs, -1));
+    EXPECT_FALSE(PageOfTab(tabs, 6));
 }
 
 TEST(UnitsRule, OnlyTheOffsetOfTheUnitsInUseIsEditable) {
     auto head = ActivatedCatalogue();
     auto allows = [&](std::uint8_t identifier) {
-        return ui::UnitsAllowEdit(*head, head->Find(identifier, '1'));
+        return UnitsAllowEdit(*head, head->Find(identifier, '1'));
     };
     StoreText(*head->Find(id::kUnits, 0), "L");
     EXPECT_FALSE(allows(36));
@@ -73,25 +71,25 @@ TEST(UnitsRule, OnlyTheOffsetOfTheUnitsInUseIsEditable) {
     EXPECT_FALSE(allows(37));
     for (std::uint8_t never : {41, 42, 19}) EXPECT_FALSE(allows(never)) << int(never);
     EXPECT_TRUE(allows(18));
-    EXPECT_TRUE(ui::UnitsAllowEdit(*head, nullptr));
+    EXPECT_TRUE(UnitsAllowEdit(*head, nullptr));
 }
 
 TEST(ProductChoices, CountOnlyEnabledProducts) {
     auto head = ActivatedCatalogue();
     FillAsRead(*head);  // six products, the odd ones marked "YES"
-    auto choices = ui::ProductChoices(*head, head->Find(78, 0), 0);
+    auto choices = ProductChoices(*head, head->Find(78, 0), 0);
     ASSERT_NE(choices, nullptr);
     std::vector<std::pair<char, std::string>> got;
     for (const Choice& c : choices->Choices()) got.emplace_back(c.code, c.text);
     EXPECT_EQ(got, (std::vector<std::pair<char, std::string>>{
                        {'0', "PROD1"}, {'1', "PROD3"}, {'2', "PROD5"}}));
 
-    EXPECT_EQ(ui::ProductChoices(*head, head->Find(id::kUnits, 0), 0), nullptr);
-    EXPECT_EQ(ui::ProductChoices(*head, nullptr, 0), nullptr);
+    EXPECT_EQ(ProductChoices(*head, head->Find(id::kUnits, 0), 0), nullptr);
+    EXPECT_EQ(ProductChoices(*head, nullptr, 0), nullptr);
     // A compartment has no product list of its own.
-    EXPECT_EQ(ui::ProductChoices(*head, head->Find(78, 0), '1'), nullptr);
+    EXPECT_EQ(ProductChoices(*head, head->Find(78, 0), '1'), nullptr);
     for (int row = 1; row <= 6; ++row) StoreText(*head->Find(id::kProductList, 0, 3, row), "N");
-    EXPECT_EQ(ui::ProductChoices(*head, head->Find(78, 0), 0), nullptr);
+    EXPECT_EQ(ProductChoices(*head, head->Find(78, 0), 0), nullptr);
 }
 
 struct GateCase {
@@ -104,7 +102,7 @@ class VersionGates : public ::testing::TestWithParam<GateCase> {};
 
 TEST_P(VersionGates, EnableTheGroupsTheSoftwareCarries) {
     const GateCase& c = GetParam();
-    const ui::GroupGates g = ui::GateGroupsByVersion(c.version, c.wetlegNo, c.tempNo, c.sealedNo);
+    const GroupGates g = GateGroupsByVersion(c.version, c.wetlegNo, c.tempNo, c.sealedNo);
     EXPECT_EQ(g.wetlegStatus, c.wetleg);
     EXPECT_EQ(g.history, c.history);
     EXPECT_EQ(g.productList, c.products);

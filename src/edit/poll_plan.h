@@ -6,12 +6,12 @@
 #include <vector>
 
 #include "data/element_head.h"
+#include "edit/page_kind.h"
 #include "link/task_list.h"
-#include "ui/pages/layout_table.h"
 
 // Which live readings the worker thread polls for the page on screen, and which check boxes
 // rule each other out. Free of the window: the window hands in its live bindings' state.
-namespace tvx::ui {
+namespace tvx {
 
 // One live binding as the window shows it now.
 struct LiveBindingState {
@@ -43,4 +43,4 @@ std::vector<std::string_view> BoxesUncheckedBy(std::string_view checkBox);
 // The readings the label refresh writes: volume, compartment readings, clock and status.
 bool IsLiveReadingClass(std::uint8_t elementClass);
 
-}  // namespace tvx::ui
+}  // namespace tvx

@@ -1,9 +1,10 @@
-#include "ui/arrays/array_tasks.h"
+#include "edit/table_apply.h"
 
 #include "data/element_ids.h"
 #include "data/value_codec.h"
+#include "edit/entry_check.h"
 
-namespace tvx::ui {
+namespace tvx {
 namespace {
 
 bool Blank(const std::string& text) { return Trim(text).empty(); }
@@ -22,23 +23,12 @@ bool AllText(const GridRow& row) {
     return !row.empty();
 }
 
-bool Numeric(const Element& e) {
-    const std::uint8_t t = e.ValueType();
-    return t == vtype::kReal0 || t == vtype::kReal1 || t == vtype::kReal6 ||
-           t == vtype::kDecimalText || t == vtype::kUnsigned || t == vtype::kSigned16;
-}
-
-// Whether the text can be set into the element: a number where one is wanted, within the
-// element's rule.
+// Whether the text can be set into the element: the entry check every editor shares.
 std::optional<ApplyProblem> Check(const Element& e, const std::string& text, int row, int column) {
-    try {
-        if (Numeric(e) && !ParseReal(text)) throw NumberConversionError(text);
-        const Validation v = Validate(e, text);
-        if (!v.accepted) return ApplyProblem{row, column, v.message, false};
-    } catch (const NumberConversionError& error) {
-        return ApplyProblem{row, column, error.what(), true};
-    }
-    return std::nullopt;
+    const EntryVerdict verdict = CheckEntry(e, text);
+    if (verdict.Accepted()) return std::nullopt;
+    return ApplyProblem{row, column, verdict.message,
+                        verdict.outcome == EntryVerdict::Outcome::kNotANumber};
 }
 
 // Checks every cell of rows [first, last] that has an element.
@@ -201,4 +191,4 @@ std::vector<Task> ProductSortTasks(ElementHead& head, std::uint8_t compartment) 
     return tasks;
 }
 
-}  // namespace tvx::ui
+}  // namespace tvx

@@ -13,11 +13,9 @@
 // its element, the check a field gets when it is left, and the write that applying a page queues.
 // Texts are the controller's 8-bit texts. Call everything with the catalogue lock held.
 namespace tvx {
+
 class Element;
 class ElementHead;
-}  // namespace tvx
-
-namespace tvx::ui {
 
 enum class FieldKind { kEdit, kMaskEdit, kList, kOther };
 
@@ -48,15 +46,10 @@ struct ExitCheck {
     std::string text;  // what the field shows afterwards
     std::string message;
 };
-// The check of an edit field that is left or confirmed with Enter. Besides the value's own rule,
-// a sealing margin must be a whole number in its unit's range and is shown with three digits,
-// and a text that could not be stored (a number field given letters) is rejected with the
-// number message rather than accepted and dropped at apply. The element is not changed.
-ExitCheck CheckEditExit(Element& element, std::string_view text, bool masked);
-
-// Why the element would not take the text (its check message, or that the text is no number);
-// nothing when it would. The element is left as it was.
-std::optional<std::string> RefusalOf(Element& element, std::string_view text);
+// The check of an edit field that is left or confirmed with Enter: the entry check of the typed
+// text, which for a sealing margin also gives the text its three digits. The element is not
+// changed.
+ExitCheck CheckEditExit(const Element& element, std::string_view text);
 
 // An element's value as it was before the window set it, to put back when its write fails.
 struct ElementValue {
@@ -85,9 +78,9 @@ struct PageWrite {
     std::string refusal;
 };
 // Sets the elements from every field that differs (edit texts as typed, lists by their selected
-// item) and builds the tasks that write them. Every value is tried first: one that its element
-// would refuse stops the whole apply before anything is set, so no half-applied page remains.
+// item) and builds the tasks that write them. Every value goes through the entry check first: one
+// it refuses stops the whole apply before anything is set, so no half-applied page remains.
 PageWrite BuildPageWrite(ElementHead& head, std::uint8_t compartment,
                          std::span<const FieldState> fields);
 
-}  // namespace tvx::ui
+}  // namespace tvx

@@ -1,11 +1,11 @@
-#include "ui/live/poll_lists.h"
+#include "edit/poll_plan.h"
 
 #include <set>
 #include <utility>
 
 #include "data/element_ids.h"
 
-namespace tvx::ui {
+namespace tvx {
 
 namespace {
 
@@ -99,4 +99,4 @@ std::vector<std::string_view> BoxesUncheckedBy(std::string_view box) {
     return {};
 }
 
-}  // namespace tvx::ui
+}  // namespace tvx

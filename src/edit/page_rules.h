@@ -9,10 +9,10 @@
 
 #include "data/element.h"
 #include "data/element_head.h"
-#include "ui/pages/layout_table.h"
+#include "edit/page_kind.h"
 
 // The rules of the pages that depend on the controller's values only, apart from the widgets.
-namespace tvx::ui {
+namespace tvx {
 
 inline constexpr char kSystemDataTab[] = "System Data";
 inline constexpr char kProductListTab[] = "K.O.R.T.";
@@ -51,4 +51,4 @@ struct GroupGates {
 GroupGates GateGroupsByVersion(std::string_view versionText, bool wetlegSensorsNo,
                                bool tempConversionNo, bool sealedParcelNo);
 
-}  // namespace tvx::ui
+}  // namespace tvx

@@ -1,10 +1,10 @@
-#include "ui/binding/page_rules.h"
+#include "edit/page_rules.h"
 
 #include "data/activation.h"
 #include "data/element_ids.h"
 #include "data/value_codec.h"
 
-namespace tvx::ui {
+namespace tvx {
 
 std::vector<std::string> PageTabCaptions(const ElementHead& head) {
     std::vector<std::string> tabs{kSystemDataTab};
@@ -85,4 +85,4 @@ GroupGates GateGroupsByVersion(std::string_view versionText, bool wetlegSensorsN
     return gates;
 }
 
-}  // namespace tvx::ui
+}  // namespace tvx

@@ -11,7 +11,7 @@
 // The tasks behind the array editors' buttons, built from the grid's cell texts (the
 // controller's 8-bit text). Call them with the catalogue lock held; queue the tasks of one call
 // together, in the order given.
-namespace tvx::ui {
+namespace tvx {
 
 // One row of a grid: the texts of its columns 1, 2, ... (the row number is not a cell).
 using GridRow = std::vector<std::string>;
@@ -54,4 +54,4 @@ std::vector<Task> ProductSortTasks(ElementHead& head, std::uint8_t compartment);
 // The message shown when a row stops an apply because one of its cells is empty.
 std::string IncompleteRowMessage(int row);
 
-}  // namespace tvx::ui
+}  // namespace tvx
