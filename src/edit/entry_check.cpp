@@ -4,6 +4,7 @@
 #include "data/element_ids.h"
 #include "data/value_codec.h"
 #include "data/value_encoding.h"
+#include "edit/table_cells.h"
 
 namespace tvx {
 namespace {
@@ -38,27 +39,84 @@ bool MarginInRange(const Element& element, std::string_view text) {
     return true;
 }
 
-EntryVerdict CheckChoice(const Element& element, std::string_view text) {
+// Whether a whole number survives the store unchanged: the store keeps only the bits the element
+// has, so 300 in a one-byte field would reach the controller as 44.
+bool WholeFits(const Element& element, std::int32_t value) {
+    if (element.ValueType() == vtype::kSigned16) return value >= -32768 && value <= 32767;
+    if (element.Length() == 2) return value >= 0 && value <= 65535;
+    if (element.Length() == 1) return value >= 0 && (value & ~std::int32_t{element.Mask()}) == 0;
+    return true;
+}
+
+std::string OfferedChoices(const Element& element) {
     std::string offered;
     for (const Choice& c : element.Choices()->Choices()) {
-        if (!c.offered) continue;
-        if (Trim(c.text) == Trim(text)) return {EntryVerdict::Outcome::kAccepted, {}, {}};
-        offered += (offered.empty() ? "" : ", ") + Trim(c.text);
+        if (c.offered) offered += (offered.empty() ? "" : ", ") + Trim(c.text);
     }
-    return Refused("'" + Trim(text) + "' is not one of: " + offered);
+    return offered;
 }
 
-}  // namespace
-
-bool IsSealingMargin(const Element& element) { return element.Block() == kSealingMarginBlock; }
-
-std::string SealingMarginText(std::string_view text) {
-    std::string trimmed = Trim(text);
-    if (trimmed.size() < 3) trimmed.insert(0, 3 - trimmed.size(), '0');
-    return trimmed;
+EntryVerdict CheckChoice(const Element& element, std::string_view text) {
+    for (const Choice& c : element.Choices()->Choices()) {
+        if (c.offered && Trim(c.text) == Trim(text)) {
+            return {EntryVerdict::Outcome::kAccepted, {}, {}};
+        }
+    }
+    return Refused("'" + Trim(text) + "' is not one of: " + OfferedChoices(element));
 }
 
-EntryVerdict CheckEntry(const Element& element, std::string_view text) {
+// The name the user knows the field by: its label; a table cell by its grid's column and row.
+std::string FieldCaption(const Element& element) {
+    const std::optional<TableKind> table = TableKindOf(element.Identifier());
+    if (element.Row() <= 0 || element.Column() <= 0 || !table) return Trim(element.Label());
+    const std::vector<std::string> titles = ColumnTitles(*table);
+    const auto column = static_cast<std::size_t>(element.Column() - 1);
+    const std::string title = column < titles.size() ? titles[column] : Trim(element.Label());
+    return title + ", row " + std::to_string(element.Row());
+}
+
+// What the field takes, in the words of a second line under a refusal.
+std::string AllowedValues(const Element& element) {
+    if (IsChoice(element)) return "one of " + OfferedChoices(element);
+    if (IsSealingMargin(element)) {
+        if (element.Label().find("[L]") != std::string::npos) return "a whole number of at least 5";
+        if (element.Label().find("[mm]") != std::string::npos) {
+            return "a whole number from 1 to 199";
+        }
+    }
+    const TBoundaryControl* rule = element.Rule();
+    switch (element.ValueType()) {
+        case vtype::kText: {
+            std::string allowed = "at most " + std::to_string(element.Length()) + " characters";
+            if (rule != nullptr && rule->IsCharacters()) {
+                allowed += " from '" + rule->AllowedCharacters() + "'";
+            }
+            return allowed;
+        }
+        case vtype::kSigned16:
+            return "a whole number from -32768 to 32767";
+        case vtype::kUnsigned: {
+            if (element.Length() == 2) return "a whole number from 0 to 65535";
+            const int mask = element.Mask();
+            const int step = mask & -mask;
+            std::string allowed = "a whole number from 0 to " + std::to_string(mask);
+            if (step > 1) allowed += " in steps of " + std::to_string(step);
+            return allowed;
+        }
+        default:
+            break;
+    }
+    if (rule == nullptr || !rule->IsRange()) return "a number";
+    std::string allowed =
+        "a number from " + FormatGeneral(rule->Lower()) + " to " + FormatGeneral(rule->Upper());
+    // The extra value is taken besides the range; inside it, it needs no mention.
+    if (rule->Extra() < rule->Lower() || rule->Extra() > rule->Upper()) {
+        allowed += ", or " + FormatGeneral(rule->Extra());
+    }
+    return allowed;
+}
+
+EntryVerdict Judge(const Element& element, std::string_view text) {
     if (IsChoice(element)) {
         EntryVerdict verdict = CheckChoice(element, text);
         if (verdict.Accepted()) verdict.value = std::string(text);
@@ -69,6 +127,7 @@ EntryVerdict CheckEntry(const Element& element, std::string_view text) {
     const bool number = type != vtype::kText;
     // A letter in a number field is no number, whatever the field's range would say of it.
     if ((whole && !ParseWhole(text)) || (number && !ParseReal(text))) return NotANumber(text);
+    if (whole && !WholeFits(element, *ParseWhole(text))) return Refused(OutOfRangeMessage(text));
     // A field has its length; a longer text would lose its end without a word.
     if (!number && RuledLength(text) > static_cast<std::size_t>(element.Length())) {
         return Refused("'" + Trim(text) + "' is longer than " + std::to_string(element.Length()) +
@@ -86,6 +145,25 @@ EntryVerdict CheckEntry(const Element& element, std::string_view text) {
     if (encoding.outcome == Encoding::Outcome::kRefused) return Refused(encoding.message);
     if (encoding.outcome == Encoding::Outcome::kNotANumber) return NotANumber(text);
     return {EntryVerdict::Outcome::kAccepted, {}, std::move(value)};
+}
+
+}  // namespace
+
+bool IsSealingMargin(const Element& element) { return element.Block() == kSealingMarginBlock; }
+
+std::string SealingMarginText(std::string_view text) {
+    std::string trimmed = Trim(text);
+    if (trimmed.size() < 3) trimmed.insert(0, 3 - trimmed.size(), '0');
+    return trimmed;
+}
+
+EntryVerdict CheckEntry(const Element& element, std::string_view text) {
+    EntryVerdict verdict = Judge(element, text);
+    // The rule's own text stays the first line; the second says which field and what it takes.
+    if (!verdict.Accepted()) {
+        verdict.message += "\n" + FieldCaption(element) + ": " + AllowedValues(element);
+    }
+    return verdict;
 }
 
 }  // namespace tvx

@@ -69,6 +69,13 @@ std::optional<TableKind> TableKindNamed(std::string_view name) {
     return std::nullopt;
 }
 
+std::optional<TableKind> TableKindOf(std::uint8_t identifier) {
+    for (TableKind k : {TableKind::kLevelVolume, TableKind::kThermalDrift, TableKind::kProducts}) {
+        if (identifier == LayoutOf(k).identifier) return k;
+    }
+    return std::nullopt;
+}
+
 std::vector<std::string> ColumnTitles(TableKind kind) {
     switch (kind) {
         case TableKind::kLevelVolume:

@@ -25,6 +25,8 @@ struct TableLayout {
 };
 const TableLayout& LayoutOf(TableKind kind);
 std::optional<TableKind> TableKindNamed(std::string_view name);
+// The table whose cells carry the identifier; nothing for any other element.
+std::optional<TableKind> TableKindOf(std::uint8_t identifier);
 // The table's column titles as the grids show them (8-bit text).
 std::vector<std::string> ColumnTitles(TableKind kind);
 

@@ -11,6 +11,9 @@ namespace {
 
 using Outcome = ExitCheck::Outcome;
 
+// A refusal's documented text, before the line that names the field and its limits.
+std::string FirstLine(const std::string& message) { return message.substr(0, message.find('\n')); }
+
 class FieldEdits : public ::testing::Test {
   protected:
     FieldEdits() : head_(ActivatedCatalogue("13.01.02")) { FillAsRead(*head_); }
@@ -49,7 +52,7 @@ TEST_P(SealingMarginExit, FollowsTheUnitInItsLabel) {
     const ExitCheck check = CheckEditExit(margin, c.typed);
     EXPECT_EQ(check.outcome, c.outcome);
     EXPECT_EQ(check.text, c.shown);
-    EXPECT_EQ(check.message, c.message);
+    EXPECT_EQ(FirstLine(check.message), c.message);
     EXPECT_EQ(DisplayText(margin), "010");  // the check changes nothing
 }
 
@@ -68,7 +71,7 @@ TEST_F(FieldEdits, LettersInAMarginAreRefusedByItsCharacterRuleFirst) {
     Element& margin = At(id::kSealingMarginFirst);
     const ExitCheck check = CheckEditExit(margin, "abc");
     EXPECT_EQ(check.outcome, Outcome::kRejected);
-    EXPECT_EQ(check.message, InvalidCharactersMessage("abc", "0123456789"));
+    EXPECT_EQ(FirstLine(check.message), InvalidCharactersMessage("abc", "0123456789"));
 }
 
 TEST_F(FieldEdits, AValueOutsideItsRangeIsRefusedWithTheRuleMessage) {
@@ -76,7 +79,7 @@ TEST_F(FieldEdits, AValueOutsideItsRangeIsRefusedWithTheRuleMessage) {
     const std::string before = Trim(DisplayText(height));
     const ExitCheck check = CheckEditExit(height, "300");
     EXPECT_EQ(check.outcome, Outcome::kRejected);
-    EXPECT_EQ(check.message, "300  is out of range.");
+    EXPECT_EQ(FirstLine(check.message), "300  is out of range.");
     EXPECT_EQ(check.text, before);
 }
 
@@ -88,7 +91,7 @@ TEST_F(FieldEdits, TextThatIsNoNumberIsRefusedWithoutTouchingTheElement) {
     const ElementValue before = ValueOf(e);
     const ExitCheck check = CheckEditExit(e, "abc");
     EXPECT_EQ(check.outcome, Outcome::kRejected);
-    EXPECT_EQ(check.message, "'abc' is not a number");
+    EXPECT_EQ(FirstLine(check.message), "'abc' is not a number");
     EXPECT_EQ(ValueOf(e).bytes, before.bytes);
     EXPECT_EQ(e.Received(), before.received);
 }
@@ -160,7 +163,7 @@ TEST_F(FieldEdits, ARefusedValueStopsTheApplyBeforeAnythingIsSet) {
     const PageWrite write = BuildPageWrite(*head_, 0, fields);
     EXPECT_TRUE(write.tasks.empty());
     EXPECT_EQ(write.refusedIdentifier, id::kSamples);
-    EXPECT_EQ(write.refusal, InvalidCharactersMessage("x", "0123456789"));
+    EXPECT_EQ(FirstLine(write.refusal), InvalidCharactersMessage("x", "0123456789"));
     EXPECT_EQ(DisplayText(At(id::kCompanyName)), company);
 }
 

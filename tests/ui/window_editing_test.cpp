@@ -140,7 +140,8 @@ TEST_F(WindowEditingTest, ARefusedValueIsPutBackWithItsWarning) {
         ASSERT_EQ(dialogs_.Messages().size(), 1u) << c.field;
         EXPECT_EQ(dialogs_.Messages()[0].caption, "Warning");
         EXPECT_EQ(dialogs_.Messages()[0].icon, ui::Dialogs::Icon::kWarning);
-        EXPECT_EQ(dialogs_.Messages()[0].text, c.warning);
+        // The documented text first; the next line names the field and what it takes.
+        EXPECT_EQ(dialogs_.Messages()[0].text.section(QLatin1Char('\n'), 0, 0), c.warning);
     }
     // A margin that is taken shows three digits.
     Type("SealingMargin1", "5");
