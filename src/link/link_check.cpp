@@ -28,9 +28,10 @@ OpenResult DataManagerThread::OpenPort(std::uint32_t port) {
 DataManagerThread::Awaited DataManagerThread::AwaitAnswer(OnTerminate onTerminate) {
     // A frame found here is only gathered; it completes the exchange once it has been paired
     // with the request (an answer taken as done before pairing would never be stored).
-    handler_->ReceiveStep(true);
+    handler_->DropPartialFrame();
+    handler_->ReceiveStep();
     for (;;) {
-        while (handler_->ReceiveStep(false)) {
+        while (handler_->ReceiveStep()) {
         }
         bool completed = false;
         while (!completed && handler_->ReceivedCount() > 0) completed = handler_->PairAnswer();

@@ -42,8 +42,7 @@ MessageHandler::~MessageHandler() {
 
 void MessageHandler::ReplaceComms(std::unique_ptr<HandleComms> comms) {
     comms_ = std::move(comms);
-    gathered_ = 0;
-    replay_.clear();
+    DropPartialFrame();
 }
 
 bool MessageHandler::SendRequest(std::uint8_t block, std::uint8_t compartment,
@@ -109,15 +108,14 @@ std::int32_t MessageHandler::AnswerWaitMs(std::uint8_t block, std::uint8_t comma
 void MessageHandler::DiscardPending() { pending_.Clear(); }
 
 void MessageHandler::DropStaleInput() {
-    while (ReceiveStep(false)) {
+    while (ReceiveStep()) {
     }
     // Nothing is pending, so every frame goes unmatched (and settles an owed answer).
     while (received_.Count() > 0) {
         ++counters_.staleFrames;
         PairAnswer();
     }
-    gathered_ = 0;
-    replay_.clear();
+    DropPartialFrame();
 }
 
 bool MessageHandler::SameRequest(const Owed& owed, const Message& request) {
@@ -280,7 +278,7 @@ void MessageHandler::SettleRepeats() {
     std::int64_t lastHeard = start;
     std::uint64_t bytes = counters_.bytesReceived;
     for (;;) {
-        while (ReceiveStep(false)) {
+        while (ReceiveStep()) {
         }
         while (std::unique_ptr<Message> answer = received_.TakeHead()) {
             const bool copy = answer->Block() == done.block &&
@@ -323,7 +321,7 @@ bool MessageHandler::FramesFollow(std::uint8_t block, std::uint8_t compartment,
     std::int64_t lastHeard = start;
     std::uint64_t bytes = counters_.bytesReceived;
     for (;;) {
-        while (ReceiveStep(false)) {
+        while (ReceiveStep()) {
         }
         while (std::unique_ptr<Message> frame = received_.TakeHead()) {
             ++counters_.staleFrames;
@@ -341,85 +339,101 @@ bool MessageHandler::FramesFollow(std::uint8_t block, std::uint8_t compartment,
     }
 }
 
-bool MessageHandler::PairAnswer() {
-    std::unique_ptr<Message> answer = received_.TakeHead();
-    if (!answer) return false;
+MessageHandler::Match MessageHandler::RequestAnsweredBy(const Message& answer) const {
     for (Message* request : pending_.Snapshot()) {
-        const bool same =
-            request->Block() == answer->Block() && request->Compartment() == answer->Compartment();
-        if (same) {
+        if (request->Block() == answer.Block() && request->Compartment() == answer.Compartment()) {
             // A set of an array row is acknowledged with that row: another row's answer is a
             // late one of an earlier write.
-            if (request->Command() == frame::kSet && IsArrayBlock(answer->Block()) &&
-                request->length > 0 && answer->LengthByte() > 0 &&
-                answer->Payload()[0] != request->Payload()[0]) {
-                break;
-            }
-            if (SettleOwed(*answer, request)) {
-                ++counters_.unmatchedAnswers;
-                return false;
-            }
-            if (request->isProbe) {
-                ProbeAnswered(*request);
-                return false;
-            }
-            bool completed = true;
-            if (request->Command() == frame::kQuery && IsArrayBlock(answer->Block())) {
-                // An empty answer says the table has no rows: the request is answered in full.
-                const bool last =
-                    answer->LengthByte() == 0 ||
-                    ArrayRowOf(answer->frame.data()).row == ArrayRowOf(answer->frame.data()).rows;
-                completed = last;
-            } else if (request->Command() == frame::kQuery && answer->Block() == block::kHistory) {
-                const HistoryEntry entry = HistoryEntryOf(answer->frame.data());
-                if (entry.entry == 1) {
-                    notifier_.Post(ProgressNote(ProgressKind::kBegin, entry.entries));
-                } else {
-                    notifier_.Post(ProgressNote(ProgressKind::kStep));
-                }
-                completed = entry.entry >= entry.entries;
-            }
-            if (completed) {
-                // An owed answer of the same request would have done as well: it is no longer
-                // waited for.
-                std::erase_if(owed_, [request](const Owed& o) {
-                    return o.block == request->Block() && o.compartment == request->Compartment() &&
-                           SameRequest(o, *request);
-                });
-                NoteCompleted(*request, *answer);
-                pending_.Remove(request);
-                OweProbes();
-            } else {
-                // Rows keep coming: each one restarts the wait for the next.
-                request->sentTime = clock_.NowMs();
-            }
-            answers_.Append(std::move(answer));
-            return completed;
+            const bool otherRow = request->Command() == frame::kSet &&
+                                  IsArrayBlock(answer.Block()) && request->length > 0 &&
+                                  answer.LengthByte() > 0 &&
+                                  answer.Payload()[0] != request->Payload()[0];
+            if (otherRow) return {};
+            return {request, Match::How::kItsOwn};
         }
         // Some controllers answer an array query of a compartment for the system: that query
         // is taken as answered. Only a query of the same table: any other request would take a
         // late table row for its own answer (a write for its acknowledgement).
-        if (IsArrayBlock(answer->Block()) && answer->Compartment() == 0 &&
-            request->Block() == answer->Block() && request->Command() == frame::kQuery) {
-            pending_.Remove(request);
-            return true;
+        if (IsArrayBlock(answer.Block()) && answer.Compartment() == 0 &&
+            request->Block() == answer.Block() && request->Command() == frame::kQuery) {
+            return {request, Match::How::kForTheSystem};
         }
         // One exchange waits at a time, but the link probe may wait behind its request.
     }
-    SettleOwed(*answer, nullptr);
-    ++counters_.unmatchedAnswers;
-    return false;
+    return {};
+}
+
+bool MessageHandler::AnswerCompletes(const Message& request, const Message& answer) {
+    if (request.Command() != frame::kQuery) return true;
+    if (IsArrayBlock(answer.Block())) {
+        // An empty answer says the table has no rows: the request is answered in full.
+        if (answer.LengthByte() == 0) return true;
+        const ArrayRow row = ArrayRowOf(answer.frame.data());
+        return row.row == row.rows;
+    }
+    if (answer.Block() == block::kHistory) {
+        const HistoryEntry entry = HistoryEntryOf(answer.frame.data());
+        return entry.entry >= entry.entries;
+    }
+    return true;
+}
+
+bool MessageHandler::PairAnswer() {
+    std::unique_ptr<Message> answer = received_.TakeHead();
+    if (!answer) return false;
+    const Match match = RequestAnsweredBy(*answer);
+    if (match.request == nullptr) {
+        SettleOwed(*answer, nullptr);
+        ++counters_.unmatchedAnswers;
+        return false;
+    }
+    Message* request = match.request;
+    if (match.how == Match::How::kForTheSystem) {
+        pending_.Remove(request);
+        return true;
+    }
+    if (SettleOwed(*answer, request)) {
+        ++counters_.unmatchedAnswers;
+        return false;
+    }
+    if (request->isProbe) {
+        ProbeAnswered(*request);
+        return false;
+    }
+    if (request->Command() == frame::kQuery && answer->Block() == block::kHistory) {
+        const HistoryEntry entry = HistoryEntryOf(answer->frame.data());
+        notifier_.Post(entry.entry == 1 ? ProgressNote(ProgressKind::kBegin, entry.entries)
+                                        : ProgressNote(ProgressKind::kStep));
+    }
+    const bool completed = AnswerCompletes(*request, *answer);
+    if (completed) {
+        // An owed answer of the same request would have done as well: it is no longer waited
+        // for.
+        std::erase_if(owed_, [request](const Owed& o) {
+            return o.block == request->Block() && o.compartment == request->Compartment() &&
+                   SameRequest(o, *request);
+        });
+        NoteCompleted(*request, *answer);
+        pending_.Remove(request);
+        OweProbes();
+    } else {
+        // Rows keep coming: each one restarts the wait for the next.
+        request->sentTime = clock_.NowMs();
+    }
+    answers_.Append(std::move(answer));
+    return completed;
 }
 
 std::unique_ptr<Message> MessageHandler::TakeAnswer(const Message* message) {
     return answers_.Remove(message);
 }
 
-bool MessageHandler::ReceiveStep(bool reset) {
-    if (reset) {
-        gathered_ = 0;
-        replay_.clear();
-    }
+void MessageHandler::DropPartialFrame() {
+    gathered_ = 0;
+    replay_.clear();
+}
+
+bool MessageHandler::ReceiveStep() {
     for (;;) {
         std::uint8_t byte = 0;
         if (!replay_.empty()) {

@@ -94,7 +94,8 @@ class MessageHandler {
     // Listens until the line has been quiet for `quietMs`, dropping what comes; true when a frame
     // of the given block and compartment came meanwhile.
     bool FramesFollow(std::uint8_t block, std::uint8_t compartment, std::int32_t quietMs);
-    // Pairs one received frame; true when it completed a request.
+    // Pairs one received frame with the request it answers; true when it completed that
+    // request (a table's or the log's query ends with its last row or entry).
     bool PairAnswer();
     std::unique_ptr<Message> TakeAnswer(const Message* message);
     const Message* AnswerHead() const { return answers_.Head(); }
@@ -105,8 +106,10 @@ class MessageHandler {
     std::vector<Message*> ReceivedFrames() const { return received_.Snapshot(); }
 
     // Gathers bytes from the adapter until one frame is accepted (true) or no byte waits
-    // (false). `reset` drops whatever was gathered before, at the start of an exchange.
-    bool ReceiveStep(bool reset);
+    // (false); a frame not yet complete is kept for the next call.
+    bool ReceiveStep();
+    // Drops the bytes gathered towards a frame not yet complete: an exchange starts afresh.
+    void DropPartialFrame();
     // The acceptance test; an accepted frame goes to the received queue.
     bool AcceptFrame(const std::uint8_t* bytes, int count);
 
@@ -136,6 +139,18 @@ class MessageHandler {
         std::int32_t waitMs = 0;
     };
 
+    // The waiting request an answer frame is for: its own (same block and compartment, and for
+    // an array row's write the same row), or a compartment's table query that the controller
+    // answered for the system. No request when the frame answers none that waits.
+    struct Match {
+        enum class How { kItsOwn, kForTheSystem };
+        Message* request = nullptr;
+        How how = How::kItsOwn;
+    };
+    Match RequestAnsweredBy(const Message& answer) const;
+    // Whether the answer ends its request: a table's or the log's query runs until its last row
+    // or entry (or the empty table); every other answer ends its request at once.
+    static bool AnswerCompletes(const Message& request, const Message& answer);
     // Writes a request's frame to the adapter.
     void Transmit(const Message& request);
     void Trace(TracedFrame::Direction direction, const std::uint8_t* bytes, int count,

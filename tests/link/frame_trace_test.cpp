@@ -109,7 +109,7 @@ TEST(FrameTrace, HandlerTracesEveryFrameOnTheLine) {
     line->Queue(bad);
     clock.Advance(40);
     line->Queue(AnswerFrame(0, '1', {0, 0, 0x10, 0, 'N', 0}));
-    while (handler.ReceiveStep(false)) {
+    while (handler.ReceiveStep()) {
     }
     clock.Advance(3000);
     handler.CheckTimeouts();  // the request is written again

@@ -29,7 +29,7 @@ class MessageHandlerTest : public ::testing::Test {
     // Every frame the line holds, gathered and paired as the exchange does it.
     int ReceiveAll() {
         int accepted = 0;
-        while (handler_->ReceiveStep(false)) ++accepted;
+        while (handler_->ReceiveStep()) ++accepted;
         return accepted;
     }
     std::vector<Bytes> AnswersTaken() {
@@ -112,23 +112,27 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(MessageHandlerTest, IncompleteFrameStaysBufferedUntilTheRestArrives) {
     line_->Queue(Bytes(kBlock0.begin(), kBlock0.begin() + 9));
-    EXPECT_FALSE(handler_->ReceiveStep(true));
+    handler_->DropPartialFrame();
+    EXPECT_FALSE(handler_->ReceiveStep());
     line_->Queue(Bytes(kBlock0.begin() + 9, kBlock0.end()));
-    EXPECT_TRUE(handler_->ReceiveStep(false));
+    EXPECT_TRUE(handler_->ReceiveStep());
     EXPECT_EQ(handler_->ReceivedCount(), 1);
 }
 
 TEST_F(MessageHandlerTest, ResetDropsWhatWasGathered) {
     line_->Queue(Bytes(kBlock0.begin(), kBlock0.begin() + 9));
-    EXPECT_FALSE(handler_->ReceiveStep(true));
+    handler_->DropPartialFrame();
+    EXPECT_FALSE(handler_->ReceiveStep());
     line_->Queue(Bytes(kBlock0.begin() + 9, kBlock0.end()));
-    EXPECT_FALSE(handler_->ReceiveStep(true));
+    handler_->DropPartialFrame();
+    EXPECT_FALSE(handler_->ReceiveStep());
     EXPECT_EQ(handler_->ReceivedCount(), 0);
 }
 
 TEST_F(MessageHandlerTest, ModeAnswerIsAcceptedAtItsSeventhByte) {
     line_->Queue(Concat({ModeAnswer('1'), {0xFF}}));
-    EXPECT_TRUE(handler_->ReceiveStep(true));
+    handler_->DropPartialFrame();
+    EXPECT_TRUE(handler_->ReceiveStep());
     EXPECT_EQ(line_->incoming.size(), 1u) << "bytes after the frame stay on the line";
     EXPECT_EQ(FrameEvents(), (std::vector<FrameEvent>{FrameEvent::kFrameAccepted}));
 }
@@ -172,7 +176,7 @@ TEST_F(MessageHandlerTest, ArrayRowsRestartTheTimeoutAndTheLastCompletes) {
     for (std::uint8_t row = 1; row <= 3; ++row) {
         clock_.Advance(15000);
         line_->Queue(AnswerFrame(7, '1', {row, 3, 0, 0, 0, 0, 0, 0, 0, 0}));
-        ASSERT_TRUE(handler_->ReceiveStep(false));
+        ASSERT_TRUE(handler_->ReceiveStep());
         EXPECT_FALSE(handler_->CheckTimeouts()) << "row " << int(row) << " came in time";
         EXPECT_EQ(handler_->PairAnswer(), row == 3) << "row " << int(row);
     }

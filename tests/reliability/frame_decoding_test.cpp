@@ -112,11 +112,12 @@ TEST(FrameDecoding, TheNextExchangeRecoversAFrameSwallowedByATruncatedOne) {
     test::LineHandler r;
     r.line->Queue(Bytes(kUnits.begin(), kUnits.begin() + 12));
     r.line->Queue(kMode);
-    EXPECT_FALSE(r.handler.ReceiveStep(false));
+    EXPECT_FALSE(r.handler.ReceiveStep());
     EXPECT_TRUE(r.Accepted().empty());
 
     r.line->Queue(kMode);
-    EXPECT_TRUE(r.handler.ReceiveStep(true));
+    r.handler.DropPartialFrame();
+    EXPECT_TRUE(r.handler.ReceiveStep());
     EXPECT_EQ(r.Accepted(), std::vector<Bytes>{kMode});
 }
 

@@ -25,7 +25,7 @@ LineHandler::LineHandler() : handler(notifier, FilledBlockTable(), clock, CommsO
 
 void LineHandler::Feed(const std::uint8_t* bytes, std::size_t count) {
     line->incoming.insert(line->incoming.end(), bytes, bytes + count);
-    while (handler.ReceiveStep(false)) {
+    while (handler.ReceiveStep()) {
     }
 }
 
