@@ -127,6 +127,8 @@ TEST_F(WindowEditingTest, ARefusedValueIsPutBackWithItsWarning) {
     const Case cases[] = {
         {"Compartment 1", "CompartmentHeightEdit", "300", "300  is out of range."},
         {"Compartment 1", "WindowEdit", "abc", "'abc' is not a number"},
+        // One byte: 300 would have been stored as its low byte, 44, and written.
+        {"Compartment 1", "WindowEdit", "300", "300  is out of range."},
         // This controller counts its sealing margins in litres: at least 5.
         {"K.O.R.T.", "SealingMargin1", "4", "'4' is out of range."},
     };
