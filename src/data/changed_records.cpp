@@ -2,11 +2,13 @@
 
 #include <functional>
 #include <map>
+#include <optional>
 #include <set>
 #include <utility>
 
 #include "data/element_ids.h"
 #include "data/sensor_generation.h"
+#include "data/table_commands.h"
 
 namespace tvx {
 namespace {
@@ -20,22 +22,6 @@ bool RecordChanged(const ElementHead& head, const Element& e, const CatalogueSna
         if (Writable(*x) && !before.Unchanged(*x)) return true;
     }
     return false;
-}
-
-// The table a reset or sort command works on.
-std::uint8_t TableOfCommand(std::uint8_t identifier) {
-    switch (identifier) {
-        case id::kResetLevelTable:
-        case id::kSortLevelTable:
-            return id::kLevelTable;
-        case id::kResetThermalDrift:
-        case id::kSortThermalDrift:
-            return id::kThermalDrift;
-        case id::kSortProductList:
-            return id::kProductList;
-        default:
-            return 0;
-    }
 }
 
 bool IsWarningLevel(const Element& e) {
@@ -65,8 +51,9 @@ void KeepChangedRecords(LoadPlan& plan, ElementHead& head, const CatalogueSnapsh
         const Element* header = head.Find(key.first, key.second, 0, 0);
         if (!changed && header != nullptr) changed = !before.Unchanged(*header);
     }
-    auto tableChanged = [&tables](std::uint8_t table, std::uint8_t compartment) {
-        const auto it = tables.find({table, compartment});
+    auto tableChanged = [&tables](std::optional<std::uint8_t> table, std::uint8_t compartment) {
+        if (!table) return false;
+        const auto it = tables.find({*table, compartment});
         return it != tables.end() && it->second;
     };
     std::set<std::uint8_t> clearedCompartments;

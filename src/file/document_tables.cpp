@@ -7,6 +7,7 @@
 
 #include "data/element_head.h"
 #include "data/element_ids.h"
+#include "data/table_commands.h"
 #include "data/value_codec.h"
 
 namespace tvx {
@@ -64,22 +65,6 @@ void SortTable(ElementHead& head, std::uint8_t table, std::uint8_t compartment) 
     }
 }
 
-// The table a clear or sort command stands for.
-std::optional<std::uint8_t> TableOfCommand(std::uint8_t identifier) {
-    switch (identifier) {
-        case id::kResetLevelTable:
-        case id::kSortLevelTable:
-            return id::kLevelTable;
-        case id::kResetThermalDrift:
-        case id::kSortThermalDrift:
-            return id::kThermalDrift;
-        case id::kSortProductList:
-            return id::kProductList;
-        default:
-            return std::nullopt;
-    }
-}
-
 }  // namespace
 
 void TakeWrittenRow(ElementHead& head, const Element& e) {
@@ -89,9 +74,7 @@ void TakeWrittenRow(ElementHead& head, const Element& e) {
 bool TakeTableCommand(ElementHead& head, const Element& e) {
     const std::optional<std::uint8_t> table = TableOfCommand(e.Identifier());
     if (!table) return false;
-    const bool clear =
-        e.Identifier() == id::kResetLevelTable || e.Identifier() == id::kResetThermalDrift;
-    if (clear) {
+    if (ClearsTable(e.Identifier())) {
         SetRowCount(head, *table, e.Compartment(), 0);
     } else {
         SortTable(head, *table, *table == id::kProductList ? 0 : e.Compartment());
