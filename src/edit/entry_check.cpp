@@ -75,8 +75,9 @@ std::string FieldCaption(const Element& element) {
     return title + ", row " + std::to_string(element.Row());
 }
 
-// What the field takes, in the words of a second line under a refusal.
-std::string AllowedValues(const Element& element) {
+// What the field takes, in the words of a second line under a refusal. A refusal for a character
+// has listed the allowed characters already: the line then gives the length alone.
+std::string AllowedValues(const Element& element, bool charactersListed) {
     if (IsChoice(element)) return "one of " + OfferedChoices(element);
     if (IsSealingMargin(element)) {
         if (element.Label().find("[L]") != std::string::npos) return "a whole number of at least 5";
@@ -88,7 +89,7 @@ std::string AllowedValues(const Element& element) {
     switch (element.ValueType()) {
         case vtype::kText: {
             std::string allowed = "at most " + std::to_string(element.Length()) + " characters";
-            if (rule != nullptr && rule->IsCharacters()) {
+            if (rule != nullptr && rule->IsCharacters() && !charactersListed) {
                 allowed += " from '" + rule->AllowedCharacters() + "'";
             }
             return allowed;
@@ -107,8 +108,23 @@ std::string AllowedValues(const Element& element) {
             break;
     }
     if (rule == nullptr || !rule->IsRange()) return "a number";
-    std::string allowed =
-        "a number from " + FormatGeneral(rule->Lower()) + " to " + FormatGeneral(rule->Upper());
+    // A typed value is compared in single precision, in which some limits (99.9, 0.6525) fall
+    // just outside themselves: such a limit is not offered as a value the field takes.
+    const std::string lower = FormatGeneral(rule->Lower());
+    const std::string upper = FormatGeneral(rule->Upper());
+    const bool lowerTaken = RangeCheck(*rule, static_cast<float>(rule->Lower()));
+    const bool upperTaken = RangeCheck(*rule, static_cast<float>(rule->Upper()));
+    std::string allowed = "a number ";
+    if (lowerTaken) {
+        allowed += (upperTaken ? "from " : "at least ") + lower;
+    } else {
+        allowed += "above " + lower;
+    }
+    if (upperTaken) {
+        allowed += (lowerTaken ? " to " : " and up to ") + upper;
+    } else {
+        allowed += " and below " + upper;
+    }
     // The extra value is taken besides the range; inside it, it needs no mention.
     if (rule->Extra() < rule->Lower() || rule->Extra() > rule->Upper()) {
         allowed += ", or " + FormatGeneral(rule->Extra());
@@ -116,7 +132,7 @@ std::string AllowedValues(const Element& element) {
     return allowed;
 }
 
-EntryVerdict Judge(const Element& element, std::string_view text) {
+EntryVerdict Judge(const Element& element, std::string_view text, bool& charactersListed) {
     if (IsChoice(element)) {
         EntryVerdict verdict = CheckChoice(element, text);
         if (verdict.Accepted()) verdict.value = std::string(text);
@@ -134,7 +150,11 @@ EntryVerdict Judge(const Element& element, std::string_view text) {
                        " characters");
     }
     const Validation v = Validate(element, text);
-    if (!v.accepted) return Refused(v.message);
+    if (!v.accepted) {
+        // A text field's only rule is its characters, whose message lists them.
+        charactersListed = !number;
+        return Refused(v.message);
+    }
     const bool margin = IsSealingMargin(element);
     if (margin && !MarginInRange(element, text)) {
         return Refused("'" + Trim(text) + "' is out of range.");
@@ -158,10 +178,12 @@ std::string SealingMarginText(std::string_view text) {
 }
 
 EntryVerdict CheckEntry(const Element& element, std::string_view text) {
-    EntryVerdict verdict = Judge(element, text);
+    bool charactersListed = false;
+    EntryVerdict verdict = Judge(element, text, charactersListed);
     // The rule's own text stays the first line; the second says which field and what it takes.
     if (!verdict.Accepted()) {
-        verdict.message += "\n" + FieldCaption(element) + ": " + AllowedValues(element);
+        verdict.message +=
+            "\n" + FieldCaption(element) + ": " + AllowedValues(element, charactersListed);
     }
     return verdict;
 }

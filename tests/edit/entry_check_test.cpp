@@ -64,12 +64,15 @@ INSTANTIATE_TEST_SUITE_P(
         // A letter in a ruled number is no number, not a number out of range.
         EntryCase{"LetterInALevelCell", id::kLevelTable, '1', 1, 1, "abc", Outcome::kNotANumber,
                   "'abc' is not a number\nLevel (mm), row 1: a number from 0 to 99999"},
+        // The limits are compared in single precision, where 99.9 and 0.6525 miss themselves:
+        // the second line must not offer a value the first refuses.
         EntryCase{"DriftLimitSinglePrecisionMisses", id::kThermalDrift, '1', 2, 3, "99.9",
                   Outcome::kRefused,
-                  "99.9  is out of range.\nOffset (mm), row 3: a number from -99.9 to 99.9"},
+                  "99.9  is out of range.\nOffset (mm), row 3: a number above -99.9 and below "
+                  "99.9"},
         EntryCase{"DensityAboveItsRange", id::kProductList, 0, 2, 1, "5", Outcome::kRefused,
-                  "5  is out of range.\nDensity (kg/L), row 1: a number from 0.6525 to 0.9995, "
-                  "or 0"},
+                  "5  is out of range.\nDensity (kg/L), row 1: a number above 0.6525 and up to "
+                  "0.9995, or 0"},
         EntryCase{"FlagThatIsNoChoice", id::kProductList, 0, 3, 2, "MAYBE", Outcome::kRefused,
                   "'MAYBE' is not one of: YES, NO\nPreselection Flag, row 2: one of YES, NO"},
         EntryCase{"MarginBelowItsLitres", id::kSealingMarginFirst, 0, 0, 0, "4", Outcome::kRefused,
@@ -88,16 +91,23 @@ INSTANTIATE_TEST_SUITE_P(
                   "40000  is out of range.\nScale Offset: a whole number from -32768 to 32767"}),
     [](const testing::TestParamInfo<EntryCase>& info) { return info.param.name; });
 
-// A character rule's refusal keeps its own lines and gains the field's.
+// A character rule's refusal keeps its own lines, which list the characters, and gains the
+// field's with its length; a text too long is told the characters as well.
 TEST(CheckEntry, ACharacterRefusalNamesTheFieldAndItsLength) {
     const auto head = test::ActivatedCatalogue("13.01.02");
     const Element& name = *head->Find(id::kProductList, 0, 1, 4);
     const std::string allowed = name.Rule()->AllowedCharacters();
-    const EntryVerdict verdict = CheckEntry(name, "prod");
-    EXPECT_EQ(verdict.outcome, Outcome::kRefused);
-    EXPECT_EQ(verdict.message, InvalidCharactersMessage("prod", allowed) +
-                                   "\nName, row 4: at most " + std::to_string(name.Length()) +
-                                   " characters from '" + allowed + "'");
+    const std::string length = std::to_string(name.Length());
+    const EntryVerdict wrong = CheckEntry(name, "prod");
+    EXPECT_EQ(wrong.outcome, Outcome::kRefused);
+    EXPECT_EQ(wrong.message, InvalidCharactersMessage("prod", allowed) + "\nName, row 4: at most " +
+                                 length + " characters");
+    const std::string tooLong(static_cast<std::size_t>(name.Length()) + 1, 'A');
+    const EntryVerdict longer = CheckEntry(name, tooLong);
+    EXPECT_EQ(longer.outcome, Outcome::kRefused);
+    EXPECT_EQ(longer.message, "'" + tooLong + "' is longer than " + length +
+                                  " characters\nName, row 4: at most " + length +
+                                  " characters from '" + allowed + "'");
 }
 
 TEST(CheckEntry, SealingMarginsByTheirUnit) {
