@@ -8,6 +8,7 @@
 #include "data/catalogue_build.h"
 #include "data/catalogue_snapshot.h"
 #include "data/changed_records.h"
+#include "data/element_ids.h"
 #include "link/task_builders.h"
 #include "link/timing.h"
 
@@ -265,6 +266,7 @@ void DataManagerThread::RunTransferTask(TaskKind kind) {
     // The link check of this pass, done just before the task was taken, is the task's own:
     // nothing was sent or waited for since. A second probe would only delay the transfer.
     if (!current_) return;
+    Post(ProgressNote(ProgressKind::kTask, static_cast<std::intptr_t>(kind)));
     Post(ProgressNote(ProgressKind::kBegin, static_cast<std::intptr_t>(current_->Size())));
     bool ok = true;
     switch (kind) {
@@ -375,7 +377,8 @@ bool DataManagerThread::QueueLoadTasks(LoadPlan& plan) {
     // The whole file is read back by reading everything after each write; the changed records
     // by reading back each record written, once, at the end.
     const TaskKind write = changedOnly ? TaskKind::kWrite : TaskKind::kWriteAndReread;
-    const LoadFigures figures{plan.scope, RecordsToWrite(plan), TablesToWrite(plan)};
+    const LoadFigures figures{plan.scope, RecordsToWrite(plan), TablesToWrite(plan),
+                              LoadSteps(plan)};
     add(TaskKind::kCommandList, plan.resets);
     add(write, plan.mainWrite);
     add(TaskKind::kCommandList, plan.sorts);
@@ -390,6 +393,36 @@ bool DataManagerThread::QueueLoadTasks(LoadPlan& plan) {
         loadFigures_ = figures;
     }
     return tasks_.AppendAll(std::move(follow));
+}
+
+int DataManagerThread::LoadSteps(const LoadPlan& plan) const {
+    // Counted as the transfers step: a write skips what it cannot write, a read what the
+    // controller does not carry or its compartments do not reach.
+    std::lock_guard lock(catalogueMutex_);
+    auto writable = [](const ElementList& list) {
+        int n = 0;
+        for (const Element* e : list.Items())
+            if (e != nullptr && e->ReadOnly() != readonly::kReadOnly && e->Present()) ++n;
+        return n;
+    };
+    auto readable = [this](const ElementList* list) {
+        int n = 0;
+        if (list == nullptr) return n;
+        for (const Element* e : list->Items())
+            if (e != nullptr && e->Present() && e->Compartment() <= compartments_) ++n;
+        return n;
+    };
+    int steps = static_cast<int>(plan.resets.Size() + plan.sorts.Size()) +
+                writable(plan.mainWrite) + writable(plan.warningLevels);
+    if (plan.scope == LoadScope::kChangedOnly) {
+        if (!plan.readBack.empty())
+            steps += readable(ReadBackTask(*head_, plan.readBack).elements.get());
+    } else {
+        // Each write of the whole file is followed by a read of everything.
+        const int writes = (plan.mainWrite.Empty() ? 0 : 1) + (plan.warningLevels.Empty() ? 0 : 1);
+        steps += writes * readable(FullReadTask(*head_).elements.get());
+    }
+    return steps;
 }
 
 void DataManagerThread::LoadFile() {

@@ -116,6 +116,9 @@ class DataManagerThread {
         LoadScope scope = LoadScope::kWholeFile;
         int records = 0;  // block records to write (a table's rows each count)
         int tables = 0;   // tables cleared (or, for the product list, rewritten) and sorted
+        // The progress steps its tasks are expected to take: each clear, record written, sort
+        // and record read back.
+        int steps = 0;
     };
     LoadFigures LastLoadFigures() const;
     // While held the thread leaves the line alone: no link check, no task, no poll; the port
@@ -197,6 +200,8 @@ class DataManagerThread {
     bool ReadUnlessCurrent();
     // Queues the tasks that carry out a plan read from a file.
     bool QueueLoadTasks(LoadPlan& plan);
+    // The progress steps the plan's tasks are expected to take (LoadFigures::steps).
+    int LoadSteps(const LoadPlan& plan) const;
     // Whether a read list asked for every record a full read asks for.
     bool CoversFullRead(const ElementList& list) const;
     // After a full read: the values are the controller's.

@@ -28,6 +28,26 @@ enum class LoadState {
                   // "the link is lost"
 };
 
+// What a load is doing, in the order its tasks run.
+enum class LoadPhase {
+    kWaiting,  // the load task waits for the link
+    kReading,  // the controller is read before the file is taken
+    kResets,   // the file's tables are cleared
+    kWrites,   // the file's records are written
+    kSorts,    // the rewritten tables are sorted
+    kCheck,    // everything written is read back
+};
+// "Writing values", for the user.
+const char* PhaseText(LoadPhase phase);
+
+// One progress for the whole load: `done` of `total` steps only grows, the total is known once
+// the reader took the file (before that, the read that precedes it).
+struct LoadProgress {
+    LoadPhase phase = LoadPhase::kWaiting;
+    int done = 0;
+    int total = 0;
+};
+
 // Follows a calibration load step by step, without waiting: the window feeds it each
 // notification as its handler gets it, the command line through LoadMonitor. The times given
 // are the link clock's milliseconds.
@@ -57,6 +77,7 @@ class LoadTracker {
     LoadState Update(bool tasksEnded, std::int64_t nowMs);
 
     LoadState State() const { return state_; }
+    LoadProgress Progress() const { return progress_; }
     // True once the state will not change again.
     bool Finished() const { return state_ != LoadState::kWaiting && state_ != LoadState::kRunning; }
     // The reader took the file: its tasks were queued.
@@ -69,8 +90,14 @@ class LoadTracker {
   private:
     // True once the link has been down for longer than the limit.
     bool LinkLostTooLong(std::int64_t nowMs);
+    void TakeProgress(const Notification& n);
 
     ValuesTaken valuesTaken_;
+    DataManagerThread* thread_ = nullptr;
+    LoadProgress progress_;
+    bool fileTaskSeen_ = false;  // the load task runs: its reads and steps are the load's
+    int readBase_ = 0;           // steps done before the read that runs now
+    bool written_ = false;       // a write ran: the next table commands are the sorts
     const std::int64_t linkDownMs_;
     LoadState state_ = LoadState::kWaiting;
     bool started_ = false;

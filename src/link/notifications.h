@@ -79,6 +79,7 @@ enum class ProgressKind : std::uintptr_t {
     kMaximum = 2,  // lParam: the new number of items
     kItem = 3,     // lParam: a reference to the element being transferred
     kStep = 4,     // one item done
+    kTask = 5,     // lParam: the TaskKind of the transfer whose kBegin follows
 };
 
 // MSG_FRAME_EVENT, in lParam; wParam holds the link's millisecond clock.

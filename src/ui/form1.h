@@ -317,6 +317,8 @@ class TForm1 : public QMainWindow {
     // it; the comparison is left out when the settings say so or nothing was read to compare.
     void LoadFile(const QString& path, std::string bytes);
     void LoadEnded(const LoadFollowUp::Told& told);
+    // The gauge shows the load's phase and its steps done of the whole load's.
+    void ShowLoadProgress();
     // The comparison of a file with the controller, shown at once: the values are current.
     void CompareNow(const QString& path, const std::string& bytes);
     // A comparison calls the catalogue's values the controller's, so they must be: unless the
@@ -393,6 +395,7 @@ class TForm1 : public QMainWindow {
     QTimer* timer3_ = nullptr;
 
     std::function<QDateTime()> hostClock_;
+    QDateTime lastReading_;  // the PC's time when the controller last answered a link check
     // Values set into elements for writes not yet ended, as they were before.
     UnconfirmedValues unconfirmed_;
     int rereadOutcomes_ = 0;  // outcomes still to come of a write and its full read

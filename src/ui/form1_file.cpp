@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QProgressBar>
 #include <QTimer>
 #include <filesystem>
 
@@ -89,6 +90,17 @@ void TForm1::LoadClick() {
 void TForm1::LookAtLoad() {
     // Read before the look is queued: every notification posted until now is taken before it.
     QCoreApplication::postEvent(this, new LoadLookEvent(thread_ && thread_->AllTasksEnded()));
+}
+
+void TForm1::ShowLoadProgress() {
+    const std::optional<LoadProgress> progress = load_->Progress();
+    if (!progress || progress->total == 0) return;
+    if (!gauge_) BeginGauge(progress->total);
+    gauge_->setMaximum(progress->total);
+    gauge_->setValue(progress->done);
+    const QString phase = QString::fromLatin1(PhaseText(progress->phase));
+    gauge_->setFormat(phase + QStringLiteral(": %v of %m"));
+    gauge_->setAccessibleName(QStringLiteral("Load progress: ") + phase);
 }
 
 void TForm1::LoadEnded(const LoadFollowUp::Told& told) {

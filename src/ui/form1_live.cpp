@@ -79,8 +79,18 @@ void TForm1::RebuildPollLists(PageKind page, std::uint8_t compartment) {
 void TForm1::ShowLiveStale(bool stale) {
     if (!pages_) return;
     // A reading left on screen after the link dropped is the last one, not the level now.
+    bool shown = false;
     for (const ObjectRef& ref : pages_->Binder().LiveBindings().Items()) {
-        if (auto* label = qobject_cast<QLabel*>(ref.control)) label->setEnabled(!stale);
+        if (auto* label = qobject_cast<QLabel*>(ref.control)) {
+            label->setEnabled(!stale);
+            shown = shown || !label->text().isEmpty();
+        }
+    }
+    if (auto* when = client_->findChild<QLabel*>(QStringLiteral("LastReadingResult"))) {
+        when->setText(stale && shown && lastReading_.isValid()
+                          ? QStringLiteral("Last reading %1")
+                                .arg(lastReading_.toString(QStringLiteral("HH:mm:ss")))
+                          : QString());
     }
 }
 

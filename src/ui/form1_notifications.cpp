@@ -60,7 +60,8 @@ void TForm1::HandleNotification(const Notification& n) {
             if (!loading) TransferFailed(FailedTaskOf(n));
             break;
         case MSG_PROGRESS:
-            Progress(n);
+            // A load shows its own progress, from start to end, not each task's.
+            if (!loading) Progress(n);
             break;
         case MSG_CHOICES_CHANGED:
             ChoicesChanged();
@@ -92,7 +93,11 @@ void TForm1::HandleNotification(const Notification& n) {
             break;
     }
     if (loading) {
-        if (const auto told = load_->Take(n)) LoadEnded(*told);
+        if (const auto told = load_->Take(n)) {
+            LoadEnded(*told);
+        } else {
+            ShowLoadProgress();
+        }
     }
 }
 
@@ -103,6 +108,9 @@ void TForm1::LinkStateChanged(const Notification& n) {
         reportFailures_ = true;
         SetActivity(QStringLiteral(" Establishing Communications with CPU... "));
     } else if (Is(n, LinkState::kEstablished)) {
+        // The controller answered: the readings polled in this pass are of about now, which is
+        // what they are dated with once the link drops.
+        lastReading_ = hostClock_();
         if (reportFailures_) SetActivity(QStringLiteral(" Communications Established... "));
         // Every link check that passes says so: the start screen changes only when the link comes
         // up, so a read in progress keeps saying what it does.

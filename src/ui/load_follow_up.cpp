@@ -78,6 +78,11 @@ std::optional<LoadFollowUp::Told> LoadFollowUp::Begin(DataManagerThread& thread,
     return Verdict(run_->tracker.Start(thread, run_->path, scope));
 }
 
+std::optional<LoadProgress> LoadFollowUp::Progress() const {
+    if (!run_) return std::nullopt;
+    return run_->tracker.Progress();
+}
+
 std::optional<LoadFollowUp::Told> LoadFollowUp::Take(const Notification& n) {
     if (!run_) return std::nullopt;
     return Verdict(run_->tracker.Feed(n, run_->clock.NowMs()));

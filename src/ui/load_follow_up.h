@@ -39,6 +39,8 @@ class LoadFollowUp {
     LoadFileHook Hook();
 
     bool Active() const { return run_ != nullptr; }
+    // Where the load stands, as one progress from start to end; nothing without a load.
+    std::optional<LoadProgress> Progress() const;
     // Starts a load of the file at `path` whose bytes are `bytes`, of the whole file or of the
     // records that differ only; the verdict at once when the thread's queue had no room.
     std::optional<Told> Begin(DataManagerThread& thread, const Clock& linkClock, std::string path,

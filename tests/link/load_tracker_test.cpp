@@ -79,6 +79,51 @@ TEST(LoadTrackerTest, DecidesEachLoadAsTheCommandLineDoes) {
     }
 }
 
+// The notifications of a whole-file load that reads first: the phase each names, and one count
+// of steps from the load task's start to its end.
+TEST(LoadTrackerTest, FollowsTheLoadAsOneProgressThroughItsPhases) {
+    auto task = [](TaskKind kind) {
+        return ProgressNote(ProgressKind::kTask, static_cast<std::intptr_t>(kind));
+    };
+    const Notification step = ProgressNote(ProgressKind::kStep);
+    struct Expect {
+        Notification note;
+        LoadPhase phase;
+        int done;
+    } steps[] = {
+        // Work queued before the load is not counted.
+        {task(TaskKind::kRead), LoadPhase::kWaiting, 0},
+        {step, LoadPhase::kWaiting, 0},
+        {FileTaskNote(), LoadPhase::kReading, 0},
+        {ProgressNote(ProgressKind::kBegin, 5), LoadPhase::kReading, 0},
+        {step, LoadPhase::kReading, 1},
+        {step, LoadPhase::kReading, 2},
+        {ProgressNote(ProgressKind::kEnd), LoadPhase::kReading, 2},
+        {kLoaded, LoadPhase::kReading, 2},
+        {task(TaskKind::kCommandList), LoadPhase::kResets, 2},
+        {ProgressNote(ProgressKind::kBegin, 1), LoadPhase::kResets, 2},
+        {step, LoadPhase::kResets, 3},
+        {task(TaskKind::kWriteAndReread), LoadPhase::kWrites, 3},
+        {ProgressNote(ProgressKind::kBegin, 2), LoadPhase::kWrites, 3},
+        {step, LoadPhase::kWrites, 4},
+        {task(TaskKind::kCommandList), LoadPhase::kSorts, 4},
+        {step, LoadPhase::kSorts, 5},
+        {task(TaskKind::kWriteAndReread), LoadPhase::kWrites, 5},
+        {task(TaskKind::kRead), LoadPhase::kCheck, 5},
+        {ProgressNote(ProgressKind::kBegin, 40), LoadPhase::kCheck, 5},
+        {step, LoadPhase::kCheck, 6},
+    };
+    LoadTracker tracker([] { return true; }, kLinkDownMs);
+    for (const Expect& e : steps) {
+        tracker.Feed(e.note, 0);
+        const LoadProgress p = tracker.Progress();
+        EXPECT_EQ(p.phase, e.phase) << "at step " << (&e - steps);
+        EXPECT_EQ(p.done, e.done) << "at step " << (&e - steps);
+        EXPECT_GE(p.total, p.done) << "at step " << (&e - steps);
+    }
+    EXPECT_STREQ(PhaseText(LoadPhase::kCheck), "Checking by reading back");
+}
+
 TEST(LoadTrackerTest, AFailedTaskKeepsItsKindAndTheValueNobodyGave) {
     LoadTracker tracker([] { return true; });
     tracker.Feed(kLoaded, 0);

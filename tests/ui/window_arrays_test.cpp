@@ -49,6 +49,22 @@ class WindowArrays : public WindowTest {
     RequestLog* log_ = nullptr;
 };
 
+// Each compartment's table is shown from its first row: left at the last compartment's scroll
+// position, a short table looked empty.
+TEST_F(WindowArrays, AnotherCompartmentsTableStartsAtTheTop) {
+    ShowPage("Compartment 1");
+    ShowLevelTable();
+    QTableView& grid = Pages().ArrayGrid();
+    QCoreApplication::processEvents();
+    grid.scrollTo(grid.model()->index(grid.model()->rowCount() - 1, 0));
+    QCoreApplication::processEvents();
+    ASSERT_GT(grid.verticalScrollBar()->value(), 0);
+    ShowPage("Compartment 2");
+    ASSERT_EQ(Pages().ArrayModel().Compartment(), '2');
+    QCoreApplication::processEvents();
+    EXPECT_EQ(grid.verticalScrollBar()->value(), 0);
+}
+
 TEST_F(WindowArrays, LevelTableEditedAppliedSortedAndReset) {
     ShowPage("Compartment 1");
     ShowLevelTable();

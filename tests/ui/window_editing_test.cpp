@@ -1,6 +1,7 @@
 // Editing the pages against a simulated controller: the exit check and its red mark, Apply and
 // the read-back, leaving a page with changes, a new number of compartments, the controller's
 // clock, and a write that does not reach the controller.
+#include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLineEdit>
@@ -199,6 +200,35 @@ TEST_F(WindowEditingTest, ANewNumberOfCompartmentsReadsEverythingAgain) {
     EXPECT_EQ(Tabs()->tabText(3), "Compartment 2");
     EXPECT_EQ(Text("NoofSamples").toStdString(), samples);
     EXPECT_EQ(Find<QComboBox>("CompartmentCombo")->currentText(), "2");
+}
+
+// Digits typed into a clock box take effect at once, wherever the click put the cursor: at the
+// end of "09:05" the box used to refuse every digit until a section was selected.
+TEST_F(WindowEditingTest, TheClockBoxesTakeTypedDigitsAtOnce) {
+    ReadController();
+    ShowPage("System Data");
+    QApplication::setActiveWindow(form_.get());
+    auto* time = Find<QTimeEdit>("DateTimePicker1");
+    auto* date = Find<QDateEdit>("DateTimePicker2");
+    time->setTime(QTime(9, 5));
+    date->setDate(QDate(2027, 3, 3));
+    auto typeAt = [this](QAbstractSpinBox* box, int x, const char* digits) {
+        auto* line = box->findChild<QLineEdit*>();
+        ASSERT_NE(line, nullptr);
+        QTest::mouseClick(line, Qt::LeftButton, {}, QPoint(x, line->height() / 2));
+        ASSERT_TRUE(WaitUntil([box] { return box->hasFocus(); }));
+        QCoreApplication::processEvents();
+        QTest::keyClicks(box, QString::fromLatin1(digits));
+    };
+    // A click after the text: the minutes are typed over.
+    typeAt(time, time->findChild<QLineEdit*>()->width() - 2, "30");
+    EXPECT_EQ(time->time(), QTime(9, 30));
+    // A click on the hours: hours, then minutes.
+    typeAt(time, 3, "1412");
+    EXPECT_EQ(time->time(), QTime(14, 12));
+    // The date's day.
+    typeAt(date, 3, "15");
+    EXPECT_EQ(date->date(), QDate(2027, 3, 15));
 }
 
 TEST_F(WindowEditingTest, TheControllersClockIsSetFromTheHostAndFromThePickers) {

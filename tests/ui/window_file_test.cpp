@@ -1,6 +1,7 @@
 // The Sondrelix Data menu: the window's save against the command line's file for the same
 // controller, and loads that are taken, refused, partly not taken or cut off by a lost link.
 #include <QFile>
+#include <QProgressBar>
 
 #include "data/element.h"
 #include "data/element_ids.h"
@@ -203,8 +204,10 @@ TEST_F(WindowFileTest, ALoadCutOffByALostLinkDoesNotResumeWhenTheLinkReturns) {
     dialogs_.AnswerComparison({ui::ComparisonAnswer::Choice::kLoad, false});
     Action("Load")->trigger();
     // The cable is pulled while the file's values are being written.
-    ASSERT_TRUE(
-        WaitUntil([this] { return PanelText("ActivityPanel").startsWith(" Transferring "); }));
+    ASSERT_TRUE(WaitUntil([this] {
+        auto* gauge = form_->findChild<QProgressBar*>(QStringLiteral("Gauge"));
+        return gauge != nullptr && gauge->format().startsWith("Writing values");
+    }));
     simPorts_.SetPlugged(Device(0), false);
     ASSERT_TRUE(WaitUntil([this] { return Action("Load")->isEnabled(); })) << ShownMessages();
     ASSERT_FALSE(dialogs_.Messages().empty());

@@ -143,6 +143,8 @@ TEST_F(WindowLive, ReadingsGoStaleWhenTheLinkDrops) {
     ASSERT_TRUE(WaitUntil([&] { return !form_->Online(); }));
     EXPECT_FALSE(raw->text().isEmpty());
     EXPECT_FALSE(raw->isEnabled());
+    // Dated with the PC's time of the last reading.
+    EXPECT_EQ(Find<QLabel>("LastReadingResult")->text(), "Last reading 09:05:07");
 }
 
 // The log's lines in the memo, saved byte for byte (over a longer file that was there), and

@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
@@ -363,6 +364,48 @@ TEST_F(WindowSafetyTest, ACompareAfterALostLinkReadsTheControllerFirst) {
         EXPECT_EQ(Company(), panel) << "cancelled: nothing written";
     }
     EXPECT_TRUE(dialogs_.Unexpected().isEmpty()) << dialogs_.Unexpected().join('\n').toStdString();
+}
+
+// A load is one progress from its start to its end, its phase named, not one bar per task that
+// starts again from nothing each time.
+TEST_F(WindowSafetyTest, ALoadShowsOneProgressWithItsPhaseNamed) {
+    StartRead();
+    dialogs_.AnswerComparison({Choice::kLoad, false});
+    dialogs_.ClearMessages();
+    dialogs_.ChooseFile(FileOf(Changed()));
+    Action("Load")->trigger();
+    struct Seen {
+        int value;
+        int maximum;
+        QString phase;
+    };
+    std::vector<Seen> seen;
+    ASSERT_TRUE(WaitUntil([&] {
+        if (auto* gauge = form_->findChild<QProgressBar*>(QStringLiteral("Gauge"))) {
+            const Seen now{gauge->value(), gauge->maximum(), gauge->format().section(':', 0, 0)};
+            if (seen.empty() || now.value != seen.back().value || now.phase != seen.back().phase)
+                seen.push_back(now);
+        }
+        return !dialogs_.Messages().empty();
+    }));
+    EXPECT_EQ(dialogs_.Messages().back().caption, "Information") << ShownMessages();
+    ASSERT_GE(seen.size(), 3u);
+    QStringList phases;
+    for (std::size_t i = 0; i < seen.size(); ++i) {
+        if (phases.isEmpty() || phases.back() != seen[i].phase) phases << seen[i].phase;
+        if (i == 0) continue;
+        EXPECT_GE(seen[i].value, seen[i - 1].value) << "step " << i << " went back";
+        EXPECT_GE(seen[i].maximum, seen[i - 1].maximum) << "step " << i;
+    }
+    // Tables cleared, values written, tables sorted (the warning levels written after them),
+    // and at the end everything read back; a short phase may pass between two looks.
+    const QStringList named{"Reading the controller first", "Clearing tables", "Writing values",
+                            "Sorting tables", "Checking by reading back"};
+    const std::string all = phases.join(", ").toStdString();
+    for (const QString& p : phases) EXPECT_TRUE(named.contains(p)) << all;
+    EXPECT_TRUE(phases.contains("Writing values")) << all;
+    EXPECT_EQ(phases.back(), "Checking by reading back") << all;
+    EXPECT_EQ(phases.count("Checking by reading back"), 1) << all;
 }
 
 TEST_F(WindowSafetyTest, TheCheckBoxStopsTheComparisonForGood) {

@@ -42,6 +42,8 @@ constexpr ControlLayout kDynamicData[] = {
     Check("ProdTemp0CheckBox", 216, 152, "0°C Product Temp. Ref."),
     Check("ProdTemp546CheckBox", 216, 168, "54.6°C Product Temp. Ref."),
     Button("Expand", 160, 189, 75, "Expand >>"),
+    // While the link is down: when the readings above were taken.
+    Result("LastReadingResult", 16, 193, 140, ""),
 };
 
 constexpr ControlLayout kDigitalData[] = {

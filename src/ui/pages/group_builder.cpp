@@ -16,6 +16,7 @@
 
 #include "ui/pages/label_accessibility.h"
 #include "ui/pages/page_font.h"
+#include "ui/pages/section_typing.h"
 #include "ui/pages/tab_control.h"
 
 namespace tvx::ui {
@@ -89,11 +90,13 @@ QWidget* MakeWidget(QWidget& parent, const ControlLayout& entry) {
             auto* date = new QDateEdit(&parent);
             date->setDisplayFormat(QStringLiteral("dd/MM/yy"));
             date->setCalendarPopup(true);
+            SelectSectionOnEntry(*date);
             return date;
         }
         case ControlKind::TimePicker: {
             auto* time = new QTimeEdit(&parent);
             time->setDisplayFormat(QStringLiteral("HH:mm"));
+            SelectSectionOnEntry(*time);
             return time;
         }
         case ControlKind::Grid: {

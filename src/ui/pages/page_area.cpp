@@ -177,6 +177,10 @@ void PageArea::RefreshGrids(const ElementHead& head) {
     const int tab = tabControl2_->TabBar()->currentIndex();
     const std::uint8_t table = tab == 0 ? id::kThermalDrift : id::kLevelTable;
     if (arrayModel_->FillCompartmentTable(head, table, currentCompartment_)) {
+        // Another compartment's or another table's rows start at the top: a short table left at
+        // the last one's scroll position would look empty.
+        if (std::make_pair(table, currentCompartment_) != arrayShown_) array_->scrollToTop();
+        arrayShown_ = {table, currentCompartment_};
         FitArrayColumns();
         if (gridFilled_) gridFilled_(*arrayModel_);
     }

@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 #include <string_view>
+#include <utility>
 
 #include "edit/page_rules.h"
 #include "ui/binding/control_binder.h"
@@ -126,6 +127,8 @@ class PageArea {
     std::function<void(ArrayTableModel&)> gridFilled_;
     std::function<void(const ElementHead&)> gridsRefilled_;
     std::uint8_t currentCompartment_ = 0;
+    // The table and compartment the level-volume / thermal drift grid shows.
+    std::pair<std::uint8_t, std::uint8_t> arrayShown_{0, 0};
     PageChoice shownPage_{PageKind::SystemData, 0};
 };
 
