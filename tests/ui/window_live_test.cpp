@@ -144,7 +144,12 @@ TEST_F(WindowLive, ReadingsGoStaleWhenTheLinkDrops) {
     EXPECT_FALSE(raw->text().isEmpty());
     EXPECT_FALSE(raw->isEnabled());
     // Dated with the PC's time of the last reading.
-    EXPECT_EQ(Find<QLabel>("LastReadingResult")->text(), "Last reading 09:05:07");
+    const auto* when = Find<QLabel>("LastReadingResult");
+    EXPECT_EQ(when->text(), "Last reading 09:05:07");
+    // The whole text is seen, inside its group.
+    EXPECT_GE(when->x(), 0);
+    EXPECT_LE(when->fontMetrics().horizontalAdvance(when->text()), when->width());
+    EXPECT_LE(when->geometry().right(), when->parentWidget()->width());
 }
 
 // The log's lines in the memo, saved byte for byte (over a longer file that was there), and

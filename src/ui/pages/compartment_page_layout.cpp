@@ -42,8 +42,9 @@ constexpr ControlLayout kDynamicData[] = {
     Check("ProdTemp0CheckBox", 216, 152, "0°C Product Temp. Ref."),
     Check("ProdTemp546CheckBox", 216, 168, "54.6°C Product Temp. Ref."),
     Button("Expand", 160, 189, 75, "Expand >>"),
-    // While the link is down: when the readings above were taken.
-    Result("LastReadingResult", 16, 193, 140, ""),
+    // While the link is down: when the readings above were taken. A result is placed by its
+    // right end, so this one fills the room left of Expand.
+    Result("LastReadingResult", 147, 193, 140, ""),
 };
 
 constexpr ControlLayout kDigitalData[] = {
