@@ -1,5 +1,7 @@
 #include "file/table_text.h"
 
+#include "data/text_encoding.h"
+
 namespace tvx {
 
 namespace {
@@ -135,6 +137,21 @@ ParsedCsv ParseCsv(std::string_view text, char separator) {
     DropTrailingBlankRows(parsed.cells);
     parsed.ok = true;
     return parsed;
+}
+
+std::string CsvFileBytes(const TableCells& cells, char decimalSeparator) {
+    return Windows1252ToUtf8(CsvText(cells, CsvSeparatorFor(decimalSeparator)));
+}
+
+ParsedCsv ParseCsvFile(std::string_view bytes) {
+    if (bytes.substr(0, 3) == "\xEF\xBB\xBF") bytes.remove_prefix(3);
+    const std::string text = Utf8ToWindows1252(bytes);
+    // A spreadsheet of a decimal-comma region separates its fields by ';'.
+    const std::string_view first = std::string_view(text).substr(0, text.find('\n'));
+    const char separator = first.find(';') != std::string_view::npos    ? ';'
+                           : first.find('\t') != std::string_view::npos ? '\t'
+                                                                        : ',';
+    return ParseCsv(text, separator);
 }
 
 }  // namespace tvx

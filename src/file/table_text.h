@@ -32,4 +32,12 @@ struct ParsedCsv {
 // quotes and line ends. An unclosed quote is an error: the rest of the file would be one field.
 ParsedCsv ParseCsv(std::string_view text, char separator);
 
+// A CSV file as a spreadsheet opens it: UTF-8 text (the cells are 8-bit text), the separator
+// CsvSeparatorFor gives.
+std::string CsvFileBytes(const TableCells& cells, char decimalSeparator);
+// The rows of a CSV file a spreadsheet saved: UTF-8, with or without its byte order mark, fields
+// separated by ';', TAB or ',' (whichever its first line holds, in that order of preference);
+// the cells as 8-bit text.
+ParsedCsv ParseCsvFile(std::string_view bytes);
+
 }  // namespace tvx

@@ -80,6 +80,44 @@ TEST_F(TableCliTest, ExportedTablesImportBackAndBadCellsChangeNothing) {
     }
 }
 
+TEST_F(TableCliTest, ImportIntoTheControllerKeepsAnAsFoundCopyAndWritesExactlyTheRows) {
+    auto live = [&](const char* table, const char* compartment) {
+        std::vector<std::string> args{"table",   "export", "--port", link_,
+                                      "--table", table,    "-o",     "-"};
+        if (compartment != nullptr) args.insert(args.end(), {"--compartment", compartment});
+        const ProgramResult r = Cli(args);
+        EXPECT_EQ(r.exitCode, 0) << r.err;
+        return r.out;
+    };
+    const std::string otherBefore = live("level", "1");
+    const std::string productsBefore = live("products", nullptr);
+    ASSERT_GT(Lines(live("level", "2")).size(), 4u) << "the old table is longer than the new";
+
+    // Rows out of order: the controller sorts them; none of the old rows may survive.
+    const ProgramResult imported =
+        Cli({"table", "import", "--port", link_, "--compartment", "2", "--table", "level",
+             Write("new.csv", "900,4000\n10,5\n200.5,800\n")});
+    ASSERT_EQ(imported.exitCode, 0) << imported.err;
+    EXPECT_EQ(live("level", "2"),
+              "Level (mm),Volume (L)\r\n10.0,5.0\r\n200.5,800.0\r\n900.0,4000.0\r\n");
+    EXPECT_EQ(live("level", "1"), otherBefore);
+    EXPECT_EQ(Lines(Cli({"backups"}).out).size(), 1u) << "one as-found copy before the write";
+
+    // Refused before anything is sent: a bad cell, and a product list shorter than the one held.
+    const std::string tableNow = live("level", "2");
+    const ProgramResult bad = Cli({"table", "import", "--port", link_, "--compartment", "2",
+                                   "--table", "level", Write("bad.csv", "10,5\n20,x\n")});
+    EXPECT_EQ(bad.exitCode, 1);
+    EXPECT_NE(bad.err.find("row 2, column 2"), std::string::npos) << bad.err;
+    const ProgramResult shorter = Cli({"table", "import", "--port", link_, "--table", "products",
+                                       Write("one.csv", "DIESEL,0.835,YES\n")});
+    EXPECT_EQ(shorter.exitCode, 1);
+    EXPECT_NE(shorter.err.find("cannot be shortened"), std::string::npos) << shorter.err;
+    EXPECT_EQ(live("level", "2"), tableNow);
+    EXPECT_EQ(live("products", nullptr), productsBefore);
+    EXPECT_EQ(Lines(Cli({"backups"}).out).size(), 1u);
+}
+
 TEST_F(TableCliTest, WithTheDecimalCommaFieldsAreSeparatedBySemicolons) {
     const std::string tvx = In("truck.tvx");
     const std::string csv = Write("comma.csv",

@@ -204,6 +204,40 @@ int LinkSession::Run(const std::function<Task(ElementHead&)>& build, const char*
     return kExitOk;
 }
 
+int LinkSession::RunTogether(const std::function<std::vector<Task>(ElementHead&)>& build,
+                             const char* what) {
+    {
+        std::lock_guard lock(thread_->CatalogueLock());
+        std::vector<Task> tasks = build(*thread_->Catalogue());
+        if (tasks.empty()) {
+            std::fprintf(stderr, "tarnovexa-cli: the controller's software has no %s\n", what);
+            return kExitLink;
+        }
+        const QueueResult queued = thread_->Queue(std::move(tasks));
+        if (!queued.Queued()) {
+            std::fprintf(stderr, "tarnovexa-cli: %s was not started: %s\n", what,
+                         queued.Reason().c_str());
+            return kExitLink;
+        }
+    }
+    auto failed = [&](std::intptr_t reason) {
+        std::fprintf(stderr, "%starnovexa-cli: %s failed: %s\n", terminal_ ? "\n" : "", what,
+                     FailureReason(reason).c_str());
+        return kExitLink;
+    };
+    // A sort or a clear posts only its failure, so the end of the whole is told by the thread's
+    // count of ended transfers. A transfer is counted just before its outcome is posted: the
+    // whole is done once every transfer has ended and no outcome followed for a moment.
+    const auto deadline = std::chrono::steady_clock::now() + kTaskPatience;
+    while (std::chrono::steady_clock::now() < deadline) {
+        const bool ended = thread_->TransfersEnded();
+        const auto n = notes_.WaitFor(IsTransferEnd(), std::chrono::milliseconds(100));
+        if (n && n->message != MSG_TRANSFER_DONE) return failed(n->lParam);
+        if (!n && ended) return kExitOk;
+    }
+    return failed(0);
+}
+
 std::string LinkSession::FailureReason(std::intptr_t reason) {
     const std::string unknown = thread_->WithCatalogue([reason](ElementHead& h) -> std::string {
         const Element* e = ElementOf(reason, h);

@@ -56,6 +56,10 @@ class LinkSession {
     // Queues the task built (under the catalogue lock) and waits for its end: kExitOk when it
     // was done, kExitLink after one line on stderr when it failed.
     int Run(const std::function<Task(ElementHead&)>& build, const char* what);
+    // Queues the tasks built (under the catalogue lock) together and waits until they and the
+    // tasks they queue in turn (a write's read-back) have all ended: kExitOk when none failed,
+    // kExitLink after one line on stderr otherwise.
+    int RunTogether(const std::function<std::vector<Task>(ElementHead&)>& build, const char* what);
     // Connect, then a read of everything.
     int ConnectAndRead();
 

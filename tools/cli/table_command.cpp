@@ -6,9 +6,11 @@
 #include <string>
 
 #include "arguments.h"
+#include "calibration_commands.h"
 #include "data/curve_check.h"
 #include "data/text_encoding.h"
 #include "data/value_codec.h"
+#include "edit/table_apply.h"
 #include "edit/table_cells.h"
 #include "file/calibration_document.h"
 #include "file/calibration_reader.h"
@@ -26,20 +28,26 @@ namespace {
 const char kTableUsage[] =
     "usage: tarnovexa-cli table export (--port P | FILE.tvx) [--compartment N]\n"
     "                                  --table level|drift|products -o X.csv\n"
-    "       tarnovexa-cli table import FILE.tvx [--compartment N]\n"
+    "       tarnovexa-cli table import (--port P [--no-backup] | FILE.tvx) [--compartment N]\n"
     "                                  --table level|drift|products X.csv\n"
     "  export writes one table of the controller on P, or of the calibration file, as CSV:\n"
     "  a first line of column titles, then one row a line (\"-o -\" prints it). import makes\n"
     "  the CSV file's rows the whole table, with the checks a typed cell passes: one bad\n"
     "  cell is named (row, column, why) and nothing is written; more rows than the table\n"
     "  holds are refused. A first line of column titles is skipped.\n"
+    "  Into the controller on P, the values as read are first kept as an as-found copy (see\n"
+    "  the backups command; --no-backup writes without it); a level or drift table is\n"
+    "  cleared, the rows written and sorted, then read back and compared with the file's.\n"
+    "  The product list is written over from its first row: it cannot be shortened here.\n"
     "  Numbers are written and read with this host's decimal separator; where it is a comma,\n"
     "  fields are separated by semicolons (an imported file may use ';', ',' or TAB).\n"
     "  --compartment N (1 .. 9) is needed for level and drift. --family F as for show.\n"
-    "  The CSV file is UTF-8. Exits 0 when done, 1 when a cell is refused.\n";
+    "  The CSV file is UTF-8. Exits 0 when done, 1 when a cell is refused, 2 when the link\n"
+    "  failed or the controller holds other rows than written.\n";
 
 struct TableArguments {
     bool exporting = false;
+    bool backup = true;
     std::optional<PortChoice> port;
     std::string tvxPath;
     std::string csvPath;
@@ -56,13 +64,14 @@ std::optional<TableArguments> TakeTableArguments(const Args& given, std::string&
     TableArguments a;
     a.exporting = given.front() == "export";
     Args args(given.begin() + 1, given.end());
+    a.backup = !TakeFlag(args, "--no-backup");
     if (std::find(args.begin(), args.end(), "--port") != args.end()) {
-        if (!a.exporting) {
-            error = "import goes into a calibration file (FILE.tvx)";
-            return std::nullopt;
-        }
         a.port = TakePortChoice(args, true, error);
         if (!a.port) return std::nullopt;
+    }
+    if (!a.backup && (a.exporting || !a.port)) {
+        error = "--no-backup is for an import into a controller";
+        return std::nullopt;
     }
     std::optional<std::string> table, compartment, output, family;
     if (!TakeOption(args, "--table", table) || !TakeOption(args, "--compartment", compartment) ||
@@ -128,7 +137,7 @@ std::unique_ptr<CalibrationDocument> OpenDocument(const TableArguments& a, int& 
 int WriteCsv(const TableArguments& a, const TableCells& rows) {
     TableCells lines{ColumnTitles(a.kind)};
     lines.insert(lines.end(), rows.begin(), rows.end());
-    const std::string text = Windows1252ToUtf8(CsvText(lines, CsvSeparatorFor(DecimalSeparator())));
+    const std::string text = CsvFileBytes(lines, DecimalSeparator());
     if (a.csvPath == "-") {
         std::fwrite(text.data(), 1, text.size(), stdout);
         return kExitOk;
@@ -171,14 +180,6 @@ int Export(const TableArguments& a) {
     }));
 }
 
-// The separator the file itself uses: a spreadsheet of a decimal-comma region writes ';'.
-char SeparatorOf(const std::string& text) {
-    const std::string first = text.substr(0, text.find('\n'));
-    if (first.find(';') != std::string::npos) return ';';
-    if (first.find('\t') != std::string::npos) return '\t';
-    return ',';
-}
-
 // The CSV file's cells, or nothing after one line on stderr.
 std::optional<TableCells> ReadCsv(const TableArguments& a, int& rc) {
     std::string csv, error;
@@ -187,9 +188,7 @@ std::optional<TableCells> ReadCsv(const TableArguments& a, int& rc) {
         rc = kExitFile;
         return std::nullopt;
     }
-    if (csv.rfind("\xEF\xBB\xBF", 0) == 0) csv.erase(0, 3);  // a spreadsheet's UTF-8 mark
-    const std::string text = Utf8ToWindows1252(csv);
-    ParsedCsv parsed = ParseCsv(text, SeparatorOf(text));
+    ParsedCsv parsed = ParseCsvFile(csv);
     if (!parsed.ok) {
         std::fprintf(stderr, "tarnovexa-cli: %s: %s\n", a.csvPath.c_str(), parsed.error.c_str());
         rc = kExitFile;
@@ -257,11 +256,90 @@ int ImportIntoFile(const TableArguments& a, const TableCells& cells) {
     return kExitOk;
 }
 
+// The rows in a fixed order: the controller sorts a compartment table as it takes it.
+TableCells Sorted(TableCells rows) {
+    for (auto& row : rows)
+        for (std::string& cell : row) cell = Trim(cell);
+    std::sort(rows.begin(), rows.end());
+    return rows;
+}
+
+// Through the window's own path: the as-found copy, then the clear and the apply of the array
+// editors (rows, sort, read back); then the rows read back are compared with those written.
+int ImportIntoController(const TableArguments& a, const TableCells& cells) {
+    LinkSession session(*a.port);
+    if (const int rc = session.ConnectAndRead(); rc != kExitOk) return rc;
+    const TableLayout& layout = LayoutOf(a.kind);
+    const std::uint8_t compartment = CompartmentCode(a);
+    int held = 0;
+    const CheckedTable checked = session.Thread().WithCatalogue([&](ElementHead& h) {
+        held = h.RowCount(layout.identifier, compartment);
+        return CheckWholeTable(h, a.kind, a.compartment, cells);
+    });
+    if (checked.problem) return Refused(a, *checked.problem);
+    // The controller has no command that empties its product list, so fewer rows would leave
+    // the old products after them in place, unseen by the technician.
+    if (a.kind == TableKind::kProducts && static_cast<int>(checked.rows.size()) < held) {
+        std::fprintf(stderr,
+                     "tarnovexa-cli: %s: %zu products, but the controller holds %d and its list "
+                     "cannot be shortened here; nothing written\n",
+                     a.csvPath.c_str(), checked.rows.size(), held);
+        return kExitUsage;
+    }
+    if (a.backup) {
+        if (const int rc = KeepAsFoundCopy(session, "nothing was written", "imports", nullptr);
+            rc != kExitOk)
+            return rc;
+    }
+    if (a.kind != TableKind::kProducts) {
+        if (const int rc = session.RunTogether(
+                [&](ElementHead& h) {
+                    return CompartmentTableResetTasks(h, layout.identifier, compartment);
+                },
+                "the clear of the table");
+            rc != kExitOk) {
+            return rc;
+        }
+    }
+    std::vector<GridRow> rows(checked.rows.begin(), checked.rows.end());
+    std::optional<ApplyProblem> problem;
+    const int written = session.RunTogether(
+        [&](ElementHead& h) {
+            ApplyOutcome o = a.kind == TableKind::kProducts
+                                 ? ProductListApply(h, held, rows)
+                                 : CompartmentTableApply(h, layout.identifier, compartment, rows);
+            problem = o.problem;
+            return std::move(o.tasks);
+        },
+        "the write of the table");
+    if (problem) {
+        // Checked above; only a controller that changed in between gets here.
+        std::fprintf(stderr, "tarnovexa-cli: row %d, column %d: %s; no row written\n", problem->row,
+                     problem->column, Windows1252ToUtf8(problem->message).c_str());
+        return kExitUsage;
+    }
+    if (written != kExitOk) return written;
+    const TableCells heldNow = session.Thread().WithCatalogue([&](ElementHead& h) {
+        WarnOutOfOrder(h, a);
+        return TableRowsText(h, a.kind, a.compartment);
+    });
+    const TableCells wanted(rows.begin(), rows.end());
+    if (Sorted(heldNow) != Sorted(wanted)) {
+        std::fprintf(stderr,
+                     "tarnovexa-cli: the controller holds %zu rows that differ from the %zu "
+                     "written (export the table to see them)\n",
+                     heldNow.size(), wanted.size());
+        return kExitLink;
+    }
+    std::fprintf(stderr, "%zu rows written to the controller and read back\n", wanted.size());
+    return kExitOk;
+}
+
 int Import(const TableArguments& a) {
     int rc = kExitOk;
     const std::optional<TableCells> cells = ReadCsv(a, rc);
     if (!cells) return rc;
-    return ImportIntoFile(a, *cells);
+    return a.port ? ImportIntoController(a, *cells) : ImportIntoFile(a, *cells);
 }
 
 }  // namespace
