@@ -107,6 +107,7 @@ class TForm1 : public QMainWindow {
     // values, which stay as they were; nothing goes over the line while it is open.
     void OpenFileClick();
     void CloseFileClick();
+    void SaveFileAsClick();
     void ManualClick();
     void AboutClick();
     // View menu: the pictures, each in a window of its own.
@@ -260,6 +261,7 @@ class TForm1 : public QMainWindow {
     // changes not yet saved are asked about first. True without a file.
     bool MayLeaveFile();
     bool SaveOpenFile();
+    bool SaveOpenFileAs(const QString& path);
     void FileWritesTaken();
     // Caption and connection panel: which file is open, and whether it has unsaved changes.
     void ShowFileState();
@@ -383,6 +385,7 @@ class TForm1 : public QMainWindow {
     QAction* reportAction_ = nullptr;
     QAction* openFileAction_ = nullptr;
     QAction* closeFileAction_ = nullptr;
+    QAction* saveFileAsAction_ = nullptr;
     QWidget* client_ = nullptr;
     QLabel* connectMsg_ = nullptr;
     QLabel* actionMsg_ = nullptr;

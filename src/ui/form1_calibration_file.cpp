@@ -4,6 +4,7 @@
 // the worker thread is held, so nothing goes over the line.
 #include <QAction>
 #include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMetaObject>
 #include <QSignalBlocker>
@@ -30,6 +31,9 @@ const FileDialogRequest kOpenFileDialog{QStringLiteral("Open calibration file"),
                                         {QStringLiteral("Tarnovexa Data File (*.tvx)"),
                                          QStringLiteral("Tarnovexa v1.x  Data File (*.imp)")},
                                         QString()};
+const FileDialogRequest kSaveFileAsDialog{QStringLiteral("Save calibration file as"),
+                                          {QStringLiteral("Tarnovexa Data File (*.tvx)")},
+                                          QStringLiteral("tvx")};
 
 // The groups that show or set the controller itself rather than values a file holds.
 constexpr const char* kControllerGroups[] = {"DynamicData", "WetlegStatus", "TimeDateGroup",
@@ -38,6 +42,14 @@ constexpr const char* kControllerGroups[] = {"DynamicData", "WetlegStatus", "Tim
 QString Native(const QString& path) { return QDir::toNativeSeparators(path); }
 
 std::filesystem::path LocalPath(const QString& path) { return PathFromUtf8(path.toStdString()); }
+
+// The file's own name is offered; a file of the earlier program is written in today's format, so
+// it is offered under today's extension rather than passed off as the old format.
+QString SaveAsSuggestion(const QString& path) {
+    const QFileInfo info(path);
+    if (info.suffix().compare(QStringLiteral("imp"), Qt::CaseInsensitive) != 0) return path;
+    return info.dir().filePath(info.completeBaseName() + QStringLiteral(".tvx"));
+}
 
 QString CompartmentOf(std::uint8_t code) {
     return code == 0 ? QStringLiteral("system") : QStringLiteral("compartment %1").arg(QChar(code));
@@ -154,6 +166,7 @@ void TForm1::ShowFile(std::unique_ptr<OpenFile> file) {
     TabControl1Change();
     ShowForm();
     closeFileAction_->setEnabled(true);
+    saveFileAsAction_->setEnabled(true);
     ShowDataTitle(*pages_->DataImg(), QStringLiteral("Calibration file %1").arg(file_->Name()));
     ShowFileState();
     SetActivity(QStringLiteral(" Calibration file open: nothing is sent to the Sondrelix "));
@@ -166,6 +179,7 @@ void TForm1::EndFile() {
     unconfirmedCells_ = std::move(controllerCells_);
     controllerCells_ = UnconfirmedWrites();
     closeFileAction_->setEnabled(false);
+    saveFileAsAction_->setEnabled(false);
     ShowDataTitle(*pages_->DataImg(), QString::fromLatin1(kControllerDataTitle));
     SwitchControllerGroups(true);
     setWindowTitle(QString::fromLatin1(kTitle));
@@ -212,16 +226,27 @@ bool TForm1::MayLeaveFile() {
     return false;
 }
 
-bool TForm1::SaveOpenFile() {
-    const SaveOutcome saved = file_->Save();
+bool TForm1::SaveOpenFile() { return SaveOpenFileAs(file_->Path()); }
+
+void TForm1::SaveFileAsClick() {
+    if (!file_) return;
+    FileDialogRequest request = kSaveFileAsDialog;
+    request.suggestedName = SaveAsSuggestion(file_->Path());
+    const QString path = dialogs_.SaveFileName(this, request);
+    if (path.isEmpty()) return;
+    SaveOpenFileAs(path);
+}
+
+bool TForm1::SaveOpenFileAs(const QString& path) {
+    const SaveOutcome saved = file_->SaveAs(path);
     // The writer names each compartment's dielectric constant by its sensor: shown as saved.
     RefreshPages();
     if (!saved.ok) {
-        dialogs_.Warning(this,
-                         QStringLiteral("The file %1 was not saved: %2")
-                             .arg(Native(file_->Path()), QString::fromStdString(saved.error)));
+        dialogs_.Warning(this, QStringLiteral("The file %1 was not saved: %2")
+                                   .arg(Native(path), QString::fromStdString(saved.error)));
         return false;
     }
+    ShowDataTitle(*pages_->DataImg(), QStringLiteral("Calibration file %1").arg(file_->Name()));
     ShowFileState();
     SetActivity(QStringLiteral(" Saved to %1 ").arg(file_->Name()));
     return true;

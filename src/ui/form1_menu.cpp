@@ -86,6 +86,9 @@ void TForm1::BuildMenu() {
     data->addSeparator();
     openFileAction_ = Item(data, "OpenFile", QStringLiteral("&Open calibration file..."));
     connect(openFileAction_, &QAction::triggered, this, &TForm1::OpenFileClick);
+    saveFileAsAction_ = Item(data, "SaveFileAs", QStringLiteral("Save file &as..."));
+    saveFileAsAction_->setEnabled(false);
+    connect(saveFileAsAction_, &QAction::triggered, this, &TForm1::SaveFileAsClick);
     closeFileAction_ = Item(data, "CloseFile", QStringLiteral("Close &file"));
     closeFileAction_->setEnabled(false);
     connect(closeFileAction_, &QAction::triggered, this, &TForm1::CloseFileClick);

@@ -31,9 +31,13 @@ void OpenFile::Take(const std::vector<Task>& tasks) {
     }
 }
 
-SaveOutcome OpenFile::Save() {
-    SaveOutcome saved = document_->Save(PathFromUtf8(path_.toStdString()));
-    if (saved.ok) modified_ = false;
+SaveOutcome OpenFile::Save() { return SaveAs(path_); }
+
+SaveOutcome OpenFile::SaveAs(const QString& path) {
+    SaveOutcome saved = document_->Save(PathFromUtf8(path.toStdString()));
+    if (!saved.ok) return saved;
+    path_ = path;
+    modified_ = false;
     return saved;
 }
 

@@ -32,6 +32,9 @@ class OpenFile {
     // Writes the file where it was opened, the old one kept as its .BAK; afterwards it holds
     // no unsaved change.
     SaveOutcome Save();
+    // Writes the file under another name (its .BAK kept if one is replaced); saved, the open file
+    // is that one. Failed, it stays the one it was.
+    SaveOutcome SaveAs(const QString& path);
 
   private:
     QString path_;

@@ -4,6 +4,7 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabBar>
@@ -332,6 +333,57 @@ TEST_F(WindowCalibrationFile, AnOpenFileIsLoadedIntoTheControllerThroughTheUsual
     EXPECT_EQ(Trim(controller.ElementText(id::kCompanyName, 0)), "LOADED");
     EXPECT_EQ(Find<QLineEdit>("CompanyEdit")->text(), "LOADED");
     EXPECT_TRUE(dialogs_.Unexpected().empty()) << dialogs_.Unexpected().join(", ").toStdString();
+}
+
+// Save as writes the open file under the name chosen and goes on with that file; the file it was
+// opened from stays as it was. A name that cannot be written leaves the open file as it was.
+TEST_F(WindowCalibrationFile, SaveAsGoesOnWithTheNewFileAndLeavesTheOldOne) {
+    StartAlone();
+    const std::string original = FileFor("13.01.02");
+    const QString path = Write("depot.tvx", original);
+    ASSERT_TRUE(Open(path)) << ShownMessages();
+    EXPECT_TRUE(Action("SaveFileAs")->isEnabled());
+    Type("CompanyEdit", "COPIED");
+    Click("PageApply");
+    Settle();
+
+    dialogs_.ChooseFile(folder_.filePath("missing/copy.tvx"));
+    Action("SaveFileAs")->trigger();
+    EXPECT_EQ(dialogs_.FileDialogs().back().suggestedName, path);
+    ASSERT_EQ(dialogs_.Messages().size(), 1u) << ShownMessages();
+    EXPECT_TRUE(dialogs_.Messages()[0].text.contains(QStringLiteral("was not saved")));
+    EXPECT_EQ(form_->File()->Path(), path);
+    EXPECT_TRUE(form_->File()->Modified());
+
+    const QString copy = folder_.filePath("copy.tvx");
+    dialogs_.ChooseFile(copy);
+    Action("SaveFileAs")->trigger();
+    EXPECT_EQ(OnDisk(copy, id::kCompanyName, 0), "COPIED");
+    EXPECT_EQ(ReadBytes(path), original);
+    EXPECT_EQ(form_->File()->Path(), copy);
+    EXPECT_FALSE(form_->File()->Modified());
+    EXPECT_TRUE(form_->windowTitle().contains(QStringLiteral("copy.tvx")));
+    EXPECT_EQ(Find<QLabel>("DataImg")->accessibleName(), "Calibration file copy.tvx");
+
+    // Later changes and saves go to the new file.
+    Type("CompanyEdit", "AGAIN");
+    Click("PageApply");
+    Settle();
+    Action("Save")->trigger();
+    EXPECT_EQ(OnDisk(copy, id::kCompanyName, 0), "AGAIN");
+    EXPECT_EQ(ReadBytes(path), original);
+
+    // A file of the earlier program is offered under today's extension: it is saved in today's
+    // format. Cancelled, nothing changes.
+    ASSERT_TRUE(Open(Write("older.imp", original)));
+    dialogs_.ChooseFile(QString());
+    Action("SaveFileAs")->trigger();
+    EXPECT_EQ(dialogs_.FileDialogs().back().suggestedName, folder_.filePath("older.tvx"));
+    EXPECT_EQ(form_->File()->Path(), folder_.filePath("older.imp"));
+    EXPECT_TRUE(dialogs_.Unexpected().empty()) << dialogs_.Unexpected().join(", ").toStdString();
+
+    Action("CloseFile")->trigger();
+    EXPECT_FALSE(Action("SaveFileAs")->isEnabled());
 }
 
 TEST_F(WindowCalibrationFile, UnsavedChangesAreAskedAboutBeforeTheFileIsLeft) {
