@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "edit/page_edits.h"
+#include "edit/page_rules.h"
 #include "edit/table_apply.h"
 #include "file/as_found_store.h"
 #include "link/clock.h"
@@ -415,6 +416,8 @@ class TForm1 : public QMainWindow {
     // What the window showed of the controller when the file was opened.
     bool controllerPagesShown_ = false;
     std::vector<std::pair<QWidget*, bool>> controllerGroups_;
+    // The product list page's groups as the controller's own gating left them.
+    GroupGates controllerGates_;
     UnconfirmedWrites controllerCells_;  // the controller's grid changes not yet written
 
     about::TAboutDlg* aboutDlg_ = nullptr;

@@ -144,6 +144,7 @@ void TForm1::ShowFile(std::unique_ptr<OpenFile> file) {
         // The controller is left alone until the file is closed: no check, no poll, no write.
         timer1_->stop();
         if (thread_) thread_->SetHeld(true);
+        controllerGates_ = pages_->Gates();
         controllerGroups_.clear();
         for (const char* name : kControllerGroups) {
             if (auto* group = client_->findChild<QWidget*>(QString::fromLatin1(name)))
@@ -181,6 +182,7 @@ void TForm1::EndFile() {
     closeFileAction_->setEnabled(false);
     saveFileAsAction_->setEnabled(false);
     ShowDataTitle(*pages_->DataImg(), QString::fromLatin1(kControllerDataTitle));
+    pages_->ShowGates(controllerGates_);
     SwitchControllerGroups(true);
     setWindowTitle(QString::fromLatin1(kTitle));
     setWindowModified(false);

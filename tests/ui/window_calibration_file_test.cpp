@@ -18,6 +18,7 @@
 #include "file/calibration_writer.h"
 #include "link/frame.h"
 #include "request_log.h"
+#include "sim/line_faults.h"
 #include "test_catalogue.h"
 #include "ui/arrays/array_table_model.h"
 #include "ui/binding/control_binder.h"
@@ -384,6 +385,30 @@ TEST_F(WindowCalibrationFile, SaveAsGoesOnWithTheNewFileAndLeavesTheOldOne) {
 
     Action("CloseFile")->trigger();
     EXPECT_FALSE(Action("SaveFileAs")->isEnabled());
+}
+
+// The product list page's groups follow the software of what is shown. With the controller's
+// link down when a file is left, nothing gates the page again until the link is back: the
+// controller's page must come back as it was, not as the file had it.
+TEST_F(WindowCalibrationFile, TheProductPageIsTheControllersAgainWhenTheFileIsClosedOffline) {
+    sim::SimController& controller = StartReadOfSmallController();
+    const char* groups[] = {"ProductListGroupBox", "ProductList"};
+    SelectPage(QStringLiteral("K.O.R.T."));
+    for (const char* group : groups) ASSERT_TRUE(Find<QWidget>(group)->isEnabled()) << group;
+    controller.AddFaultMode(std::make_unique<sim::LoseRequests>(1.0));
+    ASSERT_TRUE(WaitUntil([this] { return !form_->Online() && !form_->Thread()->ModeEntered(); }));
+
+    ASSERT_TRUE(Open(Write("family11.tvx", FileFor("11.02.05")))) << ShownMessages();
+    SelectPage(QStringLiteral("K.O.R.T."));
+    for (const char* group : groups) ASSERT_FALSE(Find<QWidget>(group)->isEnabled()) << group;
+
+    Action("CloseFile")->trigger();
+    ASSERT_EQ(form_->File(), nullptr);
+    ASSERT_TRUE(form_->Pages()->TabControl1()->isVisible());
+    SelectPage(QStringLiteral("System Data"));
+    SelectPage(QStringLiteral("K.O.R.T."));
+    for (const char* group : groups) EXPECT_TRUE(Find<QWidget>(group)->isEnabled()) << group;
+    EXPECT_TRUE(Find<QTableView>("TvxArray")->isEnabled());
 }
 
 TEST_F(WindowCalibrationFile, UnsavedChangesAreAskedAboutBeforeTheFileIsLeft) {

@@ -242,14 +242,22 @@ void PageArea::GateGroupsByVersion(ElementHead& head, std::string_view versionTe
     };
     const GroupGates gates = tvx::GateGroupsByVersion(
         versionText, showsNo("WetlegSensors"), showsNo("TempConversion"), showsNo("SealedParcel"));
-    SetGroupEnabled(Named("WetlegStatus"), gates.wetlegStatus, head);
-    SetGroupEnabled(Named("HistoryGroupBox"), gates.history, head);
-    SetGroupEnabled(Named("ProductList"), gates.productList, head);
-    SetGroupEnabled(Named("ProductListGroupBox"), gates.productList, head);
-    SetGroupEnabled(Named("SealingMarginsGroupBox"), gates.sealingMargins, head);
+    ShowGates(gates);
+    // Sealing margins the software does not carry are neither read nor saved.
+    for (std::uint8_t i = id::kSealingMarginFirst; i <= id::kSealingMarginLast; ++i)
+        head.SetPresent(i, gates.sealingMargins);
 }
 
-void PageArea::SetGroupEnabled(QWidget& group, bool enabled, ElementHead& head) {
+void PageArea::ShowGates(const GroupGates& gates) {
+    gates_ = gates;
+    SetGroupEnabled(Named("WetlegStatus"), gates.wetlegStatus);
+    SetGroupEnabled(Named("HistoryGroupBox"), gates.history);
+    SetGroupEnabled(Named("ProductList"), gates.productList);
+    SetGroupEnabled(Named("ProductListGroupBox"), gates.productList);
+    SetGroupEnabled(Named("SealingMarginsGroupBox"), gates.sealingMargins);
+}
+
+void PageArea::SetGroupEnabled(QWidget& group, bool enabled) {
     for (QObject* o : group.children()) {
         auto* child = qobject_cast<QWidget*>(o);
         if (child == nullptr) continue;
@@ -260,11 +268,6 @@ void PageArea::SetGroupEnabled(QWidget& group, bool enabled, ElementHead& head) 
                              enabled ? QColor(Qt::white)
                                      : grid->style()->standardPalette().color(QPalette::Button));
             grid->setPalette(palette);
-        }
-    }
-    if (group.objectName() == QLatin1String("SealingMarginsGroupBox")) {
-        for (std::uint8_t i = id::kSealingMarginFirst; i <= id::kSealingMarginLast; ++i) {
-            head.SetPresent(i, enabled);
         }
     }
     group.setEnabled(enabled);

@@ -82,9 +82,11 @@ class PageArea {
 
     // Version gating of the product list page's groups (`GateGroupsByVersion`).
     void GateGroupsByVersion(ElementHead& head, std::string_view versionText);
-    // Enables or disables a group and its direct children; a disabled sealing margins group
-    // also clears the present flag of every sealing margin, so they are neither read nor saved.
-    void SetGroupEnabled(QWidget& group, bool enabled, ElementHead& head);
+    // What the gating left the groups at, and those states shown again. A file shown in place
+    // of the controller is gated by its own software; the controller's page may not be gated
+    // again when the file is left (not while the link is down), so its states are put back.
+    const GroupGates& Gates() const { return gates_; }
+    void ShowGates(const GroupGates& gates);
     // Shows the groups of one page and hides the others.
     void ShowGroupsOf(PageKind page);
 
@@ -110,6 +112,8 @@ class PageArea {
     QWidget& Named(const char* name) const;
     void FitArrayColumns();
     void FitProductColumns();
+    // Enables or disables a group and its direct children.
+    static void SetGroupEnabled(QWidget& group, bool enabled);
 
     QWidget& client_;
     CatalogueAccess catalogue_;
@@ -130,6 +134,7 @@ class PageArea {
     // The table and compartment the level-volume / thermal drift grid shows.
     std::pair<std::uint8_t, std::uint8_t> arrayShown_{0, 0};
     PageChoice shownPage_{PageKind::SystemData, 0};
+    GroupGates gates_;
 };
 
 }  // namespace tvx::ui
