@@ -7,19 +7,21 @@
 #include <QCloseEvent>
 #include <QLabel>
 #include <QLayout>
-#include <QPushButton>
-#include <QStatusBar>
 #include <QTimer>
 
 #include "about/about_box.h"
 #include "about/help_viewer.h"
 #include "file/file_name.h"
 #include "settings/settings.h"
+#include "ui/clock/date_and_time.h"
 #include "ui/dialogs.h"
-#include "ui/live/dynamic_data_expander.h"
+#include "ui/history/history_log.h"
+#include "ui/live/live_data.h"
 #include "ui/load_follow_up.h"
 #include "ui/pages/page_area.h"
 #include "ui/screen_centre.h"
+#include "ui/status/status_panels.h"
+#include "ui/write_guard/write_guard.h"
 
 namespace tvx::ui {
 
@@ -35,7 +37,6 @@ TForm1::TForm1(Setup setup, QWidget* parent)
       dialogs_(setup.dialogs),
       clock_(setup.clock),
       backends_(std::move(setup.backends)),
-      asFoundStore_(PathFromUtf8(setup.dataFolder.toStdString())),
       notifier_(this),
       hostClock_(std::move(setup.hostClock)) {
     setObjectName(QStringLiteral("Form1"));
@@ -56,14 +57,17 @@ TForm1::TForm1(Setup setup, QWidget* parent)
     detecting_ = true;
 
     BuildMenu();
-    BuildStatusBar();
+    status_ = std::make_unique<StatusPanels>(*this);
+    guard_ = std::make_unique<WriteGuard>(
+        WriteGuard::Setup{*this, dialogs_, setup.dataFolder, [this] { return thread_.get(); },
+                          [this](const QString& text) { status_->SetActivity(text); }});
     client_ = new QWidget(this);
     client_->setObjectName(QStringLiteral("ClientArea"));
     // The status bar sits inside the client area's height, as the pages were laid out for it.
-    client_->setFixedSize(kClientWidth, kClientHeight - statusBar1_->sizeHint().height());
+    client_->setFixedSize(kClientWidth, kClientHeight - status_->BarHeight());
     setCentralWidget(client_);
     layout()->setSizeConstraint(QLayout::SetFixedSize);
-    BuildStartScreen();
+    status_->BuildStartScreen(*client_, kClientWidth, [this] { SearchAgainClick(); });
 
     load_ = std::make_unique<LoadFollowUp>();
     loadLook_ = new QTimer(this);
@@ -96,32 +100,13 @@ void TForm1::FormCreate() {
     StatusBar1DrawPanel();
 }
 
-void TForm1::BuildStartScreen() {
-    QFont big = font();
-    big.setPixelSize(24);
-    big.setBold(true);
-    connectMsg_ = new QLabel(QStringLiteral("Contacting Sondrelix"), client_);
-    connectMsg_->setObjectName(QStringLiteral("ConnectMsg"));
-    connectMsg_->setFont(big);
-    connectMsg_->setAlignment(Qt::AlignCenter);
-    connectMsg_->setGeometry(0, 170, kClientWidth, 40);
-
-    QFont normal = font();
-    normal.setPixelSize(14);
-    actionMsg_ = new QLabel(
-        QStringLiteral("Please wait while a connection to your Sondrelix System is established."),
-        client_);
-    actionMsg_->setObjectName(QStringLiteral("ActionMsg"));
-    actionMsg_->setFont(normal);
-    actionMsg_->setAlignment(Qt::AlignCenter);
-    actionMsg_->setWordWrap(true);
-    actionMsg_->setGeometry(40, 220, kClientWidth - 80, 96);
-
-    searchAgain_ = new QPushButton(QStringLiteral("Search again"), client_);
-    searchAgain_->setObjectName(QStringLiteral("SearchAgain"));
-    searchAgain_->setGeometry((kClientWidth - 120) / 2, 324, 120, 28);
-    searchAgain_->hide();
-    connect(searchAgain_, &QPushButton::clicked, this, &TForm1::SearchAgainClick);
+void TForm1::StatusBar1DrawPanel() {
+    if (file_) {
+        status_->ShowFile(file_->Name(), file_->Path());
+        return;
+    }
+    const bool ready = thread_ && thread_->Ready();
+    status_->ShowLink({ready, online_, detecting_, ready ? thread_->AdapterPortNumber() : 0});
 }
 
 void TForm1::ClearForm() {
@@ -158,15 +143,15 @@ void TForm1::closeEvent(QCloseEvent* event) {
 void TForm1::FormClose() {
     if (closing_) return;
     closing_ = true;
-    timer1_->stop();
+    live_->Stop();
     settings_.SetPort(portNumber_);
     settings_.Sync();
-    SetActivity(QStringLiteral("Closing Connection... Please Wait "));
-    statusBar1_->repaint();
+    status_->SetActivity(QStringLiteral("Closing Connection... Please Wait "));
+    status_->Repaint();
     // The thread leaves communication mode and closes the port on its way out; that can take a
     // few seconds.
     thread_.reset();
-    EndGauge();
+    status_->EndGauge();
 }
 
 }  // namespace tvx::ui

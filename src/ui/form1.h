@@ -2,7 +2,6 @@
 
 #include <QDateTime>
 #include <QMainWindow>
-#include <QPointer>
 #include <QString>
 #include <cstdint>
 #include <functional>
@@ -14,7 +13,6 @@
 #include "edit/page_edits.h"
 #include "edit/page_rules.h"
 #include "edit/table_apply.h"
-#include "file/as_found_store.h"
 #include "link/clock.h"
 #include "link/data_manager_thread.h"
 #include "link/notifications.h"
@@ -32,10 +30,6 @@ class QActionGroup;
 class QCheckBox;
 class QLabel;
 class QMenu;
-class QPlainTextEdit;
-class QProgressBar;
-class QPushButton;
-class QStatusBar;
 class QTableView;
 class QTimer;
 
@@ -52,12 +46,16 @@ namespace tvx::ui {
 
 class ArrayTableModel;
 class CurvesWindow;
+class DateAndTime;
 class Dialogs;
-class DynamicDataExpander;
 class FieldEvents;
+class HistoryLog;
 class LinkMonitorWindow;
+class LiveData;
 class LiveTrendWindow;
 class PageArea;
+class StatusPanels;
+class WriteGuard;
 struct CellVerdict;
 struct FileDialogRequest;
 
@@ -159,9 +157,6 @@ class TForm1 : public QMainWindow {
     // History.
     void HistoryRefreshClick();
     void HistorySaveClick();
-    // The history log as shown saved to a file the technician names; false when it was not
-    // (cancelled, or the file could not be written: the technician was told).
-    bool SaveHistory();
     // The name a save dialog offers: "<what> <vehicle> <today's date>" and the dialog's suffix.
     QString VehicleFileNameNow(const QString& what, const FileDialogRequest& dialog);
     void HistoryResetClick();
@@ -196,17 +191,12 @@ class TForm1 : public QMainWindow {
     void BuildMenu();
     // Load, Connect1 and Save together.
     void SetMenusEnabled(bool enabled);
-    void BuildStartScreen();
     void BuildViewMenu();
     // Data has been read: the pictures of it can be opened.
     void EnableViews();
 
-    // Status bar.
-    void BuildStatusBar();
+    // The connection panel from the link's state, or the open file's name.
     void StatusBar1DrawPanel();
-    void SetActivity(const QString& text);
-    void BeginGauge(int maximum);
-    void EndGauge();
 
     // Notification handlers.
     void HandleNotification(const Notification& n);
@@ -288,7 +278,6 @@ class TForm1 : public QMainWindow {
 
     // Date and time (form1_clock.cpp).
     void BuildClock();
-    void PresetPickers();
     // Array editors.
     void ConnectArrayEditors();
     CellVerdict CheckCell(const ArrayTableModel& model, int row, int column, const QString& text,
@@ -306,14 +295,9 @@ class TForm1 : public QMainWindow {
 
     // Live data.
     void ConnectLiveData();
-    // The poll lists of the page, queued to the thread, and Timer1 on; Timer1 off and nothing
-    // queued while the controller is not in communication mode.
-    void RebuildPollLists(PageKind page, std::uint8_t compartment);
 
     // History.
     void ConnectHistory();
-    // The memo from the log's elements, the last step of every grid refill.
-    void FillHistoryMemo(const ElementHead& head);
 
     // File menu.
     // Compares the file with the controller's values and, unless the technician cancels, loads
@@ -332,9 +316,6 @@ class TForm1 : public QMainWindow {
     // After a transfer: the comparison that waited for the read, once the values are current.
     void ComparisonReadDone();
 
-    // The as-found copy: kept after each full read until the first write.
-    void KeepAsFound();
-    void ForgetAsFound();
     void LookAtLoad();
 
     Settings& settings_;
@@ -342,7 +323,6 @@ class TForm1 : public QMainWindow {
     Dialogs& dialogs_;
     Clock& clock_;
     SerialBackendFactory backends_;
-    AsFoundStore asFoundStore_;
 
     // Window state besides the controls.
     int portNumber_ = 0;
@@ -351,10 +331,6 @@ class TForm1 : public QMainWindow {
     bool detecting_ = true;
     bool reportFailures_ = false;  // the last link check began reported
     bool closing_ = false;
-    // The values as read since the controller was found, before anything was written to it.
-    std::optional<AsFoundCopy> asFound_;
-    bool asFoundSettled_ = false;  // saved, or the technician went on without it
-    QString savedCopy_;            // where the last GuardWrite saved it; empty when it did not
     // A comparison (or the load it precedes) waiting for the controller to be read.
     struct AwaitedComparison {
         QString path;
@@ -370,9 +346,8 @@ class TForm1 : public QMainWindow {
     QTimer* loadLook_ = nullptr;  // while a load runs: looks whether its tasks have all ended
     std::unique_ptr<PageArea> pages_;
     UnconfirmedWrites unconfirmedCells_;
-    QTimer* timer1_ = nullptr;
-    std::unique_ptr<DynamicDataExpander> expander_;
-    QPlainTextEdit* historyMemo_ = nullptr;
+    std::unique_ptr<LiveData> live_;
+    std::unique_ptr<HistoryLog> history_;
 
     // Controls.
     QAction* connect1_ = nullptr;
@@ -388,18 +363,12 @@ class TForm1 : public QMainWindow {
     QAction* closeFileAction_ = nullptr;
     QAction* saveFileAsAction_ = nullptr;
     QWidget* client_ = nullptr;
-    QLabel* connectMsg_ = nullptr;
-    QLabel* actionMsg_ = nullptr;
-    QPushButton* searchAgain_ = nullptr;  // shown while no controller is found
-    QStatusBar* statusBar1_ = nullptr;
-    QLabel* connectionPanel_ = nullptr;
-    QLabel* activityPanel_ = nullptr;
-    QPointer<QProgressBar> gauge_;
+    std::unique_ptr<StatusPanels> status_;
+    std::unique_ptr<WriteGuard> guard_;
     FieldEvents* fieldEvents_ = nullptr;
-    QTimer* timer3_ = nullptr;
+    std::unique_ptr<DateAndTime> dateAndTime_;
 
     std::function<QDateTime()> hostClock_;
-    QDateTime lastReading_;  // the PC's time when the controller last answered a link check
     // Values set into elements for writes not yet ended, as they were before.
     UnconfirmedValues unconfirmed_;
     int rereadOutcomes_ = 0;  // outcomes still to come of a write and its full read

@@ -17,6 +17,7 @@
 #include "ui/pages/page_area.h"
 #include "ui/text.h"
 #include "ui/views/page_curve.h"
+#include "ui/write_guard/write_guard.h"
 
 namespace tvx::ui {
 
@@ -199,8 +200,8 @@ QString TForm1::ResetQuestion(const ArrayTableModel& model) const {
                        .arg(file_ ? QStringLiteral("file") : QStringLiteral("controller"))
                        .arg(model.Count());
     if (file_) return text;
-    return text + (asFound_ ? QStringLiteral(" The as-found copy holds them.")
-                            : QStringLiteral(" No as-found copy holds them."));
+    return text + (guard_->HasCopy() ? QStringLiteral(" The as-found copy holds them.")
+                                     : QStringLiteral(" No as-found copy holds them."));
 }
 
 void TForm1::PSortClick() {

@@ -18,9 +18,11 @@
 #include "file/file_name.h"
 #include "ui/dialogs.h"
 #include "ui/form1.h"
+#include "ui/live/live_data.h"
 #include "ui/pages/page_area.h"
 #include "ui/pages/page_images.h"
 #include "ui/pages/tab_control.h"
+#include "ui/status/status_panels.h"
 #include "ui/text.h"
 
 namespace tvx::ui {
@@ -142,7 +144,7 @@ void TForm1::ShowFile(std::unique_ptr<OpenFile> file) {
     if (!file_) {
         controllerPagesShown_ = PagesShown();
         // The controller is left alone until the file is closed: no check, no poll, no write.
-        timer1_->stop();
+        live_->Stop();
         if (thread_) thread_->SetHeld(true);
         controllerGates_ = pages_->Gates();
         controllerGroups_.clear();
@@ -170,7 +172,8 @@ void TForm1::ShowFile(std::unique_ptr<OpenFile> file) {
     saveFileAsAction_->setEnabled(true);
     ShowDataTitle(*pages_->DataImg(), QStringLiteral("Calibration file %1").arg(file_->Name()));
     ShowFileState();
-    SetActivity(QStringLiteral(" Calibration file open: nothing is sent to the Sondrelix "));
+    status_->SetActivity(
+        QStringLiteral(" Calibration file open: nothing is sent to the Sondrelix "));
 }
 
 void TForm1::EndFile() {
@@ -187,7 +190,7 @@ void TForm1::EndFile() {
     setWindowTitle(QString::fromLatin1(kTitle));
     setWindowModified(false);
     StatusBar1DrawPanel();
-    SetActivity(QString());
+    status_->SetActivity(QString());
     SetPagesShown(false);
     if (thread_) thread_->SetHeld(false);
     if (controllerPagesShown_ && thread_ && thread_->Ready()) {
@@ -250,7 +253,7 @@ bool TForm1::SaveOpenFileAs(const QString& path) {
     }
     ShowDataTitle(*pages_->DataImg(), QStringLiteral("Calibration file %1").arg(file_->Name()));
     ShowFileState();
-    SetActivity(QStringLiteral(" Saved to %1 ").arg(file_->Name()));
+    status_->SetActivity(QStringLiteral(" Saved to %1 ").arg(file_->Name()));
     return true;
 }
 

@@ -3,7 +3,6 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QProgressBar>
 #include <QTimer>
 #include <filesystem>
 
@@ -17,6 +16,7 @@
 #include "ui/dialogs.h"
 #include "ui/form1.h"
 #include "ui/load_follow_up.h"
+#include "ui/status/status_panels.h"
 #include "ui/text.h"
 
 namespace tvx::ui {
@@ -55,7 +55,7 @@ void TForm1::SaveClick() {
                       .arg(QDir::toNativeSeparators(path), QString::fromStdString(saved.error)));
         return;
     }
-    SetActivity(QStringLiteral(" Saved to %1 ").arg(QFileInfo(path).fileName()));
+    status_->SetActivity(QStringLiteral(" Saved to %1 ").arg(QFileInfo(path).fileName()));
 }
 
 QString TForm1::VehicleFileNameNow(const QString& what, const FileDialogRequest& dialog) {
@@ -95,17 +95,13 @@ void TForm1::LookAtLoad() {
 void TForm1::ShowLoadProgress() {
     const std::optional<LoadProgress> progress = load_->Progress();
     if (!progress || progress->total == 0) return;
-    if (!gauge_) BeginGauge(progress->total);
-    gauge_->setMaximum(progress->total);
-    gauge_->setValue(progress->done);
-    const QString phase = QString::fromLatin1(PhaseText(progress->phase));
-    gauge_->setFormat(phase + QStringLiteral(": %v of %m"));
-    gauge_->setAccessibleName(QStringLiteral("Load progress: ") + phase);
+    status_->ShowSteps(progress->done, progress->total,
+                       QString::fromLatin1(PhaseText(progress->phase)));
 }
 
 void TForm1::LoadEnded(const LoadFollowUp::Told& told) {
     loadLook_->stop();
-    EndGauge();
+    status_->EndGauge();
     PagesBack();
     switch (told.outcome) {
         case LoadFollowUp::Outcome::kLoaded:
@@ -119,14 +115,14 @@ void TForm1::LoadEnded(const LoadFollowUp::Told& told) {
         case LoadFollowUp::Outcome::kRefused:
             // Values read from the file before the refusal stay set in the program: the
             // controller is read again so that the pages show what it holds.
-            SetActivity(QStringLiteral(" File refused "));
+            status_->SetActivity(QStringLiteral(" File refused "));
             connect1_->setChecked(true);
             ConnectClick();
             break;
         case LoadFollowUp::Outcome::kFailed:
         case LoadFollowUp::Outcome::kLinkLost:
             connect1_->setChecked(false);
-            SetActivity(QStringLiteral(" Load not completed "));
+            status_->SetActivity(QStringLiteral(" Load not completed "));
             break;
     }
     dialogs_.Warning(this, told.text);

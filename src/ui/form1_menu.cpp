@@ -12,6 +12,7 @@
 #include "link/task_builders.h"
 #include "ui/dialogs.h"
 #include "ui/form1.h"
+#include "ui/status/status_panels.h"
 
 namespace tvx::ui {
 
@@ -125,17 +126,16 @@ void TForm1::ConnectClick() {
     }
     ClearForm();
     RemoveExtraTabs();
-    SetActivity(QString());
+    status_->SetActivity(QString());
     const bool queued =
         thread_ && thread_->Ready() && thread_->WithCatalogue([this](ElementHead& h) {
             return thread_->QueueTask(FullReadTask(h));
         });
     if (queued) {
         SetMenusEnabled(true);
-        connectMsg_->setText(QStringLiteral("Reading Sondrelix"));
-        actionMsg_->setText(
-            QStringLiteral("Reading the values of your Sondrelix System. The "
-                           "pages are shown when the read is complete."));
+        status_->ShowStartScreen(QStringLiteral("Reading Sondrelix"),
+                                 QStringLiteral("Reading the values of your Sondrelix System. The "
+                                                "pages are shown when the read is complete."));
     } else {
         connect1_->setChecked(false);
     }

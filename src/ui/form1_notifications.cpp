@@ -1,16 +1,18 @@
 // The worker thread's notifications, decoded in one place with the link's vocabulary and handed
 // to their handlers on the window's thread, one by one in the order posted.
 #include <QLabel>
-#include <QProgressBar>
 #include <QPushButton>
-#include <QStatusBar>
 
 #include "data/element_ids.h"
 #include "link/task_builders.h"
+#include "ui/clock/date_and_time.h"
 #include "ui/dialogs.h"
 #include "ui/form1.h"
+#include "ui/live/live_data.h"
 #include "ui/load_follow_up.h"
+#include "ui/status/status_panels.h"
 #include "ui/text.h"
+#include "ui/write_guard/write_guard.h"
 
 namespace tvx::ui {
 
@@ -106,26 +108,28 @@ void TForm1::LinkStateChanged(const Notification& n) {
         reportFailures_ = false;
     } else if (Is(n, LinkState::kCheckReported)) {
         reportFailures_ = true;
-        SetActivity(QStringLiteral(" Establishing Communications with CPU... "));
+        status_->SetActivity(QStringLiteral(" Establishing Communications with CPU... "));
     } else if (Is(n, LinkState::kEstablished)) {
         // The controller answered: the readings polled in this pass are of about now, which is
         // what they are dated with once the link drops.
-        lastReading_ = hostClock_();
-        if (reportFailures_) SetActivity(QStringLiteral(" Communications Established... "));
+        live_->NoteReading(hostClock_());
+        if (reportFailures_)
+            status_->SetActivity(QStringLiteral(" Communications Established... "));
         // Every link check that passes says so: the start screen changes only when the link comes
         // up, so a read in progress keeps saying what it does.
         if (!online_) {
             ShowLiveStale(false);
             connect1_->setEnabled(true);
             loadAction_->setEnabled(true);
-            connectMsg_->setText(QStringLiteral("System Ready"));
-            actionMsg_->setText(QStringLiteral(
-                "Click Connection to start communicating with your Sondrelix System."));
+            status_->ShowStartScreen(
+                QStringLiteral("System Ready"),
+                QStringLiteral(
+                    "Click Connection to start communicating with your Sondrelix System."));
         }
         online_ = true;
     } else if (Is(n, LinkState::kFailed)) {
         online_ = false;
-        SetActivity(QString());
+        status_->SetActivity(QString());
         ShowLiveStale(true);
         if (reportFailures_) {
             connect1_->setChecked(false);
@@ -137,9 +141,9 @@ void TForm1::LinkStateChanged(const Notification& n) {
 }
 
 void TForm1::ControllerFound(std::uint32_t port) {
-    searchAgain_->hide();
+    status_->ShowSearchAgain(false);
     searchAgainAction_->setEnabled(false);
-    ForgetAsFound();
+    guard_->Forget();
     PortSelection(static_cast<int>(port));
     StatusBar1DrawPanel();
 }
@@ -166,22 +170,22 @@ void TForm1::ControllerIdentified(ControllerMatch match) {
                                           "link was down. Nothing that was waiting was written "
                                           "to it.\n\nIts values are read again, and a new "
                                           "as-found copy is kept before anything is written."));
-    ForgetAsFound();
+    guard_->Forget();
     if (shown) ConnectClick();
 }
 
 void TForm1::ControllerNotFound() {
     detecting_ = false;
-    connectMsg_->setText(QStringLiteral("System not Ready"));
     QStringList tried;
     for (std::uint32_t port : thread_->PortsTried()) tried << QStringLiteral("COM%1").arg(port + 1);
-    actionMsg_->setText(
+    status_->ShowStartScreen(
+        QStringLiteral("System not Ready"),
         QStringLiteral("Cannot establish connection to your Sondrelix System.\n"
                        "Check that the cable is plugged in at both ends, the Sondrelix is "
                        "switched on, and the right port is chosen under Connection, Port "
                        "Settings.\nTried: %1. The search goes on by itself every few seconds.")
             .arg(tried.isEmpty() ? QStringLiteral("no port") : tried.join(QStringLiteral(", "))));
-    searchAgain_->show();
+    status_->ShowSearchAgain(true);
     searchAgainAction_->setEnabled(true);
     StatusBar1DrawPanel();
 }
@@ -190,10 +194,10 @@ void TForm1::SearchAgainClick() {
     if (!thread_) return;
     thread_->SetPortNumber(thread_->PortNumber());
     detecting_ = true;
-    searchAgain_->hide();
+    status_->ShowSearchAgain(false);
     searchAgainAction_->setEnabled(false);
-    connectMsg_->setText(QStringLiteral("Contacting Sondrelix"));
-    actionMsg_->setText(
+    status_->ShowStartScreen(
+        QStringLiteral("Contacting Sondrelix"),
         QStringLiteral("Please wait while a connection to your Sondrelix System is established."));
     StatusBar1DrawPanel();
 }
@@ -201,14 +205,14 @@ void TForm1::SearchAgainClick() {
 void TForm1::Progress(const Notification& n) {
     if (Is(n, ProgressKind::kBegin)) {
         SetPagesEnabled(false);
-        BeginGauge(static_cast<int>(n.lParam));
+        status_->BeginGauge(static_cast<int>(n.lParam));
     } else if (Is(n, ProgressKind::kEnd)) {
         SetPagesEnabled(true);
-        EndGauge();
+        status_->EndGauge();
     } else if (Is(n, ProgressKind::kMaximum)) {
-        if (gauge_) gauge_->setMaximum(std::max(0, static_cast<int>(n.lParam)));
+        status_->SetGaugeMaximum(static_cast<int>(n.lParam));
     } else if (Is(n, ProgressKind::kStep)) {
-        if (gauge_) gauge_->setValue(std::min(gauge_->value() + 1, gauge_->maximum()));
+        status_->StepGauge();
     } else if (Is(n, ProgressKind::kItem)) {
         ProgressItem(n);
     }
@@ -227,22 +231,22 @@ void TForm1::ProgressItem(const Notification& n) {
         }
         return t;
     });
-    if (text) SetActivity(*text);
+    if (text) status_->SetActivity(*text);
 }
 
 void TForm1::TransferDone() {
     // The transfer is over: the progress's own end follows this notice, and nothing done here
     // (a question, the pages refilled) waits for it behind disabled pages.
-    EndGauge();
+    status_->EndGauge();
     SetPagesEnabled(true);
     ArraysTransferDone();
     if (AwaitingReread()) return;
     ConfirmWrites();
     // Before the pages are filled: the copy names each dielectric constant by its sensor.
-    KeepAsFound();
+    guard_->Keep();
     PagesBack();
-    PresetPickers();
-    ShowControllerClock();
+    dateAndTime_->PresetPickers();
+    dateAndTime_->ShowControllerClock();
     EnableViews();
     ShowTransferSummary();
     ComparisonReadDone();
@@ -258,11 +262,11 @@ void TForm1::ShowTransferSummary() {
                QStringLiteral("  Truck No. : ") + raw(id::kVehicleId) +
                QStringLiteral("  Compartments : ") + raw(id::kNumberOfCompartments);
     });
-    SetActivity(text);
+    status_->SetActivity(text);
 }
 
 void TForm1::TransferFailed(TaskKind kind) {
-    EndGauge();
+    status_->EndGauge();
     SetPagesEnabled(true);
     // A comparison waiting for a read is not made on values the controller may not hold.
     const bool comparisonDropped = awaitedComparison_.has_value();
@@ -280,7 +284,7 @@ void TForm1::TransferFailed(TaskKind kind) {
         // The pages come back with what was read, and one click on Connect1 reads again.
         connect1_->setChecked(false);
         PagesBack();
-        SetActivity(QStringLiteral(" Read failed "));
+        status_->SetActivity(QStringLiteral(" Read failed "));
         dialogs_.Warning(this, QStringLiteral("Reading the data from the Sondrelix did not "
                                               "complete: the controller stopped answering. "
                                               "Read again when the connection is back.") +
@@ -290,7 +294,7 @@ void TForm1::TransferFailed(TaskKind kind) {
     // The fields keep what the user typed: the page is not refilled, so every change not yet
     // written stays on screen, marked, to be applied again.
     if (!rereadToCome) ShowForm();
-    SetActivity(QStringLiteral(" Write failed "));
+    status_->SetActivity(QStringLiteral(" Write failed "));
     dialogs_.Warning(
         this, kind == TaskKind::kCommandList
                   ? QStringLiteral("A table command (clear or sort) did not reach the Sondrelix: "

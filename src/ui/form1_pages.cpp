@@ -6,8 +6,10 @@
 #include <QTabBar>
 
 #include "ui/form1.h"
+#include "ui/live/live_data.h"
 #include "ui/pages/page_area.h"
 #include "ui/pages/tab_control.h"
+#include "ui/status/status_panels.h"
 
 namespace tvx::ui {
 
@@ -57,7 +59,7 @@ void TForm1::TabControl1Change() {
         return;
     }
     thread_->SetCurrentCompartment(page->compartment);
-    RebuildPollLists(page->kind, page->compartment);
+    live_->RebuildPollLists(page->kind, page->compartment);
 }
 
 void TForm1::RefreshPages() {
@@ -79,7 +81,7 @@ void TForm1::PagesBack() {
 void TForm1::BuildTabs() {
     if (!HaveValues()) return;
     WithValues([this](ElementHead& h) { pages_->RebuildTabs(h); });
-    SetActivity(QString());
+    status_->SetActivity(QString());
 }
 
 void TForm1::ChoicesChanged() {

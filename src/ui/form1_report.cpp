@@ -17,6 +17,7 @@
 #include "settings/settings.h"
 #include "ui/dialogs.h"
 #include "ui/form1.h"
+#include "ui/status/status_panels.h"
 
 namespace tvx::ui {
 
@@ -88,7 +89,7 @@ void TForm1::ServiceReportClick() {
                       .arg(QDir::toNativeSeparators(path), QString::fromStdString(saved.error)));
         return;
     }
-    SetActivity(QStringLiteral(" Report saved to %1 ").arg(QFileInfo(path).fileName()));
+    status_->SetActivity(QStringLiteral(" Report saved to %1 ").arg(QFileInfo(path).fileName()));
 }
 
 }  // namespace tvx::ui

@@ -16,16 +16,16 @@
 #include "file/disk_read.h"
 #include "file/file_name.h"
 #include "file/file_save.h"
-#include "file/version_text.h"
 #include "link/load_estimate.h"
 #include "link/task_builders.h"
-#include "settings/backup_time.h"
 #include "settings/settings.h"
 #include "ui/binding/binding_tables.h"
 #include "ui/dialogs.h"
 #include "ui/form1.h"
 #include "ui/pages/page_layouts.h"
+#include "ui/status/status_panels.h"
 #include "ui/text.h"
+#include "ui/write_guard/write_guard.h"
 
 namespace tvx::ui {
 
@@ -94,56 +94,9 @@ LoadWays WaysOf(const LoadChoices& choices, bool changedOnlyFirst) {
 
 }  // namespace
 
-void TForm1::ForgetAsFound() {
-    asFound_.reset();
-    asFoundSettled_ = false;
-}
-
-void TForm1::KeepAsFound() {
-    if (!thread_ || !thread_->Ready()) return;
-    AsFoundCopy copy = thread_->WithCatalogue(
-        [](ElementHead& h) { return TakeAsFoundCopy(h, ProgramVersionText()); });
-    // Another controller on the cable (another sensor, another vehicle) starts afresh.
-    if (asFound_ && (copy.serialNumber != asFound_->serialNumber ||
-                     (!asFoundSettled_ && copy.vehicleId != asFound_->vehicleId))) {
-        ForgetAsFound();
-    }
-    if (!asFoundSettled_) asFound_ = std::move(copy);
-}
-
 bool TForm1::GuardWrite() {
-    savedCopy_.clear();
     // A file open on the pages takes the writes: the controller is not written.
-    if (file_) return true;
-    if (asFoundSettled_) return true;
-    if (!asFound_) {
-        if (!dialogs_.Confirm(this, QStringLiteral("The controller has not been read since it "
-                                                   "was found, so no as-found copy of its values "
-                                                   "can be kept.\n\nWrite to it without one?"))) {
-            return false;
-        }
-        asFoundSettled_ = true;
-        return true;
-    }
-    const AsFoundStore::Written written =
-        asFoundStore_.Write(*asFound_, BackupTimeOf(QDateTime::currentDateTime()));
-    if (!written.ok) {
-        if (!dialogs_.Confirm(this, QStringLiteral("The as-found copy of the controller's values "
-                                                   "could not be saved: %1\n\nNothing has been "
-                                                   "written. Write to the controller without "
-                                                   "the copy?")
-                                        .arg(QString::fromStdString(written.error)))) {
-            SetActivity(QStringLiteral(" Nothing written: no as-found copy "));
-            return false;
-        }
-        asFoundSettled_ = true;
-        SetActivity(QStringLiteral(" Writing without an as-found copy "));
-        return true;
-    }
-    asFoundSettled_ = true;
-    savedCopy_ = Native(written.path);
-    SetActivity(QStringLiteral(" As-found copy saved to %1 ").arg(savedCopy_));
-    return true;
+    return file_ != nullptr || guard_->Guard();
 }
 
 bool TForm1::ReadBeforeComparing(const QString& path, std::string& bytes, bool load) {
@@ -158,8 +111,8 @@ bool TForm1::ReadBeforeComparing(const QString& path, std::string& bytes, bool l
         return true;
     }
     awaitedComparison_ = AwaitedComparison{path, std::move(bytes), load};
-    SetActivity(QStringLiteral(" Reading Sondrelix before comparing it with %1 ")
-                    .arg(QFileInfo(path).fileName()));
+    status_->SetActivity(QStringLiteral(" Reading Sondrelix before comparing it with %1 ")
+                             .arg(QFileInfo(path).fileName()));
     return true;
 }
 
@@ -186,7 +139,7 @@ void TForm1::ComparisonReadDone() {
 void TForm1::LoadFile(const QString& path, std::string bytes) {
     const QString name = QFileInfo(path).fileName();
     // Compared only with values that were read: before a read there is nothing to compare.
-    if (settings_.CompareBeforeLoad() && asFound_) {
+    if (settings_.CompareBeforeLoad() && guard_->HasCopy()) {
         if (ReadBeforeComparing(path, bytes, true)) return;
         const FileComparison comparison =
             thread_->WithCatalogue([&bytes](ElementHead& h) { return CompareWithFile(h, bytes); });
@@ -219,7 +172,7 @@ void TForm1::LoadFile(const QString& path, std::string bytes) {
             settings_.Sync();
         }
         if (answer.choice != ComparisonAnswer::Choice::kLoad) {
-            SetActivity(QStringLiteral(" Load cancelled: nothing written "));
+            status_->SetActivity(QStringLiteral(" Load cancelled: nothing written "));
             return;
         }
         // The way chosen is the way of the next load too, also of one loaded without this
@@ -233,10 +186,10 @@ void TForm1::LoadFile(const QString& path, std::string bytes) {
         settings_.LoadChangedOnly() ? LoadScope::kChangedOnly : LoadScope::kWholeFile;
     if (!GuardWrite()) return;
     ClearForm();
-    SetActivity(
-        savedCopy_.isEmpty()
-            ? QStringLiteral(" Loading %1 ").arg(name)
-            : QStringLiteral(" Loading %1 (as-found copy saved to %2) ").arg(name, savedCopy_));
+    status_->SetActivity(guard_->SavedCopy().isEmpty()
+                             ? QStringLiteral(" Loading %1 ").arg(name)
+                             : QStringLiteral(" Loading %1 (as-found copy saved to %2) ")
+                                   .arg(name, guard_->SavedCopy()));
     if (const auto told =
             load_->Begin(*thread_, clock_, path.toStdString(), std::move(bytes), scope)) {
         LoadEnded(*told);
@@ -298,18 +251,19 @@ void TForm1::CompareNow(const QString& path, const std::string& bytes) {
                                         QString::fromStdString(saved.error)));
         return;
     }
-    SetActivity(QStringLiteral(" Report saved to %1 ").arg(QFileInfo(reportPath).fileName()));
+    status_->SetActivity(
+        QStringLiteral(" Report saved to %1 ").arg(QFileInfo(reportPath).fileName()));
 }
 
 void TForm1::RestoreClick() {
     if (!thread_ || !thread_->Ready() || load_->Active()) return;
     const std::string vehicle =
         thread_->WithCatalogue([](ElementHead& h) { return Trim(h.RawText(id::kVehicleId, 0)); });
-    const std::vector<AsFoundBackup> backups = asFoundStore_.List(vehicle);
+    const std::vector<AsFoundBackup> backups = guard_->Store().List(vehicle);
     if (backups.empty()) {
         dialogs_.Message(this, Dialogs::Icon::kInformation, QStringLiteral("Information"),
                          QStringLiteral("There is no as-found copy of vehicle %1 in %2.")
-                             .arg(FromWire(vehicle), Native(asFoundStore_.Folder())));
+                             .arg(FromWire(vehicle), Native(guard_->Store().Folder())));
         return;
     }
     QStringList items;
@@ -325,7 +279,7 @@ void TForm1::RestoreClick() {
         QStringLiteral("The values vehicle %1 held before it was written to, newest first (kept "
                        "in %2). The chosen copy is compared with the controller before it is "
                        "loaded.")
-            .arg(FromWire(vehicle), Native(asFoundStore_.Folder())),
+            .arg(FromWire(vehicle), Native(guard_->Store().Folder())),
         items);
     if (chosen < 0 || chosen >= static_cast<int>(backups.size())) return;
     const QString path = Native(backups[static_cast<std::size_t>(chosen)].path);
