@@ -15,6 +15,7 @@
 #include "settings/settings.h"
 #include "ui/clock/date_and_time.h"
 #include "ui/dialogs.h"
+#include "ui/editing/page_editing.h"
 #include "ui/history/history_log.h"
 #include "ui/live/live_data.h"
 #include "ui/load_follow_up.h"
@@ -38,7 +39,12 @@ TForm1::TForm1(Setup setup, QWidget* parent)
       clock_(setup.clock),
       backends_(std::move(setup.backends)),
       notifier_(this),
-      hostClock_(std::move(setup.hostClock)) {
+      hostClock_(std::move(setup.hostClock)),
+      values_({[this] { return HaveValues(); },
+               [this](const std::function<void(ElementHead&)>& f) {
+                   WithValues([&f](ElementHead& h) { f(h); });
+               },
+               [this](std::vector<Task> tasks) { return QueueWrites(std::move(tasks)); }}) {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QString::fromLatin1(kTitle));
     // Single border with the system menu and the minimise box only: the pages are laid out for

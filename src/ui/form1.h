@@ -19,10 +19,10 @@
 #include "link/port_map.h"
 #include "link/serial_backend.h"
 #include "ui/arrays/unconfirmed_writes.h"
-#include "ui/editing/unconfirmed_values.h"
 #include "ui/load_follow_up.h"
 #include "ui/open_file.h"
 #include "ui/pages/layout_table.h"
+#include "ui/value_source.h"
 #include "ui/window_notifier.h"
 
 class QAction;
@@ -54,6 +54,7 @@ class LinkMonitorWindow;
 class LiveData;
 class LiveTrendWindow;
 class PageArea;
+class PageEditing;
 class StatusPanels;
 class WriteGuard;
 struct CellVerdict;
@@ -263,18 +264,6 @@ class TForm1 : public QMainWindow {
 
     // Field editing (form1_editing.cpp, form1_apply.cpp).
     void ConnectEditing();
-    std::vector<FieldState> PageFields() const;
-    // Red on every field that differs from its element, and on no other, after a write failed:
-    // what the controller took is no change any more.
-    void MarkUnwrittenFields();
-    // A write or read ended: the values of the writes that ended well are confirmed; a failed
-    // write puts back those of the records the controller did not take, so the page shows them
-    // as changes.
-    void ConfirmWrites();
-    void PutBackUnwritten();
-    // After a change of the number of compartments the pages stay hidden until the full read
-    // queued behind the write has ended; true while that read is still to come.
-    bool AwaitingReread();
 
     // Date and time (form1_clock.cpp).
     void BuildClock();
@@ -369,10 +358,9 @@ class TForm1 : public QMainWindow {
     std::unique_ptr<DateAndTime> dateAndTime_;
 
     std::function<QDateTime()> hostClock_;
-    // Values set into elements for writes not yet ended, as they were before.
-    UnconfirmedValues unconfirmed_;
-    int rereadOutcomes_ = 0;  // outcomes still to come of a write and its full read
-    bool checkingExit_ = false;
+    // The values every part shows and edits, the file's or the controller's.
+    ValueSource values_;
+    std::unique_ptr<PageEditing> editing_;
     QAction* curvesAction_ = nullptr;
     QAction* liveTrendAction_ = nullptr;
     QAction* linkMonitorAction_ = nullptr;

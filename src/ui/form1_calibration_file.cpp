@@ -17,6 +17,7 @@
 #include "file/disk_read.h"
 #include "file/file_name.h"
 #include "ui/dialogs.h"
+#include "ui/editing/page_editing.h"
 #include "ui/form1.h"
 #include "ui/live/live_data.h"
 #include "ui/pages/page_area.h"
@@ -179,7 +180,7 @@ void TForm1::ShowFile(std::unique_ptr<OpenFile> file) {
 void TForm1::EndFile() {
     if (!file_) return;
     file_.reset();
-    rereadOutcomes_ = 0;
+    editing_->ForgetReread();
     unconfirmedCells_ = std::move(controllerCells_);
     controllerCells_ = UnconfirmedWrites();
     closeFileAction_->setEnabled(false);
@@ -210,11 +211,7 @@ bool TForm1::MayLeaveFile() {
     if (!file_) return true;
     if (ApplyPageChanges(true)) {
         // Kept changes are in the file now; one the file refused is still on the page.
-        const std::vector<FieldState> fields = PageFields();
-        const std::uint8_t compartment = pages_->CurrentCompartment();
-        const bool stillThere = WithValues(
-            [&](ElementHead& h) { return FirstChange(h, compartment, fields).has_value(); });
-        if (stillThere) return false;
+        if (editing_->HasChanges()) return false;
         FileWritesTaken();
     }
     if (!file_->Modified()) return true;
@@ -267,8 +264,7 @@ QueueResult TForm1::QueueWrites(std::vector<Task> tasks) {
 
 void TForm1::FileWritesTaken() {
     if (!file_) return;
-    rereadOutcomes_ = 0;
-    unconfirmed_.Clear();
+    editing_->WritesTaken();
     unconfirmedCells_.Settle();
     PagesBack();
     ShowFileState();

@@ -2,6 +2,7 @@
 #include <QPushButton>
 
 #include "ui/clock/date_and_time.h"
+#include "ui/editing/page_editing.h"
 #include "ui/form1.h"
 #include "ui/pages/page_area.h"
 #include "ui/pages/tab_control.h"
@@ -14,7 +15,7 @@ void TForm1::BuildClock() {
         [this] { Timer3Timer(); }, [this] { return GuardWrite(); },
         [this](std::vector<ElementValue> before,
                std::vector<std::shared_ptr<const WriteReceipt>> receipts) {
-            unconfirmed_.Started(std::move(before), std::move(receipts));
+            editing_->WriteQueued(std::move(before), std::move(receipts));
         }});
     auto button = [this](const char* name) {
         return pages_->TabControl1()->findChild<QPushButton*>(QString::fromLatin1(name));

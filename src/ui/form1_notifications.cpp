@@ -7,6 +7,7 @@
 #include "link/task_builders.h"
 #include "ui/clock/date_and_time.h"
 #include "ui/dialogs.h"
+#include "ui/editing/page_editing.h"
 #include "ui/form1.h"
 #include "ui/live/live_data.h"
 #include "ui/load_follow_up.h"
@@ -240,8 +241,8 @@ void TForm1::TransferDone() {
     status_->EndGauge();
     SetPagesEnabled(true);
     ArraysTransferDone();
-    if (AwaitingReread()) return;
-    ConfirmWrites();
+    if (editing_->AwaitingReread()) return;
+    editing_->ConfirmWrites();
     // Before the pages are filled: the copy names each dielectric constant by its sensor.
     guard_->Keep();
     PagesBack();
@@ -275,9 +276,9 @@ void TForm1::TransferFailed(TaskKind kind) {
         comparisonDropped ? QStringLiteral("\n\nThe file was not compared.") : QString();
     // Only a write's or a read's end is one of the outcomes the full read waits behind.
     const bool writeOrRead = kind == TaskKind::kWrite || kind == TaskKind::kRead;
-    const bool rereadToCome = writeOrRead && AwaitingReread();
+    const bool rereadToCome = writeOrRead && editing_->AwaitingReread();
     if (kind == TaskKind::kWrite || kind == TaskKind::kWriteAndReread) {
-        PutBackUnwritten();
+        editing_->PutBackUnwritten();
         ArraysWriteFailed();
     }
     if (kind == TaskKind::kRead) {
