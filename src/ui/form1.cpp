@@ -22,6 +22,7 @@
 #include "ui/pages/page_area.h"
 #include "ui/screen_centre.h"
 #include "ui/status/status_panels.h"
+#include "ui/write_guard/file_comparison_step.h"
 #include "ui/write_guard/write_guard.h"
 
 namespace tvx::ui {
@@ -67,6 +68,10 @@ TForm1::TForm1(Setup setup, QWidget* parent)
     guard_ = std::make_unique<WriteGuard>(
         WriteGuard::Setup{*this, dialogs_, setup.dataFolder, [this] { return thread_.get(); },
                           [this](const QString& text) { status_->SetActivity(text); }});
+    compare_ = std::make_unique<FileComparisonStep>(FileComparisonStep::Setup{
+        *this, dialogs_, settings_, *guard_, [this] { return thread_.get(); },
+        [this] { RefreshPages(); }, [this](const QString& text) { status_->SetActivity(text); },
+        [this](const QString& path, std::string bytes) { LoadFile(path, std::move(bytes)); }});
     client_ = new QWidget(this);
     client_->setObjectName(QStringLiteral("ClientArea"));
     // The status bar sits inside the client area's height, as the pages were laid out for it.

@@ -49,6 +49,7 @@ class CurvesWindow;
 class DateAndTime;
 class Dialogs;
 class FieldEvents;
+class FileComparisonStep;
 class HistoryLog;
 class LinkMonitorWindow;
 class LiveData;
@@ -295,15 +296,6 @@ class TForm1 : public QMainWindow {
     void LoadEnded(const LoadFollowUp::Told& told);
     // The gauge shows the load's phase and its steps done of the whole load's.
     void ShowLoadProgress();
-    // The comparison of a file with the controller, shown at once: the values are current.
-    void CompareNow(const QString& path, const std::string& bytes);
-    // A comparison calls the catalogue's values the controller's, so they must be: unless the
-    // thread knows them current (read since the link came back, nothing written since), the
-    // controller is read first and the comparison, or the load it precedes, waits for that
-    // read. False when the values are current and the comparison can go on at once.
-    bool ReadBeforeComparing(const QString& path, std::string& bytes, bool load);
-    // After a transfer: the comparison that waited for the read, once the values are current.
-    void ComparisonReadDone();
 
     void LookAtLoad();
 
@@ -320,13 +312,6 @@ class TForm1 : public QMainWindow {
     bool detecting_ = true;
     bool reportFailures_ = false;  // the last link check began reported
     bool closing_ = false;
-    // A comparison (or the load it precedes) waiting for the controller to be read.
-    struct AwaitedComparison {
-        QString path;
-        std::string bytes;
-        bool load = false;
-    };
-    std::optional<AwaitedComparison> awaitedComparison_;
 
     // The notifier outlives the thread, which posts to it until it has been waited for.
     WindowNotifier notifier_;
@@ -354,6 +339,7 @@ class TForm1 : public QMainWindow {
     QWidget* client_ = nullptr;
     std::unique_ptr<StatusPanels> status_;
     std::unique_ptr<WriteGuard> guard_;
+    std::unique_ptr<FileComparisonStep> compare_;
     FieldEvents* fieldEvents_ = nullptr;
     std::unique_ptr<DateAndTime> dateAndTime_;
 

@@ -13,6 +13,7 @@
 #include "ui/load_follow_up.h"
 #include "ui/status/status_panels.h"
 #include "ui/text.h"
+#include "ui/write_guard/file_comparison_step.h"
 #include "ui/write_guard/write_guard.h"
 
 namespace tvx::ui {
@@ -250,7 +251,7 @@ void TForm1::TransferDone() {
     dateAndTime_->ShowControllerClock();
     EnableViews();
     ShowTransferSummary();
-    ComparisonReadDone();
+    compare_->ReadDone();
 }
 
 void TForm1::ShowTransferSummary() {
@@ -270,8 +271,7 @@ void TForm1::TransferFailed(TaskKind kind) {
     status_->EndGauge();
     SetPagesEnabled(true);
     // A comparison waiting for a read is not made on values the controller may not hold.
-    const bool comparisonDropped = awaitedComparison_.has_value();
-    awaitedComparison_.reset();
+    const bool comparisonDropped = compare_->DropAwaited();
     const QString notCompared =
         comparisonDropped ? QStringLiteral("\n\nThe file was not compared.") : QString();
     // Only a write's or a read's end is one of the outcomes the full read waits behind.
