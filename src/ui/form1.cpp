@@ -19,6 +19,7 @@
 #include "ui/history/history_log.h"
 #include "ui/live/live_data.h"
 #include "ui/load_follow_up.h"
+#include "ui/open_file/file_on_pages.h"
 #include "ui/pages/page_area.h"
 #include "ui/screen_centre.h"
 #include "ui/status/status_panels.h"
@@ -77,6 +78,11 @@ TForm1::TForm1(Setup setup, QWidget* parent)
     // The status bar sits inside the client area's height, as the pages were laid out for it.
     client_->setFixedSize(kClientWidth, kClientHeight - status_->BarHeight());
     setCentralWidget(client_);
+    openFile_ = std::make_unique<FileOnPages>(FileOnPages::Setup{
+        *this, *client_, dialogs_, [this] { RefreshPages(); }, [this] { StatusBar1DrawPanel(); },
+        [this](const QString& name) { ShowFileTitle(name); },
+        [this](const QString& text) { status_->SetActivity(text); },
+        [this] { FileWritesTaken(); }});
     layout()->setSizeConstraint(QLayout::SetFixedSize);
     status_->BuildStartScreen(*client_, kClientWidth, [this] { SearchAgainClick(); });
 
@@ -112,8 +118,8 @@ void TForm1::FormCreate() {
 }
 
 void TForm1::StatusBar1DrawPanel() {
-    if (file_) {
-        status_->ShowFile(file_->Name(), file_->Path());
+    if (CurrentFile()) {
+        status_->ShowFile(CurrentFile()->Name(), CurrentFile()->Path());
         return;
     }
     const bool ready = thread_ && thread_->Ready();
@@ -133,13 +139,13 @@ void TForm1::ShowForm() {
 void TForm1::SetMenusEnabled(bool enabled) {
     // With a file open, reading and loading reach the controller only while it is linked, and
     // comparing, restoring and reporting wait until the pages show the controller again.
-    const bool controller = !file_ || online_;
+    const bool controller = !CurrentFile() || online_;
     loadAction_->setEnabled(enabled && controller);
     connect1_->setEnabled(enabled && controller);
     saveAction_->setEnabled(enabled);
-    compareAction_->setEnabled(enabled && !file_);
-    restoreAction_->setEnabled(enabled && !file_);
-    reportAction_->setEnabled(enabled && !file_);
+    compareAction_->setEnabled(enabled && !CurrentFile());
+    restoreAction_->setEnabled(enabled && !CurrentFile());
+    reportAction_->setEnabled(enabled && !CurrentFile());
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {

@@ -49,6 +49,7 @@ class CurvesWindow;
 class DateAndTime;
 class Dialogs;
 class FieldEvents;
+class FileOnPages;
 class FileComparisonStep;
 class HistoryLog;
 class LinkMonitorWindow;
@@ -173,7 +174,7 @@ class TForm1 : public QMainWindow {
     bool Detecting() const { return detecting_; }
     int PortNumber() const { return portNumber_; }
     // The calibration file open on the pages; none while they show the controller's values.
-    const OpenFile* File() const { return file_.get(); }
+    const OpenFile* File() const { return CurrentFile(); }
     // The worker thread; none once the window has closed.
     DataManagerThread* Thread() const { return thread_.get(); }
     about::THelpView* HelpView() const { return helpView_; }
@@ -231,10 +232,10 @@ class TForm1 : public QMainWindow {
 
     // The values the pages show and edit: the open file's, or else the controller's (under the
     // catalogue lock). Only with HaveValues().
-    bool HaveValues() const { return file_ != nullptr || (thread_ && thread_->Ready()); }
+    bool HaveValues() const { return CurrentFile() != nullptr || (thread_ && thread_->Ready()); }
     template <typename F>
     auto WithValues(F f) {
-        if (file_) return f(file_->Head());
+        if (OpenFile* file = CurrentFile()) return f(file->Head());
         return thread_->WithCatalogue(f);
     }
     // Where every apply's tasks go: to the worker thread, or with a file open into the file,
@@ -254,13 +255,11 @@ class TForm1 : public QMainWindow {
     // changes not yet saved are asked about first. True without a file.
     bool MayLeaveFile();
     bool SaveOpenFile();
-    bool SaveOpenFileAs(const QString& path);
     void FileWritesTaken();
-    // Caption and connection panel: which file is open, and whether it has unsaved changes.
-    void ShowFileState();
-    // The groups that show or set the controller itself (live readings, its clock, its
-    // history) are switched off while a file is shown, and back on as they were.
-    void SwitchControllerGroups(bool on);
+    // The pages' title names the file.
+    void ShowFileTitle(const QString& name);
+    // The calibration file open on the pages; none while they show the controller's values.
+    OpenFile* CurrentFile() const;
     void LoadOpenFile();
 
     // Field editing (form1_editing.cpp, form1_apply.cpp).
@@ -355,10 +354,9 @@ class TForm1 : public QMainWindow {
     LiveTrendWindow* liveTrend_ = nullptr;
     LinkMonitorWindow* linkMonitor_ = nullptr;
 
-    std::unique_ptr<OpenFile> file_;
+    std::unique_ptr<FileOnPages> openFile_;
     // What the window showed of the controller when the file was opened.
     bool controllerPagesShown_ = false;
-    std::vector<std::pair<QWidget*, bool>> controllerGroups_;
     // The product list page's groups as the controller's own gating left them.
     GroupGates controllerGates_;
     UnconfirmedWrites controllerCells_;  // the controller's grid changes not yet written

@@ -197,9 +197,9 @@ QString TForm1::ResetQuestion(const ArrayTableModel& model) const {
     QString text = QStringLiteral("Erase the %1 of compartment %2 in the %3? %4 rows.")
                        .arg(table)
                        .arg(model.Compartment() - '0')
-                       .arg(file_ ? QStringLiteral("file") : QStringLiteral("controller"))
+                       .arg(CurrentFile() ? QStringLiteral("file") : QStringLiteral("controller"))
                        .arg(model.Count());
-    if (file_) return text;
+    if (CurrentFile()) return text;
     return text + (guard_->HasCopy() ? QStringLiteral(" The as-found copy holds them.")
                                      : QStringLiteral(" No as-found copy holds them."));
 }

@@ -33,7 +33,7 @@ void TForm1::DateTimePicker2KeyPress() { dateAndTime_->HoldPickedDate(); }
 
 void TForm1::TimeButtonControlClick(bool fromHost) {
     // The controller's clock is set only while the pages show the controller, not a file.
-    if (!file_) dateAndTime_->SetControllerClock(fromHost);
+    if (!CurrentFile()) dateAndTime_->SetControllerClock(fromHost);
 }
 
 }  // namespace tvx::ui

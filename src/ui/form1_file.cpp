@@ -34,7 +34,7 @@ const FileDialogRequest kGetDataDialog{QStringLiteral("Load file to Sondrelix"),
 }  // namespace
 
 void TForm1::SaveClick() {
-    if (file_) {
+    if (CurrentFile()) {
         SaveOpenFile();
         return;
     }
@@ -67,7 +67,7 @@ QString TForm1::VehicleFileNameNow(const QString& what, const FileDialogRequest&
 }
 
 void TForm1::LoadClick() {
-    if (file_) {
+    if (CurrentFile()) {
         LoadOpenFile();
         return;
     }

@@ -115,7 +115,7 @@ void TForm1::PortSelection(int n) {
 
 void TForm1::ConnectClick() {
     if (!connect1_->isChecked()) return;
-    if (file_) {
+    if (CurrentFile()) {
         // Reading shows the controller again: the file is left first.
         if (!MayLeaveFile()) {
             connect1_->setChecked(false);

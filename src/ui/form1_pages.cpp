@@ -7,6 +7,7 @@
 
 #include "ui/form1.h"
 #include "ui/live/live_data.h"
+#include "ui/open_file/file_on_pages.h"
 #include "ui/pages/page_area.h"
 #include "ui/pages/tab_control.h"
 #include "ui/status/status_panels.h"
@@ -49,13 +50,13 @@ void TForm1::TabControl1Change() {
     if (!HaveValues()) return;
     // A file's software version is known: its product list page is gated by it as a linked
     // controller's is.
-    const bool gate = file_ != nullptr || thread_->ModeEntered();
+    const bool gate = CurrentFile() != nullptr || thread_->ModeEntered();
     const auto page =
         WithValues([this, gate](ElementHead& h) { return pages_->TabChange(h, gate); });
     if (!page) return;
-    if (file_) {
+    if (CurrentFile()) {
         // Nothing is polled: a file has no live readings.
-        SwitchControllerGroups(false);
+        openFile_->SwitchControllerGroups(false);
         return;
     }
     thread_->SetCurrentCompartment(page->compartment);
@@ -87,7 +88,7 @@ void TForm1::BuildTabs() {
 void TForm1::ChoicesChanged() {
     // The lists show the file's choices while one is open; the controller's are put back when
     // it is closed.
-    if (file_ || !thread_ || !thread_->Ready()) return;
+    if (CurrentFile() || !thread_ || !thread_->Ready()) return;
     thread_->WithCatalogue([this](ElementHead& h) { pages_->RefreshChoices(h); });
 }
 

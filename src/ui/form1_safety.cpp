@@ -13,7 +13,7 @@ namespace tvx::ui {
 
 bool TForm1::GuardWrite() {
     // A file open on the pages takes the writes: the controller is not written.
-    return file_ != nullptr || guard_->Guard();
+    return CurrentFile() != nullptr || guard_->Guard();
 }
 
 void TForm1::LoadFile(const QString& path, std::string bytes) {

@@ -1,0 +1,204 @@
+#include "ui/open_file/file_on_pages.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QMainWindow>
+#include <QMetaObject>
+#include <filesystem>
+
+#include "data/element_ids.h"
+#include "data/value_codec.h"
+#include "file/disk_read.h"
+#include "file/file_name.h"
+#include "ui/dialogs.h"
+#include "ui/text.h"
+
+namespace tvx::ui {
+
+namespace {
+
+const FileDialogRequest kOpenFileDialog{QStringLiteral("Open calibration file"),
+                                        {QStringLiteral("Tarnovexa Data File (*.tvx)"),
+                                         QStringLiteral("Tarnovexa v1.x  Data File (*.imp)")},
+                                        QString()};
+const FileDialogRequest kSaveFileAsDialog{QStringLiteral("Save calibration file as"),
+                                          {QStringLiteral("Tarnovexa Data File (*.tvx)")},
+                                          QStringLiteral("tvx")};
+
+// The groups that show or set the controller itself rather than values a file holds.
+constexpr const char* kControllerGroups[] = {"DynamicData", "WetlegStatus", "TimeDateGroup",
+                                             "HistoryGroupBox"};
+
+QString Native(const QString& path) { return QDir::toNativeSeparators(path); }
+
+std::filesystem::path LocalPath(const QString& path) { return PathFromUtf8(path.toStdString()); }
+
+// The file's own name is offered; a file of the earlier program is written in today's format, so
+// it is offered under today's extension rather than passed off as the old format.
+QString SaveAsSuggestion(const QString& path) {
+    const QFileInfo info(path);
+    if (info.suffix().compare(QStringLiteral("imp"), Qt::CaseInsensitive) != 0) return path;
+    return info.dir().filePath(info.completeBaseName() + QStringLiteral(".tvx"));
+}
+
+QString CompartmentOf(std::uint8_t code) {
+    return code == 0 ? QStringLiteral("system") : QStringLiteral("compartment %1").arg(QChar(code));
+}
+
+QString RefusedText(const QString& name, const std::vector<RefusedValue>& refused) {
+    QString text = QStringLiteral(
+                       "%1 holds %2 that %3 refused by %4 rules. They are not shown: the "
+                       "fields are left empty, and saving the file writes them so.\n")
+                       .arg(name,
+                            refused.size() == 1 ? QStringLiteral("one value")
+                                                : QStringLiteral("%1 values").arg(refused.size()),
+                            refused.size() == 1 ? QStringLiteral("is") : QStringLiteral("are"),
+                            refused.size() == 1 ? QStringLiteral("its") : QStringLiteral("their"));
+    for (const RefusedValue& r : refused) {
+        text += QStringLiteral("\nline %1, %2, %3 '%4': %5")
+                    .arg(r.line)
+                    .arg(CompartmentOf(r.compartment), FromWire(r.key), FromWire(r.text),
+                         FromWire(r.reason));
+    }
+    return text;
+}
+
+}  // namespace
+
+FileOnPages::FileOnPages(Setup setup)
+    : window_(setup.window),
+      client_(setup.client),
+      dialogs_(setup.dialogs),
+      refreshPages_(std::move(setup.refreshPages)),
+      drawPanel_(std::move(setup.drawPanel)),
+      showTitle_(std::move(setup.showTitle)),
+      tell_(std::move(setup.tell)),
+      writesTaken_(std::move(setup.writesTaken)) {}
+
+std::unique_ptr<OpenFile> FileOnPages::Pick() {
+    const QString path = dialogs_.OpenFileName(&window_, kOpenFileDialog);
+    if (path.isEmpty()) return nullptr;
+    const QString name = Native(path);
+
+    std::string bytes;
+    std::string error;
+    if (!ReadFileBytes(LocalPath(path), bytes, error)) {
+        dialogs_.Warning(&window_, QStringLiteral("The file %1 was not opened: %2")
+                                       .arg(name, QString::fromStdString(error)));
+        return nullptr;
+    }
+    OpenedDocument opened = OpenCalibrationBytes(bytes);
+    if (opened.needsFamily) {
+        QStringList items;
+        for (const SoftwareFamily& f : KnownSoftwareFamilies()) {
+            items << QStringLiteral("%1 (software %2)")
+                         .arg(QString::fromLatin1(f.description),
+                              QString::fromLatin1(f.versionText));
+        }
+        const int chosen = dialogs_.ChooseFromList(
+            &window_, QStringLiteral("Open calibration file"),
+            QStringLiteral("%1 does not record the software of its Sondrelix. Which family is "
+                           "it for? The pages show what controllers of that family hold.")
+                .arg(name),
+            items);
+        if (chosen < 0 || chosen >= static_cast<int>(KnownSoftwareFamilies().size()))
+            return nullptr;
+        const char* version = KnownSoftwareFamilies()[static_cast<std::size_t>(chosen)].versionText;
+        opened = OpenCalibrationBytes(std::move(bytes), version);
+        // The tabs and the product list page follow the software named here; saved, the file
+        // records it.
+        if (opened.document) {
+            if (Element* software = opened.document->Head().Find(id::kSoftwareVersion, 0))
+                StoreText(*software, version);
+        }
+    }
+    if (!opened.document) {
+        dialogs_.Warning(
+            &window_,
+            QStringLiteral("The file %1 was not opened: %2").arg(name, FromWire(opened.error)));
+        return nullptr;
+    }
+    return std::make_unique<OpenFile>(path, std::move(opened.document));
+}
+
+void FileOnPages::Show(std::unique_ptr<OpenFile> file) {
+    if (!file_) {
+        controllerGroups_.clear();
+        for (const char* name : kControllerGroups) {
+            if (auto* group = client_.findChild<QWidget*>(QString::fromLatin1(name)))
+                controllerGroups_.emplace_back(group, !group->testAttribute(Qt::WA_ForceDisabled));
+        }
+    }
+    file_ = std::move(file);
+}
+
+void FileOnPages::TellRefused() {
+    if (!file_) return;
+    const std::vector<RefusedValue>& refused = file_->Document().Refused();
+    if (!refused.empty()) dialogs_.Warning(&window_, RefusedText(file_->Name(), refused));
+}
+
+void FileOnPages::Close() { file_.reset(); }
+
+bool FileOnPages::MayLeaveUnsaved() {
+    if (!file_ || !file_->Modified()) return true;
+    switch (dialogs_.AskYesNoCancel(
+        &window_, QStringLiteral("Confirmation"),
+        QStringLiteral("The changes to %1 are not saved.\n\nSave them now?").arg(file_->Name()))) {
+        case Dialogs::Reply::kYes:
+            return Save();
+        case Dialogs::Reply::kNo:
+            return true;
+        case Dialogs::Reply::kCancel:
+            break;
+    }
+    return false;
+}
+
+bool FileOnPages::Save() { return file_ != nullptr && SaveAs(file_->Path()); }
+
+bool FileOnPages::SaveAs() {
+    if (!file_) return false;
+    FileDialogRequest request = kSaveFileAsDialog;
+    request.suggestedName = SaveAsSuggestion(file_->Path());
+    const QString path = dialogs_.SaveFileName(&window_, request);
+    if (path.isEmpty()) return false;
+    return SaveAs(path);
+}
+
+bool FileOnPages::SaveAs(const QString& path) {
+    const SaveOutcome saved = file_->SaveAs(path);
+    // The writer names each compartment's dielectric constant by its sensor: shown as saved.
+    refreshPages_();
+    if (!saved.ok) {
+        dialogs_.Warning(&window_, QStringLiteral("The file %1 was not saved: %2")
+                                       .arg(Native(path), QString::fromStdString(saved.error)));
+        return false;
+    }
+    showTitle_(file_->Name());
+    ShowState();
+    tell_(QStringLiteral(" Saved to %1 ").arg(file_->Name()));
+    return true;
+}
+
+void FileOnPages::ShowState() {
+    if (!file_) return;
+    window_.setWindowTitle(
+        QStringLiteral("Tarnovexa - Calibration file %1[*] (not a controller)").arg(file_->Name()));
+    window_.setWindowModified(file_->Modified());
+    drawPanel_();
+}
+
+void FileOnPages::SwitchControllerGroups(bool on) {
+    for (const auto& [group, enabled] : controllerGroups_) group->setEnabled(on && enabled);
+}
+
+QueueResult FileOnPages::Take(std::vector<Task> tasks) {
+    file_->Take(tasks);
+    // As a controller's transfer ends after the apply: the page refreshed from what was kept.
+    QMetaObject::invokeMethod(
+        &window_, [done = writesTaken_] { done(); }, Qt::QueuedConnection);
+    return {};
+}
+
+}  // namespace tvx::ui
