@@ -76,6 +76,25 @@ std::vector<WarningLevelBreach> CheckWarningLevels(
                                    CapacityOf(head, compartment));
 }
 
+std::vector<WarningLevelBreach> BreachesBrought(const std::vector<WarningLevelBreach>& held,
+                                                std::vector<WarningLevelBreach> after) {
+    std::erase_if(after, [&held](const WarningLevelBreach& b) {
+        return std::any_of(held.begin(), held.end(), [&b](const WarningLevelBreach& h) {
+            return h == b && h.level.text == b.level.text && h.higher.text == b.higher.text &&
+                   h.capacity.text == b.capacity.text;
+        });
+    });
+    return after;
+}
+
+std::vector<WarningLevelBreach> ChangedWarningLevelBreaches(
+    const ElementHead& head, std::uint8_t compartment,
+    const std::map<std::uint8_t, std::string>& changed) {
+    if (changed.empty()) return {};
+    return BreachesBrought(CheckWarningLevels(head, compartment),
+                           CheckWarningLevels(head, compartment, changed));
+}
+
 std::vector<WarningLevelBreach> CheckAllWarningLevels(
     const ElementHead& head, const std::vector<std::uint8_t>& compartments) {
     std::vector<WarningLevelBreach> all;

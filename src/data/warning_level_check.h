@@ -72,6 +72,17 @@ std::vector<WarningLevelBreach> CheckWarningLevels(
     const ElementHead& head, std::uint8_t compartment,
     const std::map<std::uint8_t, std::string>& typed = {});
 
+// The breaches of `after` that `held` does not have with the same values: what a change brings
+// (a page's typed levels, a file's), not what the controller already held among levels nobody
+// touched, which would otherwise be asked about at every apply and every load.
+std::vector<WarningLevelBreach> BreachesBrought(const std::vector<WarningLevelBreach>& held,
+                                                std::vector<WarningLevelBreach> after);
+// The breaches a page's changed levels bring (`changed`: only the levels changed, by
+// identifier). The caller holds the catalogue lock.
+std::vector<WarningLevelBreach> ChangedWarningLevelBreaches(
+    const ElementHead& head, std::uint8_t compartment,
+    const std::map<std::uint8_t, std::string>& changed);
+
 // Every compartment of the catalogue, in order; `compartments` ('1'..'9') limits the check to
 // those when it is not empty.
 std::vector<WarningLevelBreach> CheckAllWarningLevels(

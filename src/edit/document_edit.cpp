@@ -85,12 +85,17 @@ std::string SetDocumentValue(CalibrationDocument& document, std::uint8_t compart
     }
     Element* e = head.FindByFileKey(key, compartment);
     if (e == nullptr || !IsSaved(*e) || e->Row() != 0) {
-        return compartment == 0 ? "the file has no system value '" + std::string(key) + "'"
-                                : "compartment " + std::string(1, static_cast<char>(compartment)) +
-                                      " has no value '" + std::string(key) + "'";
+        // Appended rather than added to a literal: GCC 12 warns falsely (-Wrestrict) on
+        // "text" + std::string once this is inlined.
+        std::string why = compartment == 0 ? std::string("the file has no system value '")
+                                           : std::string("compartment ");
+        if (compartment != 0)
+            why.append(1, static_cast<char>(compartment)).append(" has no value '");
+        return why.append(key).append("'");
     }
     if (e->ReadOnly() != readonly::kEditable) {
-        return "'" + std::string(key) + "' is the controller's own and cannot be changed";
+        return std::string("'").append(key).append(
+            "' is the controller's own and cannot be changed");
     }
     const EntryVerdict verdict = CheckEntry(*e, text);
     if (!verdict.Accepted()) return verdict.message;

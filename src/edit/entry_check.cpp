@@ -25,8 +25,12 @@ EntryVerdict Refused(std::string message) {
     return {EntryVerdict::Outcome::kRefused, std::move(message), {}};
 }
 
+// The typed text in quotes, trimmed. Messages start from it and append (GCC 12 warns falsely,
+// -Wrestrict, on "'" + std::string once inlined).
+std::string Quoted(std::string_view text) { return std::string("'").append(Trim(text)) + "'"; }
+
 EntryVerdict NotANumber(std::string_view text) {
-    return {EntryVerdict::Outcome::kNotANumber, "'" + Trim(text) + "' is not a number", {}};
+    return {EntryVerdict::Outcome::kNotANumber, Quoted(text) + " is not a number", {}};
 }
 
 // The margins count litres or millimetres by their label, which activation sets by family; a
@@ -62,7 +66,7 @@ EntryVerdict CheckChoice(const Element& element, std::string_view text) {
             return {EntryVerdict::Outcome::kAccepted, {}, {}};
         }
     }
-    return Refused("'" + Trim(text) + "' is not one of: " + OfferedChoices(element));
+    return Refused(Quoted(text) + " is not one of: " + OfferedChoices(element));
 }
 
 // The name the user knows the field by: its label; a table cell by its grid's column and row.
@@ -146,7 +150,7 @@ EntryVerdict Judge(const Element& element, std::string_view text, bool& characte
     if (whole && !WholeFits(element, *ParseWhole(text))) return Refused(OutOfRangeMessage(text));
     // A field has its length; a longer text would lose its end without a word.
     if (!number && RuledLength(text) > static_cast<std::size_t>(element.Length())) {
-        return Refused("'" + Trim(text) + "' is longer than " + std::to_string(element.Length()) +
+        return Refused(Quoted(text) + " is longer than " + std::to_string(element.Length()) +
                        " characters");
     }
     const Validation v = Validate(element, text);
@@ -157,7 +161,7 @@ EntryVerdict Judge(const Element& element, std::string_view text, bool& characte
     }
     const bool margin = IsSealingMargin(element);
     if (margin && !MarginInRange(element, text)) {
-        return Refused("'" + Trim(text) + "' is out of range.");
+        return Refused(Quoted(text) + " is out of range.");
     }
     std::string value = margin ? SealingMarginText(text) : std::string(text);
     // What the rules let through must also be storable: the codec has the last word.
@@ -182,8 +186,10 @@ EntryVerdict CheckEntry(const Element& element, std::string_view text) {
     EntryVerdict verdict = Judge(element, text, charactersListed);
     // The rule's own text stays the first line; the second says which field and what it takes.
     if (!verdict.Accepted()) {
-        verdict.message +=
-            "\n" + FieldCaption(element) + ": " + AllowedValues(element, charactersListed);
+        verdict.message.append("\n")
+            .append(FieldCaption(element))
+            .append(": ")
+            .append(AllowedValues(element, charactersListed));
     }
     return verdict;
 }

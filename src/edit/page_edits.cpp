@@ -1,6 +1,7 @@
 #include "edit/page_edits.h"
 
 #include <algorithm>
+#include <map>
 
 #include "data/element.h"
 #include "data/element_head.h"
@@ -53,6 +54,20 @@ ExitCheck CheckEditExit(const Element& element, std::string_view typed) {
     EntryVerdict verdict = CheckEntry(element, text);
     if (!verdict.Accepted()) return {ExitCheck::Outcome::kRejected, shown, verdict.message};
     return {ExitCheck::Outcome::kAccepted, std::move(verdict.value), {}};
+}
+
+std::vector<WarningLevelBreach> PageWarningLevelBreaches(const ElementHead& head,
+                                                         std::uint8_t compartment,
+                                                         std::span<const FieldState> fields) {
+    std::map<std::uint8_t, std::string> changed;
+    for (const FieldState& field : fields) {
+        if (field.identifier < id::kWarningLevelFirst || field.identifier > id::kWarningLevelLast)
+            continue;
+        const Element* e = head.Find(field.identifier, compartment);
+        if (e == nullptr || !e->Present() || !field.enabled) continue;
+        if (const auto text = TextToSet(*e, field)) changed[field.identifier] = Trim(*text);
+    }
+    return ChangedWarningLevelBreaches(head, compartment, changed);
 }
 
 ElementValue ValueOf(Element& element) {

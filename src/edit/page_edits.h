@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "data/warning_level_check.h"
 #include "link/task_list.h"
 
 // The editing rules of the pages' bound fields, apart from the widgets: when a field differs from
@@ -65,6 +66,12 @@ void Restore(const ElementValue& value);
 // present elements, edit texts trimmed); nothing when the page holds no change.
 std::optional<std::uint8_t> FirstChange(const ElementHead& head, std::uint8_t compartment,
                                         std::span<const FieldState> fields);
+
+// The warning-level breaches the page's changed levels would make (see
+// ChangedWarningLevelBreaches): what is asked, No the default, before the page is applied.
+std::vector<WarningLevelBreach> PageWarningLevelBreaches(const ElementHead& head,
+                                                         std::uint8_t compartment,
+                                                         std::span<const FieldState> fields);
 
 struct PageWrite {
     // The write (one element per block record changed), then the full read when the number of

@@ -296,6 +296,8 @@ std::vector<std::uint8_t> CompartmentsGiven(std::string_view fileBytes, const El
 FileComparison CompareWithFile(ElementHead& head, std::string_view fileBytes) {
     FileComparison comparison;
     const CatalogueSnapshot snapshot(head);
+    const std::vector<WarningLevelBreach> heldLevels =
+        CheckAllWarningLevels(head, CompartmentsGiven(fileBytes, head));
     const CalibrationEntries givenValues = ParseCalibrationEntries(fileBytes, head);
     comparison.notes = LoadNotes(head, givenValues);
     TakeFileSensors(head, givenValues);
@@ -306,8 +308,10 @@ FileComparison CompareWithFile(ElementHead& head, std::string_view fileBytes) {
     const std::string after = plan.ok ? BuildCalibrationText(head, "") : std::string();
     // The warning levels are checked together as the load would leave them, in the
     // compartments the file gives: the others keep what the controller holds.
-    if (plan.ok)
+    if (plan.ok) {
         comparison.warningLevels = CheckAllWarningLevels(head, CompartmentsGiven(fileBytes, head));
+        comparison.warningLevelsBrought = BreachesBrought(heldLevels, comparison.warningLevels);
+    }
     snapshot.Restore(head);
     if (!plan.ok) {
         comparison.error = plan.error;

@@ -55,6 +55,10 @@ struct FileComparison {
     // The warning levels that would break their order or exceed the capacity after the load,
     // in the compartments the file gives; asked about before the load.
     std::vector<WarningLevelBreach> warningLevels;
+    // Of those, the ones the load brings: not held by the controller already with the same
+    // values. What the window asks about, so a controller's own old breach among levels the
+    // file leaves as they are does not stand in the way of every load.
+    std::vector<WarningLevelBreach> warningLevelsBrought;
     // What a load would do beyond changing values, one sentence each, before any value is
     // written: a change of the number of compartments, a compartment the file gives no values
     // for, a compartment the controller reports no sensor on.

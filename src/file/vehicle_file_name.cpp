@@ -12,8 +12,8 @@ std::string VehicleFileName(std::string_view what, std::string_view vehicleId,
     std::snprintf(date, sizeof date, "%04d-%02d-%02d", day.year, day.month, day.day);
     std::string name(what);
     const std::string vehicle = Trim(vehicleId);
-    if (!vehicle.empty()) name += " " + AsFoundStore::NamePart(vehicle);
-    return name + " " + date + std::string(extension);
+    if (!vehicle.empty()) name.append(" ").append(AsFoundStore::NamePart(vehicle));
+    return name.append(" ").append(date).append(extension);
 }
 
 }  // namespace tvx

@@ -61,9 +61,9 @@ void TForm1::SaveClick() {
 QString TForm1::VehicleFileNameNow(const QString& what, const FileDialogRequest& dialog) {
     const std::string vehicle =
         thread_->WithCatalogue([](ElementHead& h) { return h.RawText(id::kVehicleId, 0); });
-    return QString::fromStdString(VehicleFileName(what.toStdString(), vehicle,
-                                                  BackupTimeOf(hostClock_()),
-                                                  "." + dialog.defaultSuffix.toStdString()));
+    return QString::fromStdString(
+        VehicleFileName(what.toStdString(), vehicle, BackupTimeOf(hostClock_()),
+                        (QLatin1Char('.') + dialog.defaultSuffix).toStdString()));
 }
 
 void TForm1::LoadClick() {

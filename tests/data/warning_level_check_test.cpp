@@ -123,6 +123,26 @@ TEST_F(WarningLevelCatalogue, TypedTextsReplaceTheElements) {
     EXPECT_TRUE(CheckAllWarningLevels(*head_, {'1'}).empty());
 }
 
+// A page asks about what its changes break, and about a broken level it changes again, but not
+// about a breach the controller already held among levels nobody touched.
+TEST_F(WarningLevelCatalogue, APageAsksOnlyAboutWhatItsChangesTouch) {
+    StoreReal(*Level(5), 600);  // L6 above L5: the controller's own breach
+    ASSERT_EQ(CheckWarningLevels(*head_, c_).size(), 1u);
+    EXPECT_TRUE(ChangedWarningLevelBreaches(*head_, c_, {}).empty());
+    EXPECT_TRUE(
+        ChangedWarningLevelBreaches(*head_, c_, {{id::kWarningLevelFirst, "2550"}}).empty());
+
+    const auto brought =
+        ChangedWarningLevelBreaches(*head_, c_, {{id::kWarningLevelFirst + 1, "99999"}});
+    ASSERT_EQ(brought.size(), 2u);
+    EXPECT_EQ(BreachText(brought[0]), "L3 (L) 99999 is above L2 (MAX+) (L) 2548");
+    EXPECT_EQ(brought[1].kind, Kind::kAboveCapacity);
+
+    const auto again = ChangedWarningLevelBreaches(*head_, c_, {{id::kWarningLevelLast, "700"}});
+    ASSERT_EQ(again.size(), 1u);
+    EXPECT_EQ(BreachText(again[0]), "L6 (MIN-) (L) 700 is above L5 521");
+}
+
 // In millimetres the levels are compared with the table's highest level.
 TEST_F(WarningLevelCatalogue, MillimetreLevelsMeetTheTablesTopLevel) {
     StoreText(*head_->Find(id::kUnits, 0), "M");

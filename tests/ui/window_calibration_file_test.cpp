@@ -122,8 +122,9 @@ TEST_F(WindowCalibrationFile, EditsAreAppliedIntoTheFileSavedAndOpenedAgain) {
     const EditCase cases[] = {
         {"system value", "System Data", [this] { Type("CompanyEdit", "FLEETCO"); },
          id::kCompanyName, 0, 0, 0, "FLEETCO", nullptr},
-        {"warning level", "Compartment 2", [this] { Type("L3Edit", "1234"); }, 39, '2', 0, 0,
-         "1234", nullptr},
+        // L6 lowered: the levels keep their order, so nothing is asked first.
+        {"warning level", "Compartment 2", [this] { Type("L6Edit", "1"); }, 43, '2', 0, 0, "1",
+         nullptr},
         {"sealing margin", "K.O.R.T.", [this] { Type("SealingMargin1", "7"); }, 66, 0, 0, 0, "007",
          nullptr},
         {"refused value", "K.O.R.T.", [this] { Type("SealingMargin1", "4"); }, 66, 0, 0, 0, nullptr,

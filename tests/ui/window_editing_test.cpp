@@ -152,6 +152,37 @@ TEST_F(WindowEditingTest, ARefusedValueIsPutBackWithItsWarning) {
     EXPECT_TRUE(Marked("SealingMargin1"));
 }
 
+// A warning level typed above the one over it is asked about before anything is written, No the
+// default: No keeps the typed level on the page, marked, to be corrected; Yes writes it.
+TEST_F(WindowEditingTest, AWarningLevelAboveTheOneOverItAsksBeforeItIsWritten) {
+    ReadController();
+    SelectPage("Compartment 1");
+    const auto l3 = static_cast<std::uint8_t>(id::kWarningLevelFirst + 1);
+    const auto atController = [&] { return sim_->ElementReal(l3, '1').value_or(-1); };
+    const float held = atController();
+    ASSERT_LT(held, 99999);
+    Type("L3Edit", "99999");
+    ASSERT_TRUE(Marked("L3Edit")) << ShownMessages();
+
+    dialogs_.AnswerNext(false);
+    Apply();
+    ASSERT_EQ(dialogs_.Questions().size(), 1);
+    const QString asked = dialogs_.Questions().back();
+    EXPECT_TRUE(asked.startsWith("Confirmation: Compartment 1: L3")) << asked.toStdString();
+    EXPECT_TRUE(asked.contains("99999 is above L2")) << asked.toStdString();
+    const std::int64_t until = clock_.NowMs() + 3000;
+    ASSERT_TRUE(WaitUntil([&] { return clock_.NowMs() > until; }));
+    EXPECT_EQ(atController(), held);
+    EXPECT_TRUE(Marked("L3Edit"));
+    EXPECT_EQ(Text("L3Edit").trimmed(), "99999");
+
+    dialogs_.AnswerNext(true);
+    Apply();
+    ASSERT_TRUE(WaitUntil([&] { return atController() == 99999 && !Marked("L3Edit"); }))
+        << ShownMessages();
+    EXPECT_TRUE(dialogs_.Unexpected().isEmpty()) << dialogs_.Unexpected().join('\n').toStdString();
+}
+
 TEST_F(WindowEditingTest, LeavingAPageWithChangesAsksFirst) {
     ReadController();
     const std::string company = AtController(id::kCompanyName);

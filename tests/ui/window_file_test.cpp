@@ -202,6 +202,8 @@ TEST_F(WindowFileTest, ALoadCutOffByALostLinkDoesNotResumeWhenTheLinkReturns) {
     WriteBytes(path, changed);
     dialogs_.ChooseFile(path);
     dialogs_.AnswerComparison({ui::ComparisonAnswer::Choice::kLoad, false});
+    // L3 4321 stands above this controller's small table: loaded all the same.
+    dialogs_.AnswerNext(true);
     Action("Load")->trigger();
     // The cable is pulled while the file's values are being written.
     ASSERT_TRUE(WaitUntil([this] {

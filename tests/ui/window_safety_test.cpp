@@ -165,6 +165,41 @@ TEST_F(WindowSafetyTest, TheLoadShowsWhatItWouldChangeAndCancelWritesNothing) {
     EXPECT_TRUE(dialogs_.Comparisons().back().intro.contains("would change nothing"));
 }
 
+// A file whose warning levels are out of their order says so in the comparison and is asked
+// about again before anything is written, No the default; with the comparison turned off the
+// question still comes.
+TEST_F(WindowSafetyTest, AFileWithWarningLevelsOutOfOrderIsAskedAboutBeforeItIsLoaded) {
+    StartRead();
+    const std::vector<std::string> before = Snapshot(*controller_);
+    const std::string file = WithLastField(asRead_, kCompartment1, "L3 [L]", "99999");
+    dialogs_.AnswerComparison({Choice::kLoad, false});
+    dialogs_.AnswerNext(false);
+    Load(file, false);
+    ASSERT_EQ(dialogs_.Comparisons().size(), 1u);
+    const QString intro = dialogs_.Comparisons()[0].intro;
+    EXPECT_TRUE(intro.contains("\nCompartment 1: L3")) << intro.toStdString();
+    ASSERT_EQ(dialogs_.Questions().size(), 1);
+    EXPECT_TRUE(dialogs_.Questions()[0].contains("99999 is above L2"))
+        << dialogs_.Questions()[0].toStdString();
+    const std::int64_t until = clock_.NowMs() + 3000;
+    ASSERT_TRUE(WaitUntil([&] { return clock_.NowMs() > until; }));
+    EXPECT_EQ(Snapshot(*controller_), before);
+    EXPECT_TRUE(Backups().empty());
+
+    // The comparison turned off with its check box (and that load cancelled): the question
+    // alone stands before the write, and Yes loads.
+    dialogs_.AnswerComparison({Choice::kCancel, true});
+    Load(file, false);
+    dialogs_.AnswerNext(true);
+    Load(file, true);
+    EXPECT_EQ(dialogs_.Comparisons().size(), 2u);
+    ASSERT_EQ(dialogs_.Questions().size(), 2);
+    EXPECT_TRUE(dialogs_.Questions()[1].contains("99999 is above L2"))
+        << dialogs_.Questions()[1].toStdString();
+    EXPECT_EQ(controller_->ElementReal(id::kWarningLevelFirst + 1, '1'), 99999.0f);
+    EXPECT_TRUE(dialogs_.Unexpected().isEmpty()) << dialogs_.Unexpected().join('\n').toStdString();
+}
+
 TEST_F(WindowSafetyTest, TheAsFoundCopyIsSavedBeforeTheFirstWriteOnly) {
     StartRead();
     dialogs_.AnswerComparison({Choice::kLoad, false});
@@ -270,6 +305,10 @@ TEST_F(WindowSafetyTest, RestoreGivesTheControllerBackItsEarlierValues) {
     const std::vector<std::string> before = Snapshot(*controller_);
     std::string changed = Changed();
     changed = test::WithoutRowsFrom(changed, "LEVEL. DATA -->", 4);
+    // The table's capacity changes both ways and this controller's levels stand above it: the
+    // warning-level question comes before the load and before the restore.
+    dialogs_.AnswerNext(true);
+    dialogs_.AnswerNext(true);
     dialogs_.AnswerComparison({Choice::kLoad, false});
     Load(changed, true);
     ASSERT_NE(Snapshot(*controller_), before);

@@ -104,6 +104,12 @@ bool PageEditing::Apply(bool askFirst) {
         !dialogs_.Confirm(&window_, QStringLiteral("Do you wish to keep the changes made?"))) {
         return false;
     }
+    // Warning levels out of their order are almost always a typing error the controller would
+    // take without a word; the page keeps its changes when the technician stops here.
+    const std::vector<WarningLevelBreach> breaches = values_.With(
+        [&](ElementHead& h) { return PageWarningLevelBreaches(h, compartment, fields); });
+    if (!breaches.empty() && !dialogs_.Confirm(&window_, FromWire(WarningLevelQuestion(breaches))))
+        return true;
     // The as-found copy first; when the technician stops there, the page keeps its changes.
     if (!guardWrite_()) return true;
 

@@ -89,6 +89,15 @@ LoadWays WaysOf(const LoadChoices& choices, bool changedOnlyFirst) {
             changedOnlyFirst};
 }
 
+// The warning levels the file would bring out of their order, under the comparison's intro.
+QString WithBreaches(QString intro, const std::vector<WarningLevelBreach>& breaches) {
+    if (breaches.empty()) return intro;
+    intro += QStringLiteral("\n\nThe file's warning levels are out of their order:");
+    for (const WarningLevelBreach& b : breaches)
+        intro += QStringLiteral("\n") + FromWire(BreachLine(b)) + QLatin1Char('.');
+    return intro;
+}
+
 }  // namespace
 
 FileComparisonStep::FileComparisonStep(Setup setup)
@@ -105,6 +114,7 @@ bool FileComparisonStep::ConfirmLoad(const QString& path, std::string& bytes) {
     DataManagerThread* thread = controller_();
     if (thread == nullptr) return false;
     const QString name = QFileInfo(path).fileName();
+    std::vector<WarningLevelBreach> breaches;
     // Compared only with values that were read: before a read there is nothing to compare.
     if (settings_.CompareBeforeLoad() && guard_.HasCopy()) {
         if (ReadBeforeComparing(path, bytes, true)) return false;
@@ -129,9 +139,11 @@ bool FileComparisonStep::ConfirmLoad(const QString& path, std::string& bytes) {
                          "written until you choose Load.")
                          .arg(name, n == 1 ? QStringLiteral("this value")
                                            : QStringLiteral("these %1 values").arg(n));
+        breaches = comparison.warningLevelsBrought;
         const LoadChoices choices = WeighLoads(*thread, bytes);
-        ComparisonRequest request{QStringLiteral("Load file to Sondrelix"), intro,
-                                  RowsOf(comparison.differences), true, std::nullopt};
+        ComparisonRequest request{QStringLiteral("Load file to Sondrelix"),
+                                  WithBreaches(intro, breaches), RowsOf(comparison.differences),
+                                  true, std::nullopt};
         if (choices.ok) request.ways = WaysOf(choices, settings_.LoadChangedOnly());
         const ComparisonAnswer answer = dialogs_.ShowComparison(&window_, request);
         if (answer.stopShowing) {
@@ -148,6 +160,17 @@ bool FileComparisonStep::ConfirmLoad(const QString& path, std::string& bytes) {
             settings_.SetLoadChangedOnly(answer.changedOnly);
             settings_.Sync();
         }
+    } else {
+        // Without the comparison the levels are checked all the same: nothing else stands
+        // between a mistyped level in a file and the controller.
+        breaches = thread->WithCatalogue(
+            [&bytes](ElementHead& h) { return CompareWithFile(h, bytes).warningLevelsBrought; });
+        refreshPages_();
+    }
+    if (!breaches.empty() &&
+        !dialogs_.Confirm(&window_, FromWire(WarningLevelQuestion(breaches)))) {
+        tell_(QStringLiteral(" Load cancelled: nothing written "));
+        return false;
     }
     return true;
 }
@@ -232,7 +255,8 @@ void FileComparisonStep::CompareNow(const QString& path, const std::string& byte
                      .arg(name, n == 1 ? QStringLiteral("this value")
                                        : QStringLiteral("these %1 values").arg(n));
     const ComparisonAnswer answer =
-        dialogs_.ShowComparison(&window_, {QStringLiteral("Compare with file"), intro,
+        dialogs_.ShowComparison(&window_, {QStringLiteral("Compare with file"),
+                                           WithBreaches(intro, comparison.warningLevelsBrought),
                                            RowsOf(comparison.differences), false, std::nullopt});
     if (answer.choice != ComparisonAnswer::Choice::kSaveReport) return;
     const QString reportPath = dialogs_.SaveFileName(&window_, kReportDialog);
