@@ -245,8 +245,12 @@ std::string LinkSession::FailureReason(std::intptr_t reason) {
         const std::string where = e->Compartment() == 0 ? ""
                                                         : std::string(" of compartment ") +
                                                               CompartmentText(e->Compartment());
-        return "'" + Windows1252ToUtf8(e->Label()) + "'" + where +
-               " was never read from the controller nor given, so its record was not written";
+        // Appended, not added to a literal: GCC 12 warns falsely (-Wrestrict) on that once inlined.
+        return std::string("'")
+            .append(Windows1252ToUtf8(e->Label()))
+            .append("'")
+            .append(where)
+            .append(" was never read from the controller nor given, so its record was not written");
     });
     return unknown.empty() ? "the controller did not answer" : unknown;
 }
