@@ -80,10 +80,14 @@ void SimLoadTest::Settle() {
         while (notes_.WaitFor([](const Notification&) { return true; },
                               std::chrono::milliseconds(0))) {
         }
-        if (thread_->AllTasksEnded() && thread_->ModeEntered()) return;
+        // Online, not only in the mode: after a loss the thread enters the mode first and then
+        // identifies the controller, and one identified as restarted has whatever was queued
+        // meanwhile dropped (a read queued in that gap would never end).
+        if (thread_->AllTasksEnded() && thread_->ModeEntered() && thread_->Online()) return;
         ASSERT_LT(std::chrono::steady_clock::now(), deadline)
             << "the thread did not settle: " << thread_->QueuedTasks()
-            << " tasks waiting, mode entered " << thread_->ModeEntered();
+            << " tasks waiting, mode entered " << thread_->ModeEntered() << ", online "
+            << thread_->Online();
         notes_.WaitFor([](const Notification&) { return true; }, std::chrono::milliseconds(20));
     }
 }

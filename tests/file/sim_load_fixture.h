@@ -40,7 +40,8 @@ class SimLoadTest : public SimLinkTest {
     void StartLoadingThread();
     // A new worker thread, as at a program start: its catalogue has not been read.
     void Reconnect();
-    // Lets the thread finish what is queued and get the link back, and forgets what it posted.
+    // Lets the thread finish what is queued and get the link back (the controller identified),
+    // and forgets what it posted.
     void Settle();
     // The controller as it was at the start, read by the thread as a technician's load begins.
     void Prepare();
