@@ -12,6 +12,7 @@
 #include "ui/application_title.h"
 #include "ui/arrays/array_table_model.h"
 #include "ui/arrays/cell_check_delegate.h"
+#include "ui/arrays/grid_text_actions.h"
 #include "ui/dialogs.h"
 #include "ui/form1.h"
 #include "ui/pages/page_area.h"
@@ -80,6 +81,13 @@ void TForm1::ConnectArrayEditors() {
             return CheckCell(pages_->ProductModel(), row, column, text, false);
         },
         [this](const CellVerdict& v) { TellCellVerdict(v); });
+    const GridTextActions::WithHead withHead = [this](const auto& f) {
+        if (!HaveValues()) return false;
+        WithValues([&](ElementHead& head) { f(head); });
+        return true;
+    };
+    new GridTextActions(pages_->ArrayGrid(), pages_->ArrayModel(), dialogs_, withHead);
+    new GridTextActions(pages_->ProductGrid(), pages_->ProductModel(), dialogs_, withHead);
     auto button = [this](const char* name) {
         return client_->findChild<QPushButton*>(QString::fromLatin1(name));
     };
