@@ -108,6 +108,21 @@ std::filesystem::path FillingFilePath(const std::filesystem::path& folder,
                      std::string(1, static_cast<char>(subject.compartment)) + ".fill");
 }
 
+std::vector<FillingRecord> UnfinishedFillings(const std::filesystem::path& folder,
+                                              const std::string& vehicleId) {
+    std::vector<FillingRecord> found;
+    for (char c = '1'; c <= '9'; ++c) {
+        const FillingSubject subject{vehicleId, static_cast<std::uint8_t>(c)};
+        const std::filesystem::path path = FillingFilePath(folder, subject);
+        std::error_code ec;
+        if (!std::filesystem::exists(path, ec)) continue;
+        ReadFillingRecord read = LoadFillingRecord(path);
+        if (read.ok && read.record.subject == subject && !read.record.points.empty())
+            found.push_back(std::move(read.record));
+    }
+    return found;
+}
+
 SaveOutcome SaveFillingRecord(const std::filesystem::path& path, const FillingRecord& record) {
     std::error_code ec;
     std::filesystem::create_directories(path.parent_path(), ec);

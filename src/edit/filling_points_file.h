@@ -56,6 +56,12 @@ ReadFillingRecord ParseFillingRecord(std::string_view text);
 std::filesystem::path FillingFilePath(const std::filesystem::path& folder,
                                       const FillingSubject& subject);
 
+// The calibrations of the vehicle left unfinished in `folder`: the records with at least one
+// point, by compartment. A file that cannot be read is left out here; opening its compartment
+// tells why.
+std::vector<FillingRecord> UnfinishedFillings(const std::filesystem::path& folder,
+                                              const std::string& vehicleId);
+
 // Writes the record completely or not at all (a temporary file renamed into place).
 SaveOutcome SaveFillingRecord(const std::filesystem::path& path, const FillingRecord& record);
 // Reads a saved record; not ok, with why, when there is none or it cannot be read.

@@ -36,6 +36,7 @@ class FillingSession {
     const FillingSubject& Subject() const { return record_.subject; }
     const std::filesystem::path& Path() const { return path_; }
     const std::vector<FillingPoint>& Points() const { return record_.points; }
+    const SettlingSettings& Settings() const { return record_.settling; }
 
     // A level reading polled from the controller at `atMs`.
     void Reading(std::int64_t atMs, double levelMm);

@@ -7,6 +7,9 @@
 #include <QCloseEvent>
 #include <QLabel>
 #include <QLayout>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
 #include <QTimer>
 
 #include "about/about_box.h"
@@ -16,6 +19,7 @@
 #include "ui/clock/date_and_time.h"
 #include "ui/dialogs.h"
 #include "ui/editing/page_editing.h"
+#include "ui/filling/filling_launcher.h"
 #include "ui/history/history_log.h"
 #include "ui/live/live_data.h"
 #include "ui/load_follow_up.h"
@@ -94,6 +98,15 @@ TForm1::TForm1(Setup setup, QWidget* parent)
     helpView_ = new about::THelpView(this);
 
     FormCreate();
+    filling_ = std::make_unique<FillingLauncher>(
+        FillingLink{*thread_, clock_, [this] { return GuardWrite(); },
+                    [this](std::vector<Task> tasks) { return QueueTogether(std::move(tasks)); },
+                    [this] { return CurrentFile() != nullptr; }},
+        dialogs_, PathFromUtf8(setup.dataFolder.toStdString()) / "fillings", *this,
+        [this] { TabControl1Change(); });
+    filling_->Attach(*menuBar()->findChild<QMenu*>(QStringLiteral("SondrelixData1")),
+                     *client_->findChild<QPushButton*>(QStringLiteral("CalibrateByFilling")),
+                     [this] { return pages_->CurrentCompartment(); });
     CentreOnScreen(*this);
 }
 

@@ -51,6 +51,7 @@ class Dialogs;
 class FieldEvents;
 class FileOnPages;
 class FileComparisonStep;
+class FillingLauncher;
 class HistoryLog;
 class LinkMonitorWindow;
 class LiveData;
@@ -180,6 +181,7 @@ class TForm1 : public QMainWindow {
     about::THelpView* HelpView() const { return helpView_; }
     PageArea* Pages() const { return pages_.get(); }
     CurvesWindow* Curves() const { return curves_; }
+    FillingLauncher* Filling() const { return filling_.get(); }
     LiveTrendWindow* LiveTrend() const { return liveTrend_; }
     LinkMonitorWindow* LinkMonitor() const { return linkMonitor_; }
 
@@ -351,6 +353,7 @@ class TForm1 : public QMainWindow {
     QAction* linkMonitorAction_ = nullptr;
     // The pictures, made when first opened and kept while the window lives.
     CurvesWindow* curves_ = nullptr;
+    std::unique_ptr<FillingLauncher> filling_;  // "Calibrate by filling..."
     LiveTrendWindow* liveTrend_ = nullptr;
     LinkMonitorWindow* linkMonitor_ = nullptr;
 

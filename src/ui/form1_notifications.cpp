@@ -8,6 +8,7 @@
 #include "ui/clock/date_and_time.h"
 #include "ui/dialogs.h"
 #include "ui/editing/page_editing.h"
+#include "ui/filling/filling_launcher.h"
 #include "ui/form1.h"
 #include "ui/live/live_data.h"
 #include "ui/load_follow_up.h"
@@ -252,6 +253,7 @@ void TForm1::TransferDone() {
     EnableViews();
     ShowTransferSummary();
     compare_->ReadDone();
+    filling_->OfferUnfinished();
 }
 
 void TForm1::ShowTransferSummary() {

@@ -120,6 +120,7 @@ constexpr ControlLayout kHeightData[] = {
 
 constexpr ControlLayout kArrays[] = {
     {"Array", ControlKind::Grid, 8, 26, 265, 367},
+    Button("CalibrateByFilling", 8, 400, 88, "By filling...", "Calibrate by filling..."),
     Button("Reset", 104, 400, 75, "Reset Data", "Reset Data"),
     Button("ApplyArray", 184, 400, 75, "Apply", "Apply Data"),
 };
