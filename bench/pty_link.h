@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "link/clock.h"
 #include "link/data_manager_thread.h"
@@ -54,11 +55,12 @@ class CountingBackend final : public SerialBackend {
 // Processor time of this process so far.
 double CpuSeconds();
 
-// tarnovexa-sim on a pty behind `link` (nine compartments unless told, paced at 9600 baud),
-// until destroyed.
+// tarnovexa-sim on a pty behind `link` (nine compartments unless told, paced at 9600 baud, with
+// any further options given), until destroyed.
 class Simulator {
   public:
-    explicit Simulator(const std::string& link, int compartments = 9);
+    explicit Simulator(const std::string& link, int compartments = 9,
+                       const std::vector<std::string>& options = {});
     ~Simulator();
     Simulator(const Simulator&) = delete;
     Simulator& operator=(const Simulator&) = delete;
