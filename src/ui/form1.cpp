@@ -22,20 +22,15 @@
 #include "ui/filling/filling_launcher.h"
 #include "ui/history/history_log.h"
 #include "ui/live/live_data.h"
-#include "ui/load_follow_up.h"
 #include "ui/open_file/file_on_pages.h"
 #include "ui/pages/page_area.h"
+#include "ui/save_load/save_and_load.h"
 #include "ui/screen_centre.h"
 #include "ui/status/status_panels.h"
 #include "ui/write_guard/file_comparison_step.h"
 #include "ui/write_guard/write_guard.h"
 
 namespace tvx::ui {
-
-namespace {
-// How often a running load is looked at between notifications.
-constexpr int kLoadLookMs = 250;
-}  // namespace
 
 TForm1::TForm1(Setup setup, QWidget* parent)
     : QMainWindow(parent),
@@ -50,7 +45,8 @@ TForm1::TForm1(Setup setup, QWidget* parent)
                [this](const std::function<void(ElementHead&)>& f) {
                    WithValues([&f](ElementHead& h) { f(h); });
                },
-               [this](std::vector<Task> tasks) { return QueueWrites(std::move(tasks)); }}) {
+               [this](std::vector<Task> tasks) { return QueueWrites(std::move(tasks)); },
+               [this] { return openFile_->SaveOwn(); }, [this] { return LeaveFileForLoad(); }}) {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QString::fromLatin1(kTitle));
     // Single border with the system menu and the minimise box only: the pages are laid out for
@@ -76,7 +72,9 @@ TForm1::TForm1(Setup setup, QWidget* parent)
     compare_ = std::make_unique<FileComparisonStep>(FileComparisonStep::Setup{
         *this, dialogs_, settings_, *guard_, [this] { return thread_.get(); },
         [this] { RefreshPages(); }, [this](const QString& text) { status_->SetActivity(text); },
-        [this](const QString& path, std::string bytes) { LoadFile(path, std::move(bytes)); }});
+        [this](const QString& path, std::string bytes) {
+            saveLoad_->LoadFile(path, std::move(bytes));
+        }});
     client_ = new QWidget(this);
     client_->setObjectName(QStringLiteral("ClientArea"));
     // The status bar sits inside the client area's height, as the pages were laid out for it.
@@ -90,10 +88,7 @@ TForm1::TForm1(Setup setup, QWidget* parent)
     layout()->setSizeConstraint(QLayout::SetFixedSize);
     status_->BuildStartScreen(*client_, kClientWidth, [this] { SearchAgainClick(); });
 
-    load_ = std::make_unique<LoadFollowUp>();
-    loadLook_ = new QTimer(this);
-    loadLook_->setInterval(kLoadLookMs);
-    connect(loadLook_, &QTimer::timeout, this, &TForm1::LookAtLoad);
+    ConnectSaveAndLoad();
     aboutDlg_ = new about::TAboutDlg(this);
     helpView_ = new about::THelpView(this);
 
@@ -119,8 +114,8 @@ TForm1::~TForm1() {
 
 void TForm1::FormCreate() {
     thread_ = std::make_unique<DataManagerThread>(DataManagerThread::Setup{
-        notifier_, clock_, backends_, ports_, static_cast<std::uint32_t>(savedPort_), load_->Hook(),
-        settings_.ExchangePauseMs()});
+        notifier_, clock_, backends_, ports_, static_cast<std::uint32_t>(savedPort_),
+        saveLoad_->Hook(), settings_.ExchangePauseMs()});
     PortSelection(savedPort_);
     BuildPages();
     ConnectEditing();

@@ -19,7 +19,6 @@
 #include "link/port_map.h"
 #include "link/serial_backend.h"
 #include "ui/arrays/unconfirmed_writes.h"
-#include "ui/load_follow_up.h"
 #include "ui/open_file.h"
 #include "ui/pages/layout_table.h"
 #include "ui/value_source.h"
@@ -58,6 +57,7 @@ class LiveData;
 class LiveTrendWindow;
 class PageArea;
 class PageEditing;
+class SaveAndLoad;
 class StatusPanels;
 class WriteGuard;
 struct CellVerdict;
@@ -161,8 +161,6 @@ class TForm1 : public QMainWindow {
     // History.
     void HistoryRefreshClick();
     void HistorySaveClick();
-    // The name a save dialog offers: "<what> <vehicle> <today's date>" and the dialog's suffix.
-    QString VehicleFileNameNow(const QString& what, const FileDialogRequest& dialog);
     void HistoryResetClick();
 
     // Every path that writes to the controller calls this first: before the first write since
@@ -256,13 +254,14 @@ class TForm1 : public QMainWindow {
     // Whether the open file may be left: the page's changes not yet applied and the file's
     // changes not yet saved are asked about first. True without a file.
     bool MayLeaveFile();
-    bool SaveOpenFile();
     void FileWritesTaken();
     // The pages' title names the file.
     void ShowFileTitle(const QString& name);
     // The calibration file open on the pages; none while they show the controller's values.
     OpenFile* CurrentFile() const;
-    void LoadOpenFile();
+    // The open file left for a load of it as it stands on the disk: its path, empty when the
+    // technician stayed with it; none without a file.
+    std::optional<QString> LeaveFileForLoad();
 
     // Field editing (form1_editing.cpp, form1_apply.cpp).
     void ConnectEditing();
@@ -290,15 +289,8 @@ class TForm1 : public QMainWindow {
     // History.
     void ConnectHistory();
 
-    // File menu.
-    // Compares the file with the controller's values and, unless the technician cancels, loads
-    // it; the comparison is left out when the settings say so or nothing was read to compare.
-    void LoadFile(const QString& path, std::string bytes);
-    void LoadEnded(const LoadFollowUp::Told& told);
-    // The gauge shows the load's phase and its steps done of the whole load's.
-    void ShowLoadProgress();
-
-    void LookAtLoad();
+    // Save to file and Load file to Sondrelix.
+    void ConnectSaveAndLoad();
 
     Settings& settings_;
     PortMap ports_;
@@ -317,8 +309,6 @@ class TForm1 : public QMainWindow {
     // The notifier outlives the thread, which posts to it until it has been waited for.
     WindowNotifier notifier_;
     std::unique_ptr<DataManagerThread> thread_;
-    std::unique_ptr<LoadFollowUp> load_;
-    QTimer* loadLook_ = nullptr;  // while a load runs: looks whether its tasks have all ended
     std::unique_ptr<PageArea> pages_;
     UnconfirmedWrites unconfirmedCells_;
     std::unique_ptr<LiveData> live_;
@@ -341,6 +331,7 @@ class TForm1 : public QMainWindow {
     std::unique_ptr<StatusPanels> status_;
     std::unique_ptr<WriteGuard> guard_;
     std::unique_ptr<FileComparisonStep> compare_;
+    std::unique_ptr<SaveAndLoad> saveLoad_;
     FieldEvents* fieldEvents_ = nullptr;
     std::unique_ptr<DateAndTime> dateAndTime_;
 

@@ -3,13 +3,9 @@
 // open the worker thread is held, so nothing goes over the line. The file itself, its saves and
 // its caption are the part's (open_file/FileOnPages); here the window swaps what it shows.
 #include <QAction>
-#include <QDir>
 #include <QSignalBlocker>
 #include <QTabBar>
-#include <filesystem>
 
-#include "file/disk_read.h"
-#include "file/file_name.h"
 #include "ui/dialogs.h"
 #include "ui/editing/page_editing.h"
 #include "ui/form1.h"
@@ -18,24 +14,17 @@
 #include "ui/pages/page_area.h"
 #include "ui/pages/page_images.h"
 #include "ui/pages/tab_control.h"
+#include "ui/save_load/save_and_load.h"
 #include "ui/status/status_panels.h"
 
 namespace tvx::ui {
-
-namespace {
-
-QString Native(const QString& path) { return QDir::toNativeSeparators(path); }
-
-std::filesystem::path LocalPath(const QString& path) { return PathFromUtf8(path.toStdString()); }
-
-}  // namespace
 
 void TForm1::OpenFileClick() {
     // A transfer under way or queued finishes first: the line is not left in the middle of
     // one. The live poll of the page on screen is no transfer.
     const bool transfer =
         !CurrentFile() && thread_ && thread_->Ready() && !thread_->TransfersEnded();
-    if (load_->Active() || transfer) {
+    if (saveLoad_->Loading() || transfer) {
         dialogs_.Warning(this, QStringLiteral("The Sondrelix is still busy with a transfer. Open "
                                               "the file when it has finished."));
         return;
@@ -127,8 +116,6 @@ bool TForm1::MayLeaveFile() {
 
 OpenFile* TForm1::CurrentFile() const { return openFile_ ? openFile_->File() : nullptr; }
 
-bool TForm1::SaveOpenFile() { return openFile_->Save(); }
-
 void TForm1::SaveFileAsClick() { openFile_->SaveAs(); }
 
 void TForm1::ShowFileTitle(const QString& name) {
@@ -148,19 +135,13 @@ void TForm1::FileWritesTaken() {
     openFile_->ShowState();
 }
 
-void TForm1::LoadOpenFile() {
-    if (!thread_ || !thread_->Ready() || load_->Active() || !MayLeaveFile()) return;
+std::optional<QString> TForm1::LeaveFileForLoad() {
+    if (!CurrentFile()) return std::nullopt;
+    if (!MayLeaveFile()) return QString();
     // The file goes to the controller as it stands on the disk, through the usual load.
     const QString path = CurrentFile()->Path();
     EndFile();
-    std::string bytes;
-    std::string error;
-    if (!ReadFileBytes(LocalPath(path), bytes, error)) {
-        dialogs_.Warning(this, QStringLiteral("The file %1 was not loaded: %2")
-                                   .arg(Native(path), QString::fromStdString(error)));
-        return;
-    }
-    LoadFile(path, std::move(bytes));
+    return path;
 }
 
 }  // namespace tvx::ui

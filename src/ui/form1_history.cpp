@@ -4,6 +4,7 @@
 #include "ui/form1.h"
 #include "ui/history/history_log.h"
 #include "ui/pages/page_area.h"
+#include "ui/save_load/save_and_load.h"
 
 namespace tvx::ui {
 
@@ -12,7 +13,7 @@ void TForm1::ConnectHistory() {
         *client_, dialogs_, [this] { return thread_.get(); },
         [this](std::vector<Task> tasks) { return QueueTogether(std::move(tasks)); },
         [this](const QString& what, const FileDialogRequest& dialog) {
-            return VehicleFileNameNow(what, dialog);
+            return saveLoad_->VehicleFileNameNow(what, dialog);
         }});
     auto button = [this](const char* name) {
         return client_->findChild<QPushButton*>(QString::fromLatin1(name));

@@ -11,7 +11,7 @@
 #include "ui/filling/filling_launcher.h"
 #include "ui/form1.h"
 #include "ui/live/live_data.h"
-#include "ui/load_follow_up.h"
+#include "ui/save_load/save_and_load.h"
 #include "ui/status/status_panels.h"
 #include "ui/text.h"
 #include "ui/write_guard/file_comparison_step.h"
@@ -38,11 +38,7 @@ QString LinkFailureText(const Notification& n) {
 }  // namespace
 
 void TForm1::customEvent(QEvent* event) {
-    if (event->type() == LoadLookEvent::Kind()) {
-        const bool ended = static_cast<const LoadLookEvent*>(event)->TasksEnded();
-        if (const auto told = load_->Update(ended)) LoadEnded(*told);
-        return;
-    }
+    if (saveLoad_->TakeLook(*event)) return;
     const auto* note = dynamic_cast<const NotificationEvent*>(event);
     if (note == nullptr) {
         QMainWindow::customEvent(event);
@@ -53,7 +49,7 @@ void TForm1::customEvent(QEvent* event) {
 
 void TForm1::HandleNotification(const Notification& n) {
     // While a load runs, its own end brings the pages back and says what happened.
-    const bool loading = load_->Active();
+    const bool loading = saveLoad_->Loading();
     switch (n.message) {
         case MSG_LINK_STATE:
             LinkStateChanged(n);
@@ -97,13 +93,7 @@ void TForm1::HandleNotification(const Notification& n) {
             // loaded notice is the load's.
             break;
     }
-    if (loading) {
-        if (const auto told = load_->Take(n)) {
-            LoadEnded(*told);
-        } else {
-            ShowLoadProgress();
-        }
-    }
+    if (loading) saveLoad_->Take(n);
 }
 
 void TForm1::LinkStateChanged(const Notification& n) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QString>
 #include <functional>
 #include <optional>
 #include <type_traits>
@@ -27,6 +28,13 @@ class ValueSource {
         Visit visit;
         // Where an apply's tasks go: to the worker thread, or into the file.
         std::function<QueueResult(std::vector<Task>)> queue;
+        // Values kept in a file of their own (an open calibration file) are saved to it: true
+        // when they are, saved or told why not. The controller's have none.
+        std::function<bool()> saveOwn;
+        // Values kept in a file of their own are loaded into the controller as that file stands
+        // on the disk, once it has been left (its changes asked about first): the file's path,
+        // empty when the technician stayed with it. None for the controller's values.
+        std::function<std::optional<QString>()> leaveOwnForLoad;
     };
     explicit ValueSource(Setup setup) : setup_(std::move(setup)) {}
 
@@ -48,6 +56,9 @@ class ValueSource {
     // Nothing is queued when the controller is not connected or its queue has no room: the
     // result says which.
     QueueResult Queue(std::vector<Task> tasks) { return setup_.queue(std::move(tasks)); }
+
+    bool SaveOwn() { return setup_.saveOwn(); }
+    std::optional<QString> LeaveOwnForLoad() { return setup_.leaveOwnForLoad(); }
 
   private:
     Setup setup_;

@@ -157,6 +157,12 @@ bool FileOnPages::MayLeaveUnsaved() {
 
 bool FileOnPages::Save() { return file_ != nullptr && SaveAs(file_->Path()); }
 
+bool FileOnPages::SaveOwn() {
+    if (!file_) return false;
+    Save();
+    return true;
+}
+
 bool FileOnPages::SaveAs() {
     if (!file_) return false;
     FileDialogRequest request = kSaveFileAsDialog;

@@ -53,6 +53,8 @@ class FileOnPages {
     OpenFile* File() const { return file_.get(); }
 
     bool Save();
+    // "Save to file" of the values shown: the open file saved in place. False without a file.
+    bool SaveOwn();
     // Save as: the name the technician gives; false when not saved.
     bool SaveAs();
     bool SaveAs(const QString& path);

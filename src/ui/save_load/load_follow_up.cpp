@@ -1,4 +1,4 @@
-#include "ui/load_follow_up.h"
+#include "ui/save_load/load_follow_up.h"
 
 #include <mutex>
 
