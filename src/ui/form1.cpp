@@ -26,6 +26,7 @@
 #include "ui/pages/page_area.h"
 #include "ui/save_load/save_and_load.h"
 #include "ui/screen_centre.h"
+#include "ui/service_report/service_report_maker.h"
 #include "ui/status/status_panels.h"
 #include "ui/write_guard/file_comparison_step.h"
 #include "ui/write_guard/write_guard.h"
@@ -89,6 +90,7 @@ TForm1::TForm1(Setup setup, QWidget* parent)
     status_->BuildStartScreen(*client_, kClientWidth, [this] { SearchAgainClick(); });
 
     ConnectSaveAndLoad();
+    ConnectServiceReport();
     aboutDlg_ = new about::TAboutDlg(this);
     helpView_ = new about::THelpView(this);
 

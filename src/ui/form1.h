@@ -58,6 +58,7 @@ class LiveTrendWindow;
 class PageArea;
 class PageEditing;
 class SaveAndLoad;
+class ServiceReportMaker;
 class StatusPanels;
 class WriteGuard;
 struct CellVerdict;
@@ -291,6 +292,7 @@ class TForm1 : public QMainWindow {
 
     // Save to file and Load file to Sondrelix.
     void ConnectSaveAndLoad();
+    void ConnectServiceReport();
 
     Settings& settings_;
     PortMap ports_;
@@ -332,6 +334,7 @@ class TForm1 : public QMainWindow {
     std::unique_ptr<WriteGuard> guard_;
     std::unique_ptr<FileComparisonStep> compare_;
     std::unique_ptr<SaveAndLoad> saveLoad_;
+    std::unique_ptr<ServiceReportMaker> report_;
     FieldEvents* fieldEvents_ = nullptr;
     std::unique_ptr<DateAndTime> dateAndTime_;
 

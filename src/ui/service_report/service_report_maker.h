@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QString>
+#include <functional>
+
+class QWidget;
+
+namespace tvx {
+class Settings;
+}
+
+namespace tvx::ui {
+
+class Dialogs;
+class ValueSource;
+
+// "Service report...": the record of the visit for the customer, from the values read and the
+// vehicle's latest as-found copy, with the technician's name asked once and kept.
+class ServiceReportMaker {
+  public:
+    struct Setup {
+        QWidget& window;  // the dialogs' parent
+        Dialogs& dialogs;
+        Settings& settings;  // keeps the technician's name
+        ValueSource& values;
+        // The pages shown again after the comparison (it names each compartment's dielectric
+        // constant by its sensor, as a save does).
+        std::function<void()> refreshPages;
+        std::function<void(const QString&)> tell;  // the activity panel
+    };
+    explicit ServiceReportMaker(Setup setup);
+
+    void Make();
+
+  private:
+    QWidget& window_;
+    Dialogs& dialogs_;
+    Settings& settings_;
+    ValueSource& values_;
+    std::function<void()> refreshPages_;
+    std::function<void(const QString&)> tell_;
+};
+
+}  // namespace tvx::ui
