@@ -16,6 +16,7 @@
 #include "about/help_viewer.h"
 #include "file/file_name.h"
 #include "settings/settings.h"
+#include "ui/arrays/array_editors.h"
 #include "ui/clock/date_and_time.h"
 #include "ui/dialogs.h"
 #include "ui/editing/page_editing.h"

@@ -18,7 +18,6 @@
 #include "link/notifications.h"
 #include "link/port_map.h"
 #include "link/serial_backend.h"
-#include "ui/arrays/unconfirmed_writes.h"
 #include "ui/open_file.h"
 #include "ui/pages/layout_table.h"
 #include "ui/value_source.h"
@@ -29,7 +28,6 @@ class QActionGroup;
 class QCheckBox;
 class QLabel;
 class QMenu;
-class QTableView;
 class QTimer;
 
 namespace tvx {
@@ -43,6 +41,7 @@ class THelpView;
 
 namespace tvx::ui {
 
+class ArrayEditors;
 class ArrayTableModel;
 class CurvesWindow;
 class DateAndTime;
@@ -61,7 +60,6 @@ class SaveAndLoad;
 class ServiceReportMaker;
 class StatusPanels;
 class WriteGuard;
-struct CellVerdict;
 struct FileDialogRequest;
 
 // The main window: a composition root that owns the worker thread, the page area, the menu and
@@ -144,12 +142,7 @@ class TForm1 : public QMainWindow {
     // Array editors.
     void ApplyArrayClick();
     void ResetClick();
-    // "Erase the level-volume table of compartment 1 in the controller? 23 rows. ..."
-    QString ResetQuestion(const ArrayTableModel& model) const;
     void PApplyClick();
-    // The product grid's changes applied; false when nothing was queued (a bad cell, no room,
-    // not connected: the technician was told).
-    bool ApplyProductList();
     void PSortClick();
 
     // Live data.
@@ -271,18 +264,8 @@ class TForm1 : public QMainWindow {
     void BuildClock();
     // Array editors.
     void ConnectArrayEditors();
-    CellVerdict CheckCell(const ArrayTableModel& model, int row, int column, const QString& text,
-                          bool trimPutBack);
-    void TellCellVerdict(const CellVerdict& verdict);
-    bool ApplyTableOutcome(ArrayTableModel& model, QTableView& grid,
-                           const std::vector<GridRow>& rows, UnconfirmedWrites::Cells changed,
-                           ApplyOutcome outcome);
     // Queues the tasks of one click together; false (and the user told) when they did not fit.
     bool QueueTogether(std::vector<Task> tasks);
-    // Puts the failed changes of the grid's table back after a fill, marked.
-    void ShowUnconfirmed(ArrayTableModel& model);
-    void ArraysTransferDone();
-    void ArraysWriteFailed();
 
     // Live data.
     void ConnectLiveData();
@@ -312,7 +295,7 @@ class TForm1 : public QMainWindow {
     WindowNotifier notifier_;
     std::unique_ptr<DataManagerThread> thread_;
     std::unique_ptr<PageArea> pages_;
-    UnconfirmedWrites unconfirmedCells_;
+    std::unique_ptr<ArrayEditors> arrays_;
     std::unique_ptr<LiveData> live_;
     std::unique_ptr<HistoryLog> history_;
 
@@ -356,7 +339,6 @@ class TForm1 : public QMainWindow {
     bool controllerPagesShown_ = false;
     // The product list page's groups as the controller's own gating left them.
     GroupGates controllerGates_;
-    UnconfirmedWrites controllerCells_;  // the controller's grid changes not yet written
 
     about::TAboutDlg* aboutDlg_ = nullptr;
     about::THelpView* helpView_ = nullptr;

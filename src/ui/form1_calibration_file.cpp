@@ -6,6 +6,7 @@
 #include <QSignalBlocker>
 #include <QTabBar>
 
+#include "ui/arrays/array_editors.h"
 #include "ui/dialogs.h"
 #include "ui/editing/page_editing.h"
 #include "ui/form1.h"
@@ -51,8 +52,7 @@ void TForm1::ShowFile(std::unique_ptr<OpenFile> file) {
         if (thread_) thread_->SetHeld(true);
         controllerGates_ = pages_->Gates();
         // The grids' changes the controller has not taken come back with it.
-        controllerCells_ = std::move(unconfirmedCells_);
-        unconfirmedCells_ = UnconfirmedWrites();
+        arrays_->PutControllerChangesAside();
     }
     openFile_->Show(std::move(file));
     SetPagesShown(false);
@@ -78,8 +78,7 @@ void TForm1::EndFile() {
     if (!CurrentFile()) return;
     openFile_->Close();
     editing_->ForgetReread();
-    unconfirmedCells_ = std::move(controllerCells_);
-    controllerCells_ = UnconfirmedWrites();
+    arrays_->BringControllerChangesBack();
     closeFileAction_->setEnabled(false);
     saveFileAsAction_->setEnabled(false);
     ShowDataTitle(*pages_->DataImg(), QString::fromLatin1(kControllerDataTitle));
@@ -130,7 +129,7 @@ QueueResult TForm1::QueueWrites(std::vector<Task> tasks) {
 void TForm1::FileWritesTaken() {
     if (!CurrentFile()) return;
     editing_->WritesTaken();
-    unconfirmedCells_.Settle();
+    arrays_->WritesTaken();
     PagesBack();
     openFile_->ShowState();
 }

@@ -5,6 +5,7 @@
 
 #include "data/element_ids.h"
 #include "link/task_builders.h"
+#include "ui/arrays/array_editors.h"
 #include "ui/clock/date_and_time.h"
 #include "ui/dialogs.h"
 #include "ui/editing/page_editing.h"
@@ -232,7 +233,7 @@ void TForm1::TransferDone() {
     // (a question, the pages refilled) waits for it behind disabled pages.
     status_->EndGauge();
     SetPagesEnabled(true);
-    ArraysTransferDone();
+    arrays_->TransferDone();
     if (editing_->AwaitingReread()) return;
     editing_->ConfirmWrites();
     // Before the pages are filled: the copy names each dielectric constant by its sensor.
@@ -271,7 +272,7 @@ void TForm1::TransferFailed(TaskKind kind) {
     const bool rereadToCome = writeOrRead && editing_->AwaitingReread();
     if (kind == TaskKind::kWrite || kind == TaskKind::kWriteAndReread) {
         editing_->PutBackUnwritten();
-        ArraysWriteFailed();
+        arrays_->WriteFailed();
     }
     if (kind == TaskKind::kRead) {
         // The pages come back with what was read, and one click on Connect1 reads again.
