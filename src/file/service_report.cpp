@@ -145,6 +145,10 @@ std::string AsFoundText(const ServiceReport& r) {
                                  : "taken " + r.asFoundTime + " (copy " + r.asFoundName + ")";
 }
 
+std::string VisitText(const ServiceReport& r) {
+    return r.visit.empty() ? "not recorded" : "visit " + r.visit;
+}
+
 std::string ControllerClockText(std::string_view date, std::string_view time) {
     auto two = [](std::string_view text, std::size_t at) {
         if (text.size() < at + 2) return -1;
@@ -199,6 +203,7 @@ ServiceReportOutcome BuildServiceReport(ElementHead& head, const ServiceReportIn
     ServiceReport& report = outcome.report;
     report.programVersion = input.programVersion;
     report.technician = input.technician;
+    report.visit = input.visit;
     report.hostTime = input.hostTime;
     report.vehicleId = Utf8(Trim(head.RawText(id::kVehicleId, 0)));
     report.company = Utf8(Trim(head.RawText(id::kCompanyName, 0)));
@@ -280,6 +285,7 @@ std::string ServiceReportText(const ServiceReport& r) {
     line("Date and time of the controller:\t" +
          (r.controllerClock.empty() ? std::string("not read") : r.controllerClock));
     line("Technician:\t" + r.technician);
+    line("Vehicle record:\t" + VisitText(r));
     line("Program:\tTarnovexa " + r.programVersion);
     line("As found:\t" + (compared ? AsFoundText(r)
                                    : std::string("no as-found copy of this vehicle; the values "

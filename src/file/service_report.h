@@ -64,6 +64,8 @@ struct ServiceReport {
     std::string controllerClock;
     BackupTime hostTime;
     std::string technician;
+    // The visit of the vehicle record the report belongs to ("12"); empty when not recorded.
+    std::string visit;
     // Where the "before" comes from: the as-found copy's name, or empty when there is none and
     // the report shows the values as found now.
     std::string asFoundName;
@@ -88,6 +90,7 @@ struct ServiceReportInput {
     // store's name ("..._YYYYMMDD-HHMMSS.tvx").
     std::optional<BackupTime> asFoundTime = std::nullopt;
     bool readForReport = false;  // see ServiceReport
+    std::string visit = {};      // see ServiceReport
 };
 
 struct ServiceReportOutcome {
@@ -109,6 +112,9 @@ std::string ServiceReportText(const ServiceReport& report);
 // "taken 2026-12-16 09:05:00 (copy TK-7_A1_20261216-090500.tvx)", or the name alone when
 // the time is not known.
 std::string AsFoundText(const ServiceReport& report);
+
+// "visit 12", or "not recorded" when the vehicle record could not be written.
+std::string VisitText(const ServiceReport& report);
 
 // The name offered for a report: "Service report <vehicle> <YYYY-MM-DD>" and the extension
 // (".pdf"), the vehicle as the as-found copies' names hold it.

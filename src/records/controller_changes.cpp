@@ -5,7 +5,9 @@
 
 #include "data/element_ids.h"
 #include "data/text_encoding.h"
+#include "file/calibration_tables.h"
 #include "file/comparison_report.h"
+#include "records/chain_hash.h"
 
 namespace tvx::records {
 
@@ -19,6 +21,17 @@ std::string ElementName(const CalibrationDifference& d) {
     return PlaceText(d.compartment) + ": " + Windows1252ToUtf8(d.key);
 }
 
+std::string ElementName(const ElementHead& head, const Element& element) {
+    std::string key = element.FileKey();
+    if (element.Row() > 0) {
+        const Element* table = head.Find(element.Identifier(), element.Compartment());
+        key = HeadKeyName(table != nullptr ? table->FileKey() : std::string()) + " " +
+              std::to_string(element.Row());
+    }
+    if (Trim(key).empty()) key = element.Label();
+    return PlaceText(element.Compartment()) + ": " + Windows1252ToUtf8(key);
+}
+
 std::vector<Change> ChangesOf(const std::vector<CalibrationDifference>& planned, Outcome outcome,
                               const std::vector<CalibrationDifference>& notTaken) {
     std::set<std::string> refused;
@@ -30,6 +43,14 @@ std::vector<Change> ChangesOf(const std::vector<CalibrationDifference>& planned,
                            refused.contains(name) ? Outcome::kNotTaken : outcome});
     }
     return changes;
+}
+
+EventRecord LoadEvent(std::string_view kind, const std::string& path, std::string_view bytes,
+                      const std::vector<CalibrationDifference>& planned, Outcome result,
+                      const std::vector<CalibrationDifference>& notTaken) {
+    // A load the controller answered to the end took every value it did not refuse.
+    const Outcome each = result == Outcome::kNotTaken ? Outcome::kTaken : result;
+    return {std::string(kind), path, Sha256Hex(bytes), result, ChangesOf(planned, each, notTaken)};
 }
 
 }  // namespace tvx::records

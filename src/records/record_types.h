@@ -86,6 +86,8 @@ struct Visit {
     std::string hostUser;
     int events = 0;
     int changes = 0;  // values written, taken or not
+    // The kinds of its events that wrote to the controller, each once: "page, load".
+    std::string writes;
 };
 
 struct VisitFilter {

@@ -11,6 +11,16 @@ namespace {
 
 std::string S(const QVariant& value) { return value.toString().toStdString(); }
 
+// The kinds of event that write to the controller, as an SQL list.
+QString WriteKinds() {
+    QStringList kinds;
+    for (std::string_view k :
+         {kind::kPage, kind::kClock, kind::kArray, kind::kProductList, kind::kReset, kind::kSort,
+          kind::kHistoryErase, kind::kLoad, kind::kRestore})
+        kinds << QStringLiteral("'%1'").arg(QLatin1String(k.data(), qsizetype(k.size())));
+    return kinds.join(QLatin1Char(','));
+}
+
 }  // namespace
 
 std::vector<Visit> RecordsStore::Visits(const VisitFilter& filter) const {
@@ -37,9 +47,10 @@ std::vector<Visit> RecordsStore::Visits(const VisitFilter& filter) const {
                   "coalesce((SELECT t.technician FROM events t WHERE t.visit = e.visit AND "
                   "t.technician <> '' ORDER BY t.id DESC LIMIT 1), '') AS technician, f.host_user, "
                   "count(*), (SELECT count(*) FROM changes c JOIN events x ON c.event = x.id "
-                  "WHERE x.visit = e.visit) FROM events e JOIN events f ON f.id = e.visit "
+                  "WHERE x.visit = e.visit), group_concat(DISTINCT CASE WHEN e.kind IN (%2) "
+                  "THEN e.kind END) FROM events e JOIN events f ON f.id = e.visit "
                   "GROUP BY e.visit%1 ORDER BY e.visit DESC")
-                  .arg(having));
+                  .arg(having, WriteKinds()));
     for (const QVariant& v : values) q.addBindValue(v);
     if (!q.exec()) return visits;
     while (q.next()) {
@@ -52,6 +63,10 @@ std::vector<Visit> RecordsStore::Visits(const VisitFilter& filter) const {
         v.hostUser = S(q.value(7));
         v.events = q.value(8).toInt();
         v.changes = q.value(9).toInt();
+        // SQLite joins them with bare commas, in no order of its own.
+        QStringList writes = q.value(10).toString().split(QLatin1Char(','), Qt::SkipEmptyParts);
+        writes.sort();
+        v.writes = writes.join(QStringLiteral(", ")).toStdString();
         visits.push_back(std::move(v));
     }
     return visits;

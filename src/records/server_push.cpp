@@ -178,4 +178,18 @@ PushOutcome PushRecords(RecordsStore& store, const ServerAddress& server,
     }
 }
 
+std::optional<PushReport> PushToNamedServer(RecordsStore& store, const std::string& server) {
+    if (server.empty()) return std::nullopt;
+    std::string error;
+    const auto address = ParseServerAddress(server, error);
+    if (!address) return PushReport{false, "the vehicle record was not pushed: " + error};
+    const PushOutcome pushed = PushRecords(store, *address);
+    if (!pushed.ok) {
+        return PushReport{false, "the vehicle record was not pushed (" + pushed.error +
+                                     "); it stays on this laptop and goes with the next push"};
+    }
+    return PushReport{true, std::to_string(pushed.pushed) + " event" +
+                                (pushed.pushed == 1 ? "" : "s") + " pushed to " + address->Shown()};
+}
+
 }  // namespace tvx::records

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "records/records_store.h"
@@ -30,5 +31,14 @@ struct PushOutcome {
 // the next one.
 PushOutcome PushRecords(RecordsStore& store, const ServerAddress& server,
                         const PushOptions& options = {});
+
+// A push to the server the settings name, as a front end tells of it: nothing is done and nothing
+// said without a server named; else one line for the technician, whether the events went or
+// stay on this laptop for the next push.
+struct PushReport {
+    bool ok = false;
+    std::string text;
+};
+std::optional<PushReport> PushToNamedServer(RecordsStore& store, const std::string& server);
 
 }  // namespace tvx::records

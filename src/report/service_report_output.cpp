@@ -278,6 +278,7 @@ void DrawReport(const ServiceReport& r, Pages& pages) {
         {QStringLiteral("Date and time of the controller"),
          r.controllerClock.empty() ? QStringLiteral("not read") : Q(r.controllerClock)});
     identity.push_back({QStringLiteral("Technician"), Q(r.technician)});
+    identity.push_back({QStringLiteral("Vehicle record"), Q(VisitText(r))});
     identity.push_back(
         {QStringLiteral("As found"),
          compared ? Q(AsFoundText(r)) : QStringLiteral("no as-found copy of this vehicle")});

@@ -36,7 +36,8 @@ CompareDialog::CompareDialog(const ComparisonRequest& request, QWidget* parent) 
     list->setUniformRowHeights(true);
     list->setSelectionMode(QAbstractItemView::SingleSelection);
     list->setHeaderLabels({QStringLiteral("Page"), QStringLiteral("Field"),
-                           QStringLiteral("Controller"), QStringLiteral("File")});
+                           request.sides ? request.sides->first : QStringLiteral("Controller"),
+                           request.sides ? request.sides->second : QStringLiteral("File")});
     for (const ComparisonRow& row : request.rows) {
         auto* item = new QTreeWidgetItem(list, {row.page, row.field, row.controller, row.file});
         // A side with nothing there says so rather than showing an empty cell.

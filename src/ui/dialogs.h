@@ -3,6 +3,7 @@
 #include <QString>
 #include <QStringList>
 #include <optional>
+#include <utility>
 #include <vector>
 
 class QWidget;
@@ -41,6 +42,9 @@ struct ComparisonRequest {
     // loads. Otherwise "Save report..." and "Close".
     bool beforeLoad = true;
     std::optional<LoadWays> ways;  // before a load: how to load
+    // What the two sides are called when they are not the controller and a file (two visits of
+    // the vehicle record); empty for "Controller" and "File".
+    std::optional<std::pair<QString, QString>> sides = std::nullopt;
 };
 struct ComparisonAnswer {
     enum class Choice { kLoad, kCancel, kSaveReport };

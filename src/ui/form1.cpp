@@ -25,6 +25,7 @@
 #include "ui/live/live_data.h"
 #include "ui/open_file/file_on_pages.h"
 #include "ui/pages/page_area.h"
+#include "ui/records/visit_recorder.h"
 #include "ui/save_load/save_and_load.h"
 #include "ui/screen_centre.h"
 #include "ui/service_report/service_report_maker.h"
@@ -68,9 +69,11 @@ TForm1::TForm1(Setup setup, QWidget* parent)
 
     BuildMenu();
     status_ = std::make_unique<StatusPanels>(*this);
-    guard_ = std::make_unique<WriteGuard>(
-        WriteGuard::Setup{*this, dialogs_, setup.dataFolder, [this] { return thread_.get(); },
-                          [this](const QString& text) { status_->SetActivity(text); }});
+    guard_ = std::make_unique<WriteGuard>(WriteGuard::Setup{
+        *this, dialogs_, setup.dataFolder, [this] { return thread_.get(); },
+        [this](const QString& text) { status_->SetActivity(text); },
+        [this] { return !thread_ || recorder_->MayWrite(*thread_); },
+        [this](const std::filesystem::path& copy) { recorder_->AsFoundCopyKept(copy); }});
     compare_ = std::make_unique<FileComparisonStep>(FileComparisonStep::Setup{
         *this, dialogs_, settings_, *guard_, [this] { return thread_.get(); },
         [this] { RefreshPages(); }, [this](const QString& text) { status_->SetActivity(text); },
@@ -92,6 +95,12 @@ TForm1::TForm1(Setup setup, QWidget* parent)
 
     ConnectSaveAndLoad();
     ConnectServiceReport();
+    recorder_ = std::make_unique<VisitRecorder>(
+        VisitRecorder::Setup{PathFromUtf8(setup.dataFolder.toStdString()), dialogs_, this,
+                             [this] { return settings_.Technician().toStdString(); },
+                             [this](const QString& text) { status_->SetActivity(text); },
+                             [this] { return settings_.RecordsServer().toStdString(); },
+                             [this](const QString& path) { OpenCalibrationFile(path); }});
     aboutDlg_ = new about::TAboutDlg(this);
     helpView_ = new about::THelpView(this);
 

@@ -55,6 +55,7 @@ class LinkMonitorWindow;
 class LiveData;
 class LiveTrendWindow;
 class PageArea;
+class VisitRecorder;
 class PageEditing;
 class SaveAndLoad;
 class ServiceReportMaker;
@@ -109,6 +110,9 @@ class TForm1 : public QMainWindow {
     // values, which stay as they were; nothing goes over the line while it is open.
     void OpenFileClick();
     void CloseFileClick();
+    // The calibration file at `path` shown on the pages (the file dialog's choice, or the
+    // as-found copy the vehicle records open).
+    void OpenCalibrationFile(const QString& path);
     void SaveFileAsClick();
     void ManualClick();
     void AboutClick();
@@ -117,6 +121,7 @@ class TForm1 : public QMainWindow {
     void LiveTrendClick();
     void LinkMonitorClick();
     void ServiceReportClick();
+    void VehicleRecordsClick();
 
     // Field editing and apply.
     // The exit check of a bound field that is left (also on Enter, and on a list's change).
@@ -162,6 +167,8 @@ class TForm1 : public QMainWindow {
     // the activity panel. False when the write must not happen: the copy could not be saved (or
     // the controller was never read) and the technician chose not to go on without it.
     bool GuardWrite();
+    // GuardWrite for a page's apply, which the vehicle record also hears of.
+    bool GuardPageWrite();
 
     bool Online() const { return online_; }
     bool Detecting() const { return detecting_; }
@@ -241,6 +248,9 @@ class TForm1 : public QMainWindow {
                        const QString& whenFull);
 
     // The open calibration file (form1_calibration_file.cpp).
+    // The file `open` reads, shown once no transfer is under way and what is on screen may be
+    // left; none when it was not read (told).
+    void OpenCalibrationFile(const std::function<std::unique_ptr<OpenFile>()>& open);
     void ShowFile(std::unique_ptr<OpenFile> file);
     // Back to the controller's values, as they were when the file was opened; the file is
     // dropped without a question.
@@ -294,6 +304,8 @@ class TForm1 : public QMainWindow {
     // The notifier outlives the thread, which posts to it until it has been waited for.
     WindowNotifier notifier_;
     std::unique_ptr<DataManagerThread> thread_;
+    // The vehicle record of the visits to the controller and the writes to it.
+    std::unique_ptr<VisitRecorder> recorder_;
     std::unique_ptr<PageArea> pages_;
     std::unique_ptr<ArrayEditors> arrays_;
     std::unique_ptr<LiveData> live_;

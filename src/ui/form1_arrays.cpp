@@ -5,6 +5,7 @@
 #include "ui/arrays/array_editors.h"
 #include "ui/form1.h"
 #include "ui/pages/page_area.h"
+#include "ui/records/visit_recorder.h"
 #include "ui/write_guard/write_guard.h"
 
 namespace tvx::ui {
@@ -18,6 +19,9 @@ void TForm1::ConnectArrayEditors() {
             if (CurrentFile()) return QString();
             return guard_->HasCopy() ? QStringLiteral(" The as-found copy holds them.")
                                      : QStringLiteral(" No as-found copy holds them.");
+        },
+        [this](std::string_view kind, std::string subject) {
+            if (!CurrentFile() && thread_) recorder_->Before(*thread_, kind, std::move(subject));
         }});
     auto button = [this](const char* name) {
         return client_->findChild<QPushButton*>(QString::fromLatin1(name));

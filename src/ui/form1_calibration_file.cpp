@@ -15,12 +15,21 @@
 #include "ui/pages/page_area.h"
 #include "ui/pages/page_images.h"
 #include "ui/pages/tab_control.h"
+#include "ui/records/visit_recorder.h"
 #include "ui/save_load/save_and_load.h"
 #include "ui/status/status_panels.h"
 
 namespace tvx::ui {
 
 void TForm1::OpenFileClick() {
+    OpenCalibrationFile([this] { return openFile_->Pick(); });
+}
+
+void TForm1::OpenCalibrationFile(const QString& path) {
+    OpenCalibrationFile([this, &path] { return openFile_->Read(path); });
+}
+
+void TForm1::OpenCalibrationFile(const std::function<std::unique_ptr<OpenFile>()>& open) {
     // A transfer under way or queued finishes first: the line is not left in the middle of
     // one. The live poll of the page on screen is no transfer.
     const bool transfer =
@@ -30,7 +39,7 @@ void TForm1::OpenFileClick() {
                                               "the file when it has finished."));
         return;
     }
-    std::unique_ptr<OpenFile> file = openFile_->Pick();
+    std::unique_ptr<OpenFile> file = open();
     if (!file) return;
     // What is on screen is left only for a file that opened.
     if (!MayLeaveFile()) return;
@@ -122,7 +131,7 @@ void TForm1::ShowFileTitle(const QString& name) {
 }
 
 QueueResult TForm1::QueueWrites(std::vector<Task> tasks) {
-    if (!CurrentFile()) return thread_->Queue(std::move(tasks));
+    if (!CurrentFile()) return recorder_->Queue(*thread_, std::move(tasks));
     return openFile_->Take(std::move(tasks));
 }
 

@@ -6,6 +6,7 @@
 #include "ui/form1.h"
 #include "ui/pages/page_area.h"
 #include "ui/pages/tab_control.h"
+#include "ui/records/visit_recorder.h"
 
 namespace tvx::ui {
 
@@ -13,6 +14,7 @@ void TForm1::BuildClock() {
     dateAndTime_ = std::make_unique<DateAndTime>(DateAndTime::Setup{
         *this, *pages_, *fieldEvents_, dialogs_, [this] { return thread_.get(); }, hostClock_,
         [this] { Timer3Timer(); }, [this] { return GuardWrite(); },
+        [this](std::vector<Task> tasks) { return QueueWrites(std::move(tasks)); },
         [this](std::vector<ElementValue> before,
                std::vector<std::shared_ptr<const WriteReceipt>> receipts) {
             editing_->WriteQueued(std::move(before), std::move(receipts));
@@ -33,7 +35,9 @@ void TForm1::DateTimePicker2KeyPress() { dateAndTime_->HoldPickedDate(); }
 
 void TForm1::TimeButtonControlClick(bool fromHost) {
     // The controller's clock is set only while the pages show the controller, not a file.
-    if (!CurrentFile()) dateAndTime_->SetControllerClock(fromHost);
+    if (CurrentFile() || !thread_) return;
+    recorder_->Before(*thread_, records::kind::kClock, "");
+    dateAndTime_->SetControllerClock(fromHost);
 }
 
 }  // namespace tvx::ui

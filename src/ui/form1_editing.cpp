@@ -10,12 +10,13 @@
 #include "ui/form1.h"
 #include "ui/pages/page_area.h"
 #include "ui/pages/tab_control.h"
+#include "ui/records/visit_recorder.h"
 
 namespace tvx::ui {
 
 void TForm1::ConnectEditing() {
     editing_ = std::make_unique<PageEditing>(PageEditing::Setup{*this, *pages_, dialogs_, values_,
-                                                                [this] { return GuardWrite(); },
+                                                                [this] { return GuardPageWrite(); },
                                                                 [this] { SetPagesShown(false); }});
     fieldEvents_ = new FieldEvents([this](QWidget* field) { ControlExit(field); },
                                    [this](QWidget* field) { EditChange(field); }, this);
@@ -50,5 +51,16 @@ void TForm1::EditChange(QWidget* sender) {
 void TForm1::ComboChange(QWidget* sender) { ControlExit(sender); }
 
 void TForm1::ControlExit(QWidget* sender) { editing_->CheckExit(*sender); }
+
+bool TForm1::GuardPageWrite() {
+    if (!GuardWrite()) return false;
+    // What the apply replaces, for the vehicle record, before the page's values are set.
+    if (!CurrentFile() && thread_) {
+        recorder_->Before(
+            *thread_, records::kind::kPage,
+            pages_->TabControl1()->TabBar()->tabText(pages_->ShownTabIndex()).toStdString());
+    }
+    return true;
+}
 
 }  // namespace tvx::ui

@@ -2,6 +2,7 @@
 #include <QAction>
 
 #include "ui/form1.h"
+#include "ui/records/visit_recorder.h"
 #include "ui/save_load/save_and_load.h"
 #include "ui/status/status_panels.h"
 #include "ui/write_guard/file_comparison_step.h"
@@ -10,20 +11,24 @@
 namespace tvx::ui {
 
 void TForm1::ConnectSaveAndLoad() {
-    saveLoad_ = std::make_unique<SaveAndLoad>(
-        SaveAndLoad::Setup{*this, dialogs_, settings_, clock_, *status_, values_,
-                           [this] { return thread_.get(); }, hostClock_,
-                           [this](const QString& path, std::string& bytes) {
-                               return compare_->ConfirmLoad(path, bytes);
-                           },
-                           [this] { return GuardWrite(); }, [this] { return guard_->SavedCopy(); },
-                           [this] { ClearForm(); }, [this] { PagesBack(); },
-                           [this] { RefreshPages(); }, [this] { ShowTransferSummary(); },
-                           [this] {
-                               connect1_->setChecked(true);
-                               ConnectClick();
-                           },
-                           [this] { connect1_->setChecked(false); }});
+    saveLoad_ = std::make_unique<SaveAndLoad>(SaveAndLoad::Setup{
+        *this, dialogs_, settings_, clock_, *status_, values_, [this] { return thread_.get(); },
+        hostClock_,
+        [this](const QString& path, std::string& bytes) {
+            return compare_->ConfirmLoad(path, bytes);
+        },
+        [this] { return GuardWrite(); }, [this] { return guard_->SavedCopy(); },
+        [this] { ClearForm(); }, [this] { PagesBack(); }, [this] { RefreshPages(); },
+        [this] { ShowTransferSummary(); },
+        [this] {
+            connect1_->setChecked(true);
+            ConnectClick();
+        },
+        [this] { connect1_->setChecked(false); },
+        [this](const QString& path, const std::string& bytes) {
+            recorder_->LoadBegins(*thread_, path.toStdString(), bytes);
+        },
+        [this](LoadFollowUp::Outcome outcome) { recorder_->LoadEnded(*thread_, outcome); }});
 }
 
 void TForm1::SaveClick() { saveLoad_->Save(); }

@@ -4,6 +4,7 @@
 #include "ui/form1.h"
 #include "ui/history/history_log.h"
 #include "ui/pages/page_area.h"
+#include "ui/records/visit_recorder.h"
 #include "ui/save_load/save_and_load.h"
 
 namespace tvx::ui {
@@ -26,6 +27,9 @@ void TForm1::ConnectHistory() {
 
 void TForm1::HistoryRefreshClick() { history_->Refresh(); }
 void TForm1::HistorySaveClick() { history_->Save(); }
-void TForm1::HistoryResetClick() { history_->Reset(); }
+void TForm1::HistoryResetClick() {
+    if (thread_) recorder_->Before(*thread_, records::kind::kHistoryErase, "");
+    history_->Reset();
+}
 
 }  // namespace tvx::ui

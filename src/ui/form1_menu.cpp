@@ -84,6 +84,8 @@ void TForm1::BuildMenu() {
     reportAction_ = Item(data, "ServiceReport", QStringLiteral("Ser&vice report..."));
     reportAction_->setEnabled(false);
     connect(reportAction_, &QAction::triggered, this, &TForm1::ServiceReportClick);
+    QAction* records = Item(data, "VehicleRecords", QStringLiteral("Vehicle recor&ds..."));
+    connect(records, &QAction::triggered, this, &TForm1::VehicleRecordsClick);
     data->addSeparator();
     openFileAction_ = Item(data, "OpenFile", QStringLiteral("&Open calibration file..."));
     connect(openFileAction_, &QAction::triggered, this, &TForm1::OpenFileClick);

@@ -12,6 +12,7 @@
 #include "ui/filling/filling_launcher.h"
 #include "ui/form1.h"
 #include "ui/live/live_data.h"
+#include "ui/records/visit_recorder.h"
 #include "ui/save_load/save_and_load.h"
 #include "ui/status/status_panels.h"
 #include "ui/text.h"
@@ -138,6 +139,7 @@ void TForm1::ControllerFound(std::uint32_t port) {
     status_->ShowSearchAgain(false);
     searchAgainAction_->setEnabled(false);
     guard_->Forget();
+    recorder_->ControllerLost();
     PortSelection(static_cast<int>(port));
     StatusBar1DrawPanel();
 }
@@ -165,6 +167,7 @@ void TForm1::ControllerIdentified(ControllerMatch match) {
                                           "to it.\n\nIts values are read again, and a new "
                                           "as-found copy is kept before anything is written."));
     guard_->Forget();
+    recorder_->ControllerLost();
     if (shown) ConnectClick();
 }
 
@@ -234,6 +237,7 @@ void TForm1::TransferDone() {
     status_->EndGauge();
     SetPagesEnabled(true);
     arrays_->TransferDone();
+    if (thread_) recorder_->TransferEnded(*thread_);
     if (editing_->AwaitingReread()) return;
     editing_->ConfirmWrites();
     // Before the pages are filled: the copy names each dielectric constant by its sensor.
@@ -270,6 +274,7 @@ void TForm1::TransferFailed(TaskKind kind) {
     // Only a write's or a read's end is one of the outcomes the full read waits behind.
     const bool writeOrRead = kind == TaskKind::kWrite || kind == TaskKind::kRead;
     const bool rereadToCome = writeOrRead && editing_->AwaitingReread();
+    if (thread_) recorder_->TransferFailed(*thread_, kind);
     if (kind == TaskKind::kWrite || kind == TaskKind::kWriteAndReread) {
         editing_->PutBackUnwritten();
         arrays_->WriteFailed();

@@ -55,6 +55,13 @@ TEST_F(ReportCliTest, ShowsTheChangeSinceTheAsFoundCopyAsTextAndPdf) {
     const std::string report = Contents(In("report.txt"));
     EXPECT_NE(report.find(change), std::string::npos) << report;
     EXPECT_NE(report.find("Technician:\tJo Smith\r\n"), std::string::npos) << report;
+    // The report names the visit the load before it began (the same controller, minutes later).
+    const std::size_t visit = load.err.find("visit ");
+    ASSERT_NE(visit, std::string::npos) << load.err;
+    EXPECT_NE(report.find("Vehicle record:\t" +
+                          load.err.substr(visit, load.err.find(' ', visit + 6) - visit) + "\r\n"),
+              std::string::npos)
+        << report;
 
     // A named copy is used instead of the latest; the PDF needs no display.
     const ProgramResult pdf =

@@ -191,6 +191,7 @@ TEST(ServiceReportTest, TextFormByteForByte) {
     r.controllerClock = "2026-12-16 21:29:58";
     r.hostTime = kVisit;
     r.technician = "J\u00f6 Smith";
+    r.visit = "12";
     r.asFoundName = "TK-7_A1_20261216-090500.tvx";
     r.asFoundTime = "2026-12-16 09:05:00";
     r.compartments = {{'1', "A1"}, {'2', "D2"}};
@@ -214,6 +215,7 @@ TEST(ServiceReportTest, TextFormByteForByte) {
               "Date and time of this computer:\t2026-12-16 21:30:05\r\n"
               "Date and time of the controller:\t2026-12-16 21:29:58\r\n"
               "Technician:\tJ\u00f6 Smith\r\n"
+              "Vehicle record:\tvisit 12\r\n"
               "Program:\tTarnovexa 1.00\r\n"
               "As found:\ttaken 2026-12-16 09:05:00 (copy TK-7_A1_20261216-090500.tvx)\r\n"
               "\r\n"

@@ -38,6 +38,7 @@ TEST_F(RecordsTest, AVisitHoldsItsEventsWithEveryChangeAndWho) {
     EXPECT_EQ(visits[0].lastEvent, "2026-03-02T09:05:00.000Z");
     EXPECT_EQ(visits[0].events, 3);
     EXPECT_EQ(visits[0].changes, 3);
+    EXPECT_EQ(visits[0].writes, "clock, page");
 
     const std::vector<StoredEvent> events = store.Events(visits[0].id);
     ASSERT_EQ(events.size(), 3u);

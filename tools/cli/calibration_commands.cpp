@@ -331,12 +331,10 @@ int RunLoad(const Args& given) {
     const records::Outcome result = loaded == kExitOk         ? records::Outcome::kTaken
                                     : loaded == kExitNotTaken ? records::Outcome::kNotTaken
                                                               : records::Outcome::kFailed;
-    const records::Outcome each =
-        result == records::Outcome::kNotTaken ? records::Outcome::kTaken : result;
-    const bool recorded = record.Record({std::string(records::kind::kLoad), command->absolutePath,
-                                         records::Sha256Hex(command->bytes), result,
-                                         records::ChangesOf(planned.differences, each, notTaken)},
-                                        "the load");
+    const bool recorded =
+        record.Record(records::LoadEvent(records::kind::kLoad, command->absolutePath,
+                                         command->bytes, planned.differences, result, notTaken),
+                      "the load");
     return !recorded && loaded == kExitOk ? kExitUnrecorded : loaded;
 }
 

@@ -65,25 +65,9 @@ bool CliRecord::Record(const records::EventRecord& event, const char* what) {
 }
 
 void CliRecord::Push() {
-    const QString server = Settings().RecordsServer();
-    if (server.isEmpty()) return;
-    std::string error;
-    const auto address = records::ParseServerAddress(server.toStdString(), error);
-    if (!address) {
-        std::fprintf(stderr, "tarnovexa-cli: the vehicle record was not pushed: %s\n",
-                     error.c_str());
-        return;
-    }
-    const records::PushOutcome pushed = records::PushRecords(*store_, *address);
-    if (pushed.ok) {
-        std::fprintf(stderr, "%lld event%s pushed to %s\n", static_cast<long long>(pushed.pushed),
-                     pushed.pushed == 1 ? "" : "s", address->Shown().c_str());
-    } else {
-        std::fprintf(stderr,
-                     "the vehicle record was not pushed (%s); it stays on this laptop and goes "
-                     "with the next push\n",
-                     pushed.error.c_str());
-    }
+    const auto told = records::PushToNamedServer(*store_, Settings().RecordsServer().toStdString());
+    if (!told) return;
+    std::fprintf(stderr, "%s%s\n", told->ok ? "" : "tarnovexa-cli: ", told->text.c_str());
 }
 
 }  // namespace tvx::cli

@@ -91,6 +91,7 @@ int RunReport(const Args& given) {
     if (const int c = session.ConnectAndRead(); c != kExitOk) return c;
     CliRecord record(input.technician);
     const bool visiting = record.BeginVisit(session, "all values");
+    if (visiting) input.visit = std::to_string(*record.Store().CurrentVisit());
 
     if (!input.asFoundBytes) {
         const std::string vehicle = session.Thread().WithCatalogue(

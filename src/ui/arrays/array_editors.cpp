@@ -11,12 +11,14 @@
 #include "data/value_codec.h"
 #include "edit/entry_check.h"
 #include "edit/table_apply.h"
+#include "records/record_types.h"
 #include "ui/application_title.h"
 #include "ui/arrays/array_table_model.h"
 #include "ui/arrays/cell_check_delegate.h"
 #include "ui/arrays/grid_text_actions.h"
 #include "ui/dialogs.h"
 #include "ui/pages/page_area.h"
+#include "ui/records/visit_recorder.h"
 #include "ui/text.h"
 #include "ui/value_source.h"
 #include "ui/views/page_curve.h"
@@ -77,7 +79,8 @@ ArrayEditors::ArrayEditors(Setup setup)
       guardWrite_(std::move(setup.guardWrite)),
       queueTogether_(std::move(setup.queueTogether)),
       resetWhere_(std::move(setup.resetWhere)),
-      resetCopyNote_(std::move(setup.resetCopyNote)) {
+      resetCopyNote_(std::move(setup.resetCopyNote)),
+      writing_(std::move(setup.writing)) {
     new CellCheckDelegate(
         pages_.ArrayGrid(),
         [this](int row, int column, const QString& text) {
@@ -137,6 +140,7 @@ void ArrayEditors::ApplyArray() {
     const std::uint8_t compartment = model.Compartment();
     // The table to write, as the grid holds it, before anything is set or queued.
     std::vector<GridRow> rows = RowsOf(model);
+    writing_(records::kind::kArray, VisitRecorder::TableName(table, compartment));
     UnconfirmedWrites::Cells changed;
     ApplyOutcome outcome = values_.With([&](ElementHead& head) {
         changed = ChangedCells(model, head);
@@ -151,6 +155,7 @@ bool ArrayEditors::ApplyProductList() {
     if (!values_.Have() || !guardWrite_()) return false;
     ArrayTableModel& model = pages_.ProductModel();
     std::vector<GridRow> rows = RowsOf(model);
+    writing_(records::kind::kProductList, "");
     UnconfirmedWrites::Cells changed;
     ApplyOutcome outcome = values_.With([&](ElementHead& head) {
         changed = ChangedCells(model, head);
@@ -195,6 +200,7 @@ void ArrayEditors::Reset() {
     const std::uint8_t table = model.Table();
     const std::uint8_t compartment = model.Compartment();
     unconfirmed_.Forget(table, compartment);
+    writing_(records::kind::kReset, VisitRecorder::TableName(table, compartment));
     queueTogether_(values_.With(
         [&](ElementHead& head) { return CompartmentTableResetTasks(head, table, compartment); }));
 }
@@ -231,6 +237,7 @@ void ArrayEditors::Sort() {
     }
     if (!guardWrite_()) return;
     const std::uint8_t compartment = pages_.CurrentCompartment();
+    writing_(records::kind::kSort, "");
     queueTogether_(values_.With(
         [compartment](ElementHead& head) { return ProductSortTasks(head, compartment); }));
 }

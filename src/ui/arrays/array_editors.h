@@ -2,6 +2,8 @@
 
 #include <QString>
 #include <functional>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "edit/table_apply.h"
@@ -38,6 +40,9 @@ class ArrayEditors {
         // about the as-found copy (nothing for a file).
         std::function<QString()> resetWhere;
         std::function<QString()> resetCopyNote;
+        // A write of the kind named (the vehicle record's) is about to set its values: the
+        // record keeps what they replace.
+        std::function<void(std::string_view kind, std::string subject)> writing;
     };
     explicit ArrayEditors(Setup setup);
 
@@ -79,6 +84,7 @@ class ArrayEditors {
     std::function<bool(std::vector<Task>)> queueTogether_;
     std::function<QString()> resetWhere_;
     std::function<QString()> resetCopyNote_;
+    std::function<void(std::string_view, std::string)> writing_;
     UnconfirmedWrites unconfirmed_;
     UnconfirmedWrites controllerAside_;  // the controller's changes while a file is shown
 };

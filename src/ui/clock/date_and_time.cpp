@@ -55,6 +55,7 @@ DateAndTime::DateAndTime(Setup setup)
       controller_(std::move(setup.controller)),
       hostClock_(std::move(setup.hostClock)),
       guardWrite_(std::move(setup.guardWrite)),
+      queue_(std::move(setup.queue)),
       writeQueued_(std::move(setup.writeQueued)) {
     timer3_ = new QTimer(&setup.owner);
     timer3_->setObjectName(QStringLiteral("Timer3"));
@@ -145,7 +146,7 @@ void DateAndTime::SetControllerClock(bool fromHost) {
     std::shared_ptr<const WriteReceipt> receipt = TrackWrite(task);
     std::vector<Task> tasks;
     tasks.push_back(std::move(task));
-    if (const QueueResult queued = thread->Queue(std::move(tasks)); !queued.Queued()) {
+    if (const QueueResult queued = queue_(std::move(tasks)); !queued.Queued()) {
         thread->WithCatalogue([&](ElementHead&) {
             for (const ElementValue& v : before) Restore(v);
         });

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "edit/page_edits.h"
+#include "link/task_list.h"
 #include "link/write_receipt.h"
 
 class QObject;
@@ -39,6 +40,8 @@ class DateAndTime {
         std::function<void()> timer3;
         // The write guard: false when nothing may be written now.
         std::function<bool()> guardWrite;
+        // Queues the clock's write, as every write of the window is queued.
+        std::function<QueueResult(std::vector<Task>)> queue;
         // The clock's write was queued: the values it replaced, to be put back should the
         // controller not take them.
         std::function<void(std::vector<ElementValue>,
@@ -68,6 +71,7 @@ class DateAndTime {
     std::function<DataManagerThread*()> controller_;
     std::function<QDateTime()> hostClock_;
     std::function<bool()> guardWrite_;
+    std::function<QueueResult(std::vector<Task>)> queue_;
     std::function<void(std::vector<ElementValue>, std::vector<std::shared_ptr<const WriteReceipt>>)>
         writeQueued_;
     QTimer* timer3_ = nullptr;

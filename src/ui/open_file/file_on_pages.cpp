@@ -78,6 +78,10 @@ FileOnPages::FileOnPages(Setup setup)
 std::unique_ptr<OpenFile> FileOnPages::Pick() {
     const QString path = dialogs_.OpenFileName(&window_, kOpenFileDialog);
     if (path.isEmpty()) return nullptr;
+    return Read(path);
+}
+
+std::unique_ptr<OpenFile> FileOnPages::Read(const QString& path) {
     const QString name = Native(path);
 
     std::string bytes;

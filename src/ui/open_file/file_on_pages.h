@@ -41,6 +41,8 @@ class FileOnPages {
 
     // The file the technician picks, read; none when cancelled or unreadable (told).
     std::unique_ptr<OpenFile> Pick();
+    // The file at `path` read, as Pick reads the one picked.
+    std::unique_ptr<OpenFile> Read(const QString& path);
     // Shows the file in place of whatever was shown; the controller's groups are switched off
     // (their state kept) when the controller was shown until now.
     void Show(std::unique_ptr<OpenFile> file);

@@ -58,6 +58,8 @@ SaveAndLoad::SaveAndLoad(Setup setup)
       showSummary_(std::move(setup.showSummary)),
       readAgain_(std::move(setup.readAgain)),
       connectionLost_(std::move(setup.connectionLost)),
+      loadBegins_(std::move(setup.loadBegins)),
+      loadEnded_(std::move(setup.loadEnded)),
       look_(std::make_unique<QTimer>()) {
     look_->setInterval(kLoadLookMs);
     QObject::connect(look_.get(), &QTimer::timeout, [this] { LookAtLoad(); });
@@ -129,6 +131,7 @@ void SaveAndLoad::LoadFile(const QString& path, std::string bytes) {
         copy.isEmpty()
             ? QStringLiteral(" Loading %1 ").arg(name)
             : QStringLiteral(" Loading %1 (as-found copy saved to %2) ").arg(name, copy));
+    loadBegins_(path, bytes);
     if (const auto told =
             load_.Begin(*controller_(), linkClock_, path.toStdString(), std::move(bytes), scope)) {
         LoadEnded(*told);
@@ -167,6 +170,7 @@ void SaveAndLoad::ShowLoadProgress() {
 
 void SaveAndLoad::LoadEnded(const LoadFollowUp::Told& told) {
     look_->stop();
+    loadEnded_(told.outcome);
     status_.EndGauge();
     pagesBack_();
     switch (told.outcome) {

@@ -61,6 +61,9 @@ class SaveAndLoad {
         std::function<void()> readAgain;
         // A load that failed or lost the link: the connection no longer shown as in use.
         std::function<void()> connectionLost;
+        // The vehicle record hears of a load about to begin, and of how it ended.
+        std::function<void(const QString& path, const std::string& bytes)> loadBegins;
+        std::function<void(LoadFollowUp::Outcome)> loadEnded;
     };
     explicit SaveAndLoad(Setup setup);
     ~SaveAndLoad();
@@ -105,6 +108,8 @@ class SaveAndLoad {
     std::function<void()> showSummary_;
     std::function<void()> readAgain_;
     std::function<void()> connectionLost_;
+    std::function<void(const QString&, const std::string&)> loadBegins_;
+    std::function<void(LoadFollowUp::Outcome)> loadEnded_;
 
     LoadFollowUp load_;
     std::unique_ptr<QTimer> look_;  // while a load runs: looks whether its tasks have all ended

@@ -34,7 +34,9 @@ ServiceReportMaker::ServiceReportMaker(Setup setup)
       settings_(setup.settings),
       values_(setup.values),
       refreshPages_(std::move(setup.refreshPages)),
-      tell_(std::move(setup.tell)) {}
+      tell_(std::move(setup.tell)),
+      visit_(std::move(setup.visit)),
+      written_(std::move(setup.written)) {}
 
 void ServiceReportMaker::Make() {
     if (!values_.Have()) return;
@@ -66,6 +68,7 @@ void ServiceReportMaker::Make() {
     input.technician = technician.toStdString();
     input.programVersion = ProgramVersionText();
     input.hostTime = now;
+    input.visit = visit_();
     const AsFoundStore store(PathFromUtf8(Settings::DataFolder().toStdString()));
     if (const std::vector<AsFoundBackup> copies = store.List(vehicle); !copies.empty()) {
         std::string bytes;
@@ -98,6 +101,7 @@ void ServiceReportMaker::Make() {
                                             QString::fromStdString(saved.error)));
         return;
     }
+    written_(PathFromUtf8(path.toStdString()));
     tell_(QStringLiteral(" Report saved to %1 ").arg(QFileInfo(path).fileName()));
 }
 

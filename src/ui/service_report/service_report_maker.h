@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QString>
+#include <filesystem>
 #include <functional>
+#include <string>
 
 class QWidget;
 
@@ -27,6 +29,10 @@ class ServiceReportMaker {
         // constant by its sensor, as a save does).
         std::function<void()> refreshPages;
         std::function<void(const QString&)> tell;  // the activity panel
+        // The vehicle record's visit the report names, and the report written, which the
+        // record keeps with the visit.
+        std::function<std::string()> visit;
+        std::function<void(const std::filesystem::path&)> written;
     };
     explicit ServiceReportMaker(Setup setup);
 
@@ -39,6 +45,8 @@ class ServiceReportMaker {
     ValueSource& values_;
     std::function<void()> refreshPages_;
     std::function<void(const QString&)> tell_;
+    std::function<std::string()> visit_;
+    std::function<void(const std::filesystem::path&)> written_;
 };
 
 }  // namespace tvx::ui

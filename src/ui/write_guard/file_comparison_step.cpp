@@ -3,8 +3,6 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
-#include <set>
-#include <string_view>
 
 #include "data/element_ids.h"
 #include "edit/load_choices.h"
@@ -18,9 +16,8 @@
 #include "link/load_estimate.h"
 #include "link/task_builders.h"
 #include "settings/settings.h"
-#include "ui/binding/binding_tables.h"
+#include "ui/comparison_rows.h"
 #include "ui/dialogs.h"
-#include "ui/pages/page_layouts.h"
 #include "ui/text.h"
 #include "ui/write_guard/write_guard.h"
 
@@ -38,39 +35,6 @@ const FileDialogRequest kReportDialog{QStringLiteral("Save comparison report"),
 
 QString Native(const std::filesystem::path& path) {
     return QDir::toNativeSeparators(QString::fromStdString(Utf8FromPath(path)));
-}
-
-// The page that shows a value: its compartment's, or for a system value the product list page
-// when one of that page's controls is bound to it.
-QString PageOf(const CalibrationDifference& d) {
-    if (d.compartment != 0) return QString::fromLatin1(kCompartmentTab) + QChar(d.compartment);
-    static const std::set<std::uint8_t> productPage = [] {
-        std::set<std::string_view> controls;
-        for (const GroupLayout& g : ProductListGroups())
-            for (const ControlLayout& c : g.controls) controls.insert(c.name);
-        std::set<std::uint8_t> ids;
-        for (const BindingRow& b : EditBindingTable())
-            if (controls.contains(b.control)) ids.insert(b.identifier);
-        ids.insert(id::kProductList);
-        return ids;
-    }();
-    return QString::fromLatin1(productPage.contains(d.identifier) ? kProductListTab
-                                                                  : kSystemDataTab);
-}
-
-std::vector<ComparisonRow> RowsOf(const std::vector<CalibrationDifference>& differences) {
-    std::vector<ComparisonRow> rows;
-    auto side = [](const std::string& text) {
-        return FromWire(text).replace(QLatin1Char('\t'), QStringLiteral("  |  "));
-    };
-    for (const CalibrationDifference& d : differences) {
-        QString file = side(d.fileText);
-        if (!d.refusal.empty())
-            file += QStringLiteral("  (not taken: %1)").arg(FromWire(d.refusal));
-        rows.push_back(
-            {PageOf(d), FromWire(d.label.empty() ? d.key : d.label), side(d.controllerText), file});
-    }
-    return rows;
 }
 
 // The two ways of loading as the compare dialog offers them, the last one chosen first.

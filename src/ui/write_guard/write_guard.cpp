@@ -16,7 +16,9 @@ WriteGuard::WriteGuard(Setup setup)
       dialogs_(setup.dialogs),
       store_(PathFromUtf8(setup.dataFolder.toStdString())),
       controller_(std::move(setup.controller)),
-      tell_(std::move(setup.tell)) {}
+      tell_(std::move(setup.tell)),
+      mayRecord_(std::move(setup.mayRecord)),
+      copySaved_(std::move(setup.copySaved)) {}
 
 void WriteGuard::Forget() {
     asFound_.reset();
@@ -38,6 +40,7 @@ void WriteGuard::Keep() {
 
 bool WriteGuard::Guard() {
     savedCopy_.clear();
+    if (!mayRecord_()) return false;
     if (settled_) return true;
     if (!asFound_) {
         if (!dialogs_.Confirm(&window_, QStringLiteral("The controller has not been read since it "
@@ -66,6 +69,7 @@ bool WriteGuard::Guard() {
     }
     settled_ = true;
     savedCopy_ = QDir::toNativeSeparators(QString::fromStdString(Utf8FromPath(written.path)));
+    copySaved_(written.path);
     tell_(QStringLiteral(" As-found copy saved to %1 ").arg(savedCopy_));
     return true;
 }

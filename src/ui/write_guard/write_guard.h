@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <filesystem>
 #include <functional>
 #include <optional>
 
@@ -29,6 +30,11 @@ class WriteGuard {
         std::function<DataManagerThread*()> controller;
         // Tells in the activity panel what became of the copy.
         std::function<void(const QString&)> tell;
+        // The vehicle record, asked before the copy: false when the write must not happen
+        // without it.
+        std::function<bool()> mayRecord;
+        // The copy was saved at the path given: the vehicle record keeps it with the visit.
+        std::function<void(const std::filesystem::path&)> copySaved;
     };
     explicit WriteGuard(Setup setup);
 
@@ -37,8 +43,8 @@ class WriteGuard {
     // After a full read: the values read are the copy until the first write.
     void Keep();
     // Before every write: the first since the controller was found saves the copy. False when
-    // the write must not happen: the copy could not be saved (or the controller was never read)
-    // and the technician chose not to go on without it.
+    // the write must not happen: the copy (or the vehicle record) could not be saved, or the
+    // controller was never read, and the technician chose not to go on without it.
     bool Guard();
     // Where the last Guard saved the copy; empty when it did not.
     const QString& SavedCopy() const { return savedCopy_; }
@@ -52,6 +58,8 @@ class WriteGuard {
     AsFoundStore store_;
     std::function<DataManagerThread*()> controller_;
     std::function<void(const QString&)> tell_;
+    std::function<bool()> mayRecord_;
+    std::function<void(const std::filesystem::path&)> copySaved_;
     // The values as read since the controller was found, before anything was written to it.
     std::optional<AsFoundCopy> asFound_;
     bool settled_ = false;  // saved, or the technician went on without it

@@ -1,0 +1,106 @@
+// "Vehicle records..." over a long record: the list of 10,000 visits made again from the record
+// (the query, the table's model and the view laid out and painted), as a filter change does.
+// Budget 100 ms; reported as a ratio to it. Run offscreen; the record lies in the system's
+// temporary folder.
+#include <benchmark/benchmark.h>
+#include <stdlib.h>
+
+#include <QApplication>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTableView>
+#include <filesystem>
+#include <string>
+
+#include "records/record_sql.h"
+#include "records/records_store.h"
+#include "ui/dialogs.h"
+#include "ui/records/vehicle_records_dialog.h"
+
+namespace {
+
+using tvx::records::EventRecord;
+using tvx::records::Outcome;
+using tvx::records::RecordsStore;
+
+constexpr double kListBudgetMs = 100.0;
+constexpr int kVisits = 10000;
+
+struct Folder {
+    Folder() {
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "tvx-bench-XXXXXX").string();
+        if (mkdtemp(pattern.data()) != nullptr) path = pattern;
+    }
+    ~Folder() {
+        std::error_code ignored;
+        std::filesystem::remove_all(path, ignored);
+    }
+    std::filesystem::path path;
+};
+
+// Each visit a read and a page apply of three values, to one of 200 vehicles by one of five
+// technicians, a visit an hour.
+bool Fill(const RecordsStore& store) {
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), "fill");
+    db.setDatabaseName(QString::fromStdString(store.DatabasePath().string()));
+    if (!db.open()) return false;
+    QSqlQuery(db).exec(QStringLiteral("PRAGMA synchronous=OFF"));
+    const QDateTime start(QDate(2024, 1, 1), QTime(8, 0), Qt::UTC);
+    bool ok = true;
+    for (int i = 0; i < kVisits && ok; ++i) {
+        const QString time = start.addSecs(3600LL * i).toString(Qt::ISODateWithMs);
+        const tvx::records::ControllerIdentity controller{"TRUCK " + std::to_string(i % 200),
+                                                          "SN" + std::to_string(i % 200), "V3.10"};
+        const std::string technician = "Technician " + std::to_string(i % 5);
+        const tvx::records::Written read = tvx::records::InsertEvent(
+            db, std::nullopt, time, controller, technician, "tech", {"read", "all values"});
+        EventRecord page{"page", "System Data", "", Outcome::kTaken, {}};
+        for (const char* key : {"system: CO. NAME", "system: TRUCK No.", "compartment 1: OFFSET"})
+            page.changes.push_back({key, "old", "new", Outcome::kTaken});
+        ok = read.ok &&
+             tvx::records::InsertEvent(db, read.id, time, controller, technician, "tech", page).ok;
+    }
+    db.close();
+    return ok;
+}
+
+void BM_ListTenThousandVisits(benchmark::State& state) {
+    Folder folder;
+    {
+        RecordsStore store(folder.path);
+        if (!store.Open().ok) {
+            state.SkipWithError("the record cannot be made");
+            return;
+        }
+        if (!Fill(store)) {
+            state.SkipWithError("the record cannot be filled");
+            return;
+        }
+    }
+    QSqlDatabase::removeDatabase("fill");
+    RecordsStore store(folder.path);
+    if (!store.Open().ok) {
+        state.SkipWithError("the record cannot be opened");
+        return;
+    }
+    tvx::ui::QtDialogs dialogs;  // never asked: nothing here opens one
+    tvx::ui::VehicleRecordsDialog dialog({store, dialogs, folder.path, [](const QString&) {}},
+                                         nullptr);
+    dialog.show();
+    QApplication::processEvents();
+    auto* view = dialog.findChild<QTableView*>(QStringLiteral("Visits"));
+    for (auto _ : state) {
+        dialog.Refresh();
+        view->viewport()->repaint();
+        if (view->model()->rowCount() != kVisits) state.SkipWithError("not every visit listed");
+    }
+    state.counters["ms_per_listing"] = benchmark::Counter(
+        1e-3, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.counters["of_100ms_budget"] =
+        benchmark::Counter(kListBudgetMs / 1e3, benchmark::Counter::kIsIterationInvariantRate |
+                                                    benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_ListTenThousandVisits)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+
+}  // namespace
