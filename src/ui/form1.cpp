@@ -14,6 +14,7 @@
 
 #include "about/about_box.h"
 #include "about/help_viewer.h"
+#include "data/element_ids.h"
 #include "file/file_name.h"
 #include "settings/settings.h"
 #include "ui/arrays/array_editors.h"
@@ -108,6 +109,10 @@ TForm1::TForm1(Setup setup, QWidget* parent)
     filling_ = std::make_unique<FillingLauncher>(
         FillingLink{*thread_, clock_, [this] { return GuardWrite(); },
                     [this](std::vector<Task> tasks) { return QueueTogether(std::move(tasks)); },
+                    [this](std::uint8_t compartment) {
+                        recorder_->Before(*thread_, records::kind::kArray,
+                                          VisitRecorder::TableName(id::kLevelTable, compartment));
+                    },
                     [this] { return CurrentFile() != nullptr; }},
         dialogs_, PathFromUtf8(setup.dataFolder.toStdString()) / "fillings", *this,
         [this] { TabControl1Change(); });

@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTableWidget>
+#include <algorithm>
 #include <cmath>
 
 #include "data/block_table.h"
@@ -15,6 +16,7 @@
 #include "data/value_codec.h"
 #include "edit/filling_points_file.h"
 #include "link/data_manager_thread.h"
+#include "records/records_store.h"
 #include "sim/filling_model.h"
 #include "ui/filling/filling_launcher.h"
 #include "window_fixture.h"
@@ -135,6 +137,18 @@ TEST_F(FillingWindowTest, TwentyStepsFollowTheShapeAndTheWriteLeavesExactlyThatT
         << "the as-found copy is kept before the write";
     EXPECT_FALSE(std::filesystem::exists(Window().Session().Path()))
         << "a calibration written is not offered again";
+
+    // The vehicle record names the table written, as an array editor's write.
+    records::RecordsStore store(DataFolder().toStdString());
+    ASSERT_TRUE(store.Open().ok);
+    const std::vector<records::Visit> visits = store.Visits({});
+    ASSERT_EQ(visits.size(), 1u);
+    const std::vector<records::StoredEvent> events = store.Events(visits.front().id);
+    const auto write = std::find_if(events.begin(), events.end(), [](const auto& e) {
+        return e.subject == "compartment 1: level-volume table";
+    });
+    ASSERT_NE(write, events.end());
+    EXPECT_EQ(write->kind, "array");
 }
 
 TEST_F(FillingWindowTest, ALinkLostBetweenTwoPointsKeepsThePointsAndPollingResumes) {

@@ -497,6 +497,7 @@ void FillingWindow::FinishClick() {
     const ComparisonAnswer answer = dialogs_.ShowComparison(this, request);
     if (answer.choice != ComparisonAnswer::Choice::kLoad) return;
     if (!link_.guardWrite()) return;
+    link_.replacingTable(c);
     written_.assign(table.rows.begin(), table.rows.end());
     ApplyOutcome outcome = link_.thread.WithCatalogue(
         [&](ElementHead& head) { return LevelTableReplaceTasks(head, c, written_); });

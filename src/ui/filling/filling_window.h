@@ -39,6 +39,9 @@ struct FillingLink {
     Clock& clock;
     std::function<bool()> guardWrite;
     std::function<bool(std::vector<Task>)> queueWrites;
+    // The compartment's table is about to be replaced, after the guard: the vehicle record
+    // keeps the values it held.
+    std::function<void(std::uint8_t compartment)> replacingTable;
     // The pages show an open calibration file: the table would be written into it.
     std::function<bool()> showingFile;
 };
