@@ -149,6 +149,13 @@ TEST_F(FillingWindowTest, TwentyStepsFollowTheShapeAndTheWriteLeavesExactlyThatT
     });
     ASSERT_NE(write, events.end());
     EXPECT_EQ(write->kind, "array");
+    EXPECT_EQ(write->outcome, records::Outcome::kTaken);
+    // One change a row, its cells joined by a TAB, each taken.
+    ASSERT_FALSE(write->changes.empty());
+    for (const records::Change& change : write->changes)
+        EXPECT_EQ(change.outcome, records::Outcome::kTaken) << change.element;
+    EXPECT_EQ(write->changes.back().after.substr(0, write->changes.back().after.find('\t')),
+              Trim(table.rows.back()[0]));
 }
 
 TEST_F(FillingWindowTest, ALinkLostBetweenTwoPointsKeepsThePointsAndPollingResumes) {

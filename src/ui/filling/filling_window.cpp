@@ -28,6 +28,7 @@
 #include "edit/table_cells.h"
 #include "link/clock.h"
 #include "link/data_manager_thread.h"
+#include "link/write_receipt.h"
 #include "ui/dialogs.h"
 #include "ui/text.h"
 
@@ -507,6 +508,9 @@ void FillingWindow::FinishClick() {
                                    .arg(FromWire(outcome.problem->message)));
         return;
     }
+    // Each write carries its receipt, as a grid's apply does: the vehicle record tells from it
+    // which rows the controller took.
+    for (Task& task : outcome.tasks) TrackWrite(task);
     if (!link_.queueWrites(std::move(outcome.tasks))) return;
     writeState_ = WriteState::kWriting;
     Tell(QStringLiteral("Writing the table to the Sondrelix..."), false);
