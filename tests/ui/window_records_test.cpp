@@ -316,6 +316,10 @@ TEST_F(VehicleRecordsDialogTest, ListsFiltersAndShowsAVisitsValues) {
     EXPECT_EQ(Cell(Visits(), 0, 5), "2 values: page");
     EXPECT_EQ(Cell(Visits(), 2, 5), "nothing written");
     EXPECT_EQ(Cell(Visits(), 2, 4), "Jo Smith");
+    // The newest visit is chosen on opening, its events shown.
+    const QAbstractItemModel& events =
+        *dialog_->findChild<QTableView*>(QStringLiteral("VisitEvents"))->model();
+    EXPECT_EQ(Column(events, 1), (std::vector<QString>{"read", "as-found copy", "page", "page"}));
 
     auto filtered = [&](const char* name, const QString& text) {
         auto* edit = dialog_->findChild<QLineEdit*>(QString::fromLatin1(name));
@@ -342,8 +346,6 @@ TEST_F(VehicleRecordsDialogTest, ListsFiltersAndShowsAVisitsValues) {
 
     // A visit's events, a row for each value with its old and new text, table cells apart.
     Select({visits_[1]});
-    const QAbstractItemModel& events =
-        *dialog_->findChild<QTableView*>(QStringLiteral("VisitEvents"))->model();
     EXPECT_EQ(Column(events, 1), (std::vector<QString>{"read", "as-found copy", "page", "page"}));
     EXPECT_EQ(Cell(events, 3, 3), "compartment 1: LEVEL. DATA --> 2");
     EXPECT_EQ(Cell(events, 3, 4), "10  |  20");

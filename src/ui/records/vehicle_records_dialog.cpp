@@ -157,6 +157,9 @@ void VehicleRecordsDialog::Refresh() {
     events_.SetEvents({});
     summary_->setText(n == 1 ? QStringLiteral("1 visit") : QStringLiteral("%1 visits").arg(n));
     visitView_->resizeColumnsToContents();
+    // The newest visit comes first, its events shown at once: it is what the record is most
+    // often opened for, straight after the work.
+    if (n > 0) visitView_->selectRow(0);
 }
 
 std::vector<const records::Visit*> VehicleRecordsDialog::SelectedVisits() const {
