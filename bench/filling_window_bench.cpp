@@ -8,8 +8,6 @@
 #include <benchmark/benchmark.h>
 
 #include <QAbstractButton>
-#include <QAction>
-#include <QApplication>
 #include <QDoubleSpinBox>
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -18,16 +16,12 @@
 #include <QTimer>
 #include <algorithm>
 #include <fstream>
-#include <functional>
 
-#include "link/clock.h"
-#include "link/qt_serial_backend.h"
 #include "pty_link.h"
-#include "settings/settings.h"
-#include "ui/dialogs.h"
 #include "ui/filling/filling_launcher.h"
 #include "ui/filling/filling_window.h"
 #include "ui/form1.h"
+#include "window_over_pty.h"
 
 namespace tvx {
 namespace {
@@ -37,44 +31,19 @@ constexpr int kTickMs = 10;
 constexpr int kWatchMs = 60000;
 constexpr double kStepLitres = 150.0;
 
-bool RunUntil(const std::function<bool()>& done, int withinMs) {
-    QElapsedTimer timer;
-    timer.start();
-    while (!done()) {
-        if (timer.hasExpired(withinMs)) return false;
-        QApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
-    }
-    return true;
-}
-
 void BM_FillingWindowOverPty(benchmark::State& state) {
     QTemporaryDir folder;
     const std::string link = folder.filePath(QStringLiteral("com")).toStdString();
     const std::string control = folder.filePath(QStringLiteral("fill")).toStdString();
     std::ofstream(control).flush();
     bench::Simulator simulator(link, 1, {"--fill-compartment", "1", "--fill-control", control});
-    Settings settings(folder.filePath(QStringLiteral("tarnovexa.ini")));
-    PortMap ports;
-    ports.Assign(0, link);
-    ui::QtDialogs dialogs;
-    SteadyClock clock;
-    ui::TForm1 form(ui::TForm1::Setup{settings, ports, dialogs, clock,
-                                      [] { return std::make_unique<QtSerialBackend>(); },
-                                      folder.filePath(QStringLiteral("data"))});
-    form.show();
-    if (!RunUntil([&form] { return form.Online(); }, 120000)) {
-        state.SkipWithError("no link to the simulator");
+    bench::WindowOverPty over(folder, link);
+    if (const auto failed = over.Read()) {
+        state.SkipWithError(failed->c_str());
         return;
     }
-    auto* read = form.findChild<QAction*>(QStringLiteral("Connect1"));
-    auto* activity = form.findChild<QLabel*>(QStringLiteral("ActivityPanel"));
-    RunUntil([read] { return read->isEnabled(); }, 60000);
-    read->trigger();
-    if (!RunUntil([activity] { return activity->text().startsWith(QStringLiteral(" Company : ")); },
-                  300000)) {
-        state.SkipWithError("the read did not complete");
-        return;
-    }
+    ui::TForm1& form = over.Form();
+    const Clock& clock = over.HostClock();
     form.Filling()->Open('1');
     ui::FillingWindow* window = form.Filling()->Window();
     if (window == nullptr) {

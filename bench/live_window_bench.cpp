@@ -8,8 +8,6 @@
 #include <benchmark/benchmark.h>
 
 #include <QAbstractButton>
-#include <QAction>
-#include <QApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QLabel>
@@ -17,16 +15,12 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <algorithm>
-#include <functional>
 
-#include "link/clock.h"
-#include "link/qt_serial_backend.h"
 #include "pty_link.h"
-#include "settings/settings.h"
-#include "ui/dialogs.h"
 #include "ui/form1.h"
 #include "ui/pages/page_area.h"
 #include "ui/pages/tab_control.h"
+#include "window_over_pty.h"
 
 namespace tvx {
 namespace {
@@ -36,17 +30,6 @@ constexpr double kBlockBudgetMs = 20.0;
 constexpr int kTickMs = 10;
 constexpr int kWatchMs = 30000;
 
-// Runs the event loop until `done` holds or the time is up.
-bool RunUntil(const std::function<bool()>& done, int withinMs) {
-    QElapsedTimer timer;
-    timer.start();
-    while (!done()) {
-        if (timer.hasExpired(withinMs)) return false;
-        QApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
-    }
-    return true;
-}
-
 // range(0): 0 watches the volume (polled with communication mode left), 1 the raw level.
 void BM_LiveLabelsOverPty(benchmark::State& state) {
     const bool volume = state.range(0) == 0;
@@ -55,28 +38,12 @@ void BM_LiveLabelsOverPty(benchmark::State& state) {
     QTemporaryDir folder;
     const std::string link = folder.filePath(QStringLiteral("com")).toStdString();
     bench::Simulator simulator(link, 1);
-    Settings settings(folder.filePath(QStringLiteral("tarnovexa.ini")));
-    PortMap ports;
-    ports.Assign(0, link);
-    ui::QtDialogs dialogs;
-    SteadyClock clock;
-    ui::TForm1 form(ui::TForm1::Setup{settings, ports, dialogs, clock,
-                                      [] { return std::make_unique<QtSerialBackend>(); },
-                                      folder.filePath(QStringLiteral("data"))});
-    form.show();
-    if (!RunUntil([&form] { return form.Online(); }, 120000)) {
-        state.SkipWithError("no link to the simulator");
+    bench::WindowOverPty window(folder, link);
+    if (const auto failed = window.Read()) {
+        state.SkipWithError(failed->c_str());
         return;
     }
-    auto* read = form.findChild<QAction*>(QStringLiteral("Connect1"));
-    auto* activity = form.findChild<QLabel*>(QStringLiteral("ActivityPanel"));
-    RunUntil([read] { return read->isEnabled(); }, 60000);
-    read->trigger();
-    if (!RunUntil([activity] { return activity->text().startsWith(QStringLiteral(" Company : ")); },
-                  300000)) {
-        state.SkipWithError("the read did not complete");
-        return;
-    }
+    ui::TForm1& form = window.Form();
     QTabBar* tabs = form.Pages()->TabControl1()->TabBar();
     for (int i = 0; i < tabs->count(); ++i) {
         if (tabs->tabText(i) == QStringLiteral("Compartment 1")) tabs->setCurrentIndex(i);
