@@ -12,6 +12,7 @@
 
 #include "records/record_sql.h"
 #include "records/records_store.h"
+#include "temp_folder.h"
 
 namespace {
 
@@ -24,20 +25,6 @@ constexpr double kEventBudgetMs = 5.0;
 constexpr double kVerifyBudgetS = 2.0;
 constexpr int kVerifyEvents = 100000;
 
-// A fresh folder, removed afterwards.
-struct Folder {
-    Folder() {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "tvx-bench-XXXXXX").string();
-        if (mkdtemp(pattern.data()) != nullptr) path = pattern;
-    }
-    ~Folder() {
-        std::error_code ignored;
-        std::filesystem::remove_all(path, ignored);
-    }
-    std::filesystem::path path;
-};
-
 // A page apply of three values, as the window records it.
 EventRecord PageApply(int n) {
     EventRecord e{"page", "Compartment 1", "", Outcome::kTaken, {}};
@@ -47,7 +34,7 @@ EventRecord PageApply(int n) {
 }
 
 void BM_RecordOneEvent(benchmark::State& state) {
-    Folder folder;
+    tvx::bench::TempFolder folder;
     RecordsStore store(folder.path);
     if (!store.Open().ok || !store.BeginVisit({"TRUCK 7", "SN100", "V3.10"}, "all values").ok) {
         state.SkipWithError("the record cannot be written");
@@ -67,7 +54,7 @@ void BM_RecordOneEvent(benchmark::State& state) {
 BENCHMARK(BM_RecordOneEvent)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 
 void BM_Verify100000Events(benchmark::State& state) {
-    Folder folder;
+    tvx::bench::TempFolder folder;
     RecordsStore store(folder.path);
     if (!store.Open().ok) {
         state.SkipWithError("the record cannot be made");

@@ -14,6 +14,7 @@
 
 #include "records/record_sql.h"
 #include "records/records_store.h"
+#include "temp_folder.h"
 #include "ui/dialogs.h"
 #include "ui/records/vehicle_records_dialog.h"
 
@@ -25,19 +26,6 @@ using tvx::records::RecordsStore;
 
 constexpr double kListBudgetMs = 100.0;
 constexpr int kVisits = 10000;
-
-struct Folder {
-    Folder() {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "tvx-bench-XXXXXX").string();
-        if (mkdtemp(pattern.data()) != nullptr) path = pattern;
-    }
-    ~Folder() {
-        std::error_code ignored;
-        std::filesystem::remove_all(path, ignored);
-    }
-    std::filesystem::path path;
-};
 
 // Each visit a read and a page apply of three values, to one of 200 vehicles by one of five
 // technicians, a visit an hour.
@@ -53,8 +41,9 @@ bool Fill(const RecordsStore& store) {
         const tvx::records::ControllerIdentity controller{"TRUCK " + std::to_string(i % 200),
                                                           "SN" + std::to_string(i % 200), "V3.10"};
         const std::string technician = "Technician " + std::to_string(i % 5);
-        const tvx::records::Written read = tvx::records::InsertEvent(
-            db, std::nullopt, time, controller, technician, "tech", {"read", "all values"});
+        const tvx::records::Written read =
+            tvx::records::InsertEvent(db, std::nullopt, time, controller, technician, "tech",
+                                      EventRecord{"read", "all values", "", Outcome::kNone, {}});
         EventRecord page{"page", "System Data", "", Outcome::kTaken, {}};
         for (const char* key : {"system: CO. NAME", "system: TRUCK No.", "compartment 1: OFFSET"})
             page.changes.push_back({key, "old", "new", Outcome::kTaken});
@@ -66,7 +55,7 @@ bool Fill(const RecordsStore& store) {
 }
 
 void BM_ListTenThousandVisits(benchmark::State& state) {
-    Folder folder;
+    tvx::bench::TempFolder folder;
     {
         RecordsStore store(folder.path);
         if (!store.Open().ok) {

@@ -16,6 +16,7 @@
 #include "data/value_codec.h"
 #include "file/calibration_document.h"
 #include "file/calibration_writer.h"
+#include "file_bytes.h"
 #include "link/frame.h"
 #include "request_log.h"
 #include "sim/line_faults.h"
@@ -36,12 +37,6 @@ std::string FileFor(const std::string& version) {
     auto head = ActivatedCatalogue(version);
     FillAsRead(*head);
     return BuildCalibrationText(*head, "1.00");
-}
-
-std::string ReadBytes(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return {};
-    return file.readAll().toStdString();
 }
 
 // The display text of a value of the file as it is on the disk now.

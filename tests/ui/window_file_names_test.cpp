@@ -9,6 +9,7 @@
 #include "data/element_ids.h"
 #include "file/as_found_store.h"
 #include "file/file_name.h"
+#include "file_bytes.h"
 #include "support/calibration_text.h"
 #include "ui/views/link_monitor_window.h"
 #include "window_fixture.h"
@@ -16,15 +17,10 @@
 namespace tvx {
 namespace {
 
+using test::ReadBytes;
 using Choice = ui::ComparisonAnswer::Choice;
 
 const QString kFolder = QStringLiteral("Prüfung ÅÄÖ");
-
-std::string ReadBytes(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return {};
-    return file.readAll().toStdString();
-}
 
 class WindowFileNamesTest : public test::WindowTest {
   protected:

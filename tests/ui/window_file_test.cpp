@@ -6,6 +6,7 @@
 #include "data/element.h"
 #include "data/element_ids.h"
 #include "file/as_found_store.h"
+#include "file_bytes.h"
 #include "programs.h"
 #include "support/calibration_text.h"
 #include "window_fixture.h"
@@ -13,21 +14,11 @@
 namespace tvx {
 namespace {
 
+using test::ReadBytes;
 using test::WindowTest;
-
-std::string ReadBytes(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return {};
-    return file.readAll().toStdString();
-}
+using test::WriteBytes;
 
 using test::WithLastField;
-
-void WriteBytes(const QString& path, const std::string& bytes) {
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(bytes.data(), static_cast<qint64>(bytes.size()));
-}
 
 const std::string kCompartment1 = "-------- START OF DATA COMPARTMENT - 1";
 

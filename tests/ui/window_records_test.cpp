@@ -14,6 +14,7 @@
 
 #include "data/element_ids.h"
 #include "file/as_found_store.h"
+#include "file_bytes.h"
 #include "link/frame.h"
 #include "records/chain_hash.h"
 #include "records/records_csv.h"
@@ -27,20 +28,10 @@
 namespace tvx {
 namespace {
 
+using test::ReadBytes;
 using test::WindowTest;
+using test::WriteBytes;
 using Choice = ui::ComparisonAnswer::Choice;
-
-std::string ReadBytes(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return {};
-    return file.readAll().toStdString();
-}
-
-void WriteBytes(const QString& path, const std::string& bytes) {
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(bytes.data(), static_cast<qint64>(bytes.size()));
-}
 
 class WindowRecordsTest : public WindowTest {
   protected:

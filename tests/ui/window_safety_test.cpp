@@ -13,6 +13,7 @@
 
 #include "data/element_ids.h"
 #include "file/as_found_store.h"
+#include "file_bytes.h"
 #include "link/notifications.h"
 #include "request_log.h"
 #include "support/calibration_text.h"
@@ -23,24 +24,14 @@
 namespace tvx {
 namespace {
 
+using test::ReadBytes;
 using test::RequestLog;
 using test::WindowTest;
 using test::WithLastField;
+using test::WriteBytes;
 using Choice = ui::ComparisonAnswer::Choice;
 
 const std::string kCompartment1 = "-------- START OF DATA COMPARTMENT - 1";
-
-std::string ReadBytes(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return {};
-    return file.readAll().toStdString();
-}
-
-void WriteBytes(const QString& path, const std::string& bytes) {
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(bytes.data(), static_cast<qint64>(bytes.size()));
-}
 
 bool Matches(const QString& text, const char* pattern) {
     return QRegularExpression(QString::fromLatin1(pattern)).match(text).hasMatch();
