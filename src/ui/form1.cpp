@@ -45,12 +45,7 @@ TForm1::TForm1(Setup setup, QWidget* parent)
       backends_(std::move(setup.backends)),
       notifier_(this),
       hostClock_(std::move(setup.hostClock)),
-      values_({[this] { return HaveValues(); },
-               [this](const std::function<void(ElementHead&)>& f) {
-                   WithValues([&f](ElementHead& h) { f(h); });
-               },
-               [this](std::vector<Task> tasks) { return QueueWrites(std::move(tasks)); },
-               [this] { return openFile_->SaveOwn(); }, [this] { return LeaveFileForLoad(); }}) {
+      values_(ControllerValues()) {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QString::fromLatin1(kTitle));
     // Single border with the system menu and the minimise box only: the pages are laid out for
@@ -87,7 +82,11 @@ TForm1::TForm1(Setup setup, QWidget* parent)
     client_->setFixedSize(kClientWidth, kClientHeight - status_->BarHeight());
     setCentralWidget(client_);
     openFile_ = std::make_unique<FileOnPages>(FileOnPages::Setup{
-        *this, *client_, dialogs_, [this] { RefreshPages(); }, [this] { StatusBar1DrawPanel(); },
+        *this, *client_, dialogs_, values_, [this] { return saveLoad_->Loading(); },
+        [this] { return PagesShown(); }, [this] { return ApplyPageChanges(true); },
+        [this] { return editing_->HasChanges(); }, [this] { ControllerAside(); },
+        [this] { FileShown(); }, [this] { ControllerBack(); }, [this] { RefreshPages(); },
+        [this](const QString& name, const QString& path) { status_->ShowFile(name, path); },
         [this](const QString& name) { ShowFileTitle(name); },
         [this](const QString& text) { status_->SetActivity(text); },
         [this] { FileWritesTaken(); }});
@@ -113,7 +112,7 @@ TForm1::TForm1(Setup setup, QWidget* parent)
                         recorder_->Before(*thread_, records::kind::kArray,
                                           VisitRecorder::TableName(id::kLevelTable, compartment));
                     },
-                    [this] { return CurrentFile() != nullptr; }},
+                    [this] { return !values_.About().live; }},
         dialogs_, PathFromUtf8(setup.dataFolder.toStdString()) / "fillings", *this,
         [this] { TabControl1Change(); });
     filling_->Attach(*menuBar()->findChild<QMenu*>(QStringLiteral("SondrelixData1")),
@@ -142,14 +141,31 @@ void TForm1::FormCreate() {
     StatusBar1DrawPanel();
 }
 
-void TForm1::StatusBar1DrawPanel() {
-    if (CurrentFile()) {
-        status_->ShowFile(CurrentFile()->Name(), CurrentFile()->Path());
-        return;
-    }
-    const bool ready = thread_ && thread_->Ready();
-    status_->ShowLink({ready, online_, detecting_, ready ? thread_->AdapterPortNumber() : 0});
+ValueSource::Setup TForm1::ControllerValues() {
+    return {
+        {QStringLiteral("controller"), true, true},
+        [this] { return thread_ && thread_->Ready(); },
+        [this](const std::function<void(ElementHead&)>& f) {
+            thread_->WithCatalogue([&f](ElementHead& h) { f(h); });
+        },
+        [this](std::vector<Task> tasks) { return recorder_->Queue(*thread_, std::move(tasks)); },
+        [] { return false; },
+        [] { return std::optional<QString>(); },
+        [this] {
+            const bool ready = thread_ && thread_->Ready();
+            status_->ShowLink(
+                {ready, online_, detecting_, ready ? thread_->AdapterPortNumber() : 0});
+        },
+        [this](const PageChoice& page) {
+            thread_->SetCurrentCompartment(page.compartment);
+            live_->RebuildPollLists(page.kind, page.compartment);
+        },
+        [this] { return thread_->ModeEntered(); },
+        // The live poll of the page on screen is no transfer.
+        [this] { return thread_ && thread_->Ready() && !thread_->TransfersEnded(); }};
 }
+
+void TForm1::StatusBar1DrawPanel() { values_.DrawPanel(); }
 
 void TForm1::ClearForm() {
     SetPagesShown(false);
@@ -164,17 +180,17 @@ void TForm1::ShowForm() {
 void TForm1::SetMenusEnabled(bool enabled) {
     // With a file open, reading and loading reach the controller only while it is linked, and
     // comparing, restoring and reporting wait until the pages show the controller again.
-    const bool controller = !CurrentFile() || online_;
-    loadAction_->setEnabled(enabled && controller);
-    connect1_->setEnabled(enabled && controller);
+    const bool live = values_.About().live;
+    loadAction_->setEnabled(enabled && (live || online_));
+    connect1_->setEnabled(enabled && (live || online_));
     saveAction_->setEnabled(enabled);
-    compareAction_->setEnabled(enabled && !CurrentFile());
-    restoreAction_->setEnabled(enabled && !CurrentFile());
-    reportAction_->setEnabled(enabled && !CurrentFile());
+    compareAction_->setEnabled(enabled && live);
+    restoreAction_->setEnabled(enabled && live);
+    reportAction_->setEnabled(enabled && live);
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {
-    if (!closing_ && !MayLeaveFile()) {
+    if (!closing_ && !openFile_->MayLeave()) {
         event->ignore();
         return;
     }

@@ -174,7 +174,7 @@ class TForm1 : public QMainWindow {
     bool Detecting() const { return detecting_; }
     int PortNumber() const { return portNumber_; }
     // The calibration file open on the pages; none while they show the controller's values.
-    const OpenFile* File() const { return CurrentFile(); }
+    const OpenFile* File() const;
     // The worker thread; none once the window has closed.
     DataManagerThread* Thread() const { return thread_.get(); }
     about::THelpView* HelpView() const { return helpView_; }
@@ -231,41 +231,20 @@ class TForm1 : public QMainWindow {
     // The pages back, refilled from the catalogue, after a read, a write or a failure.
     void PagesBack();
 
-    // The values the pages show and edit: the open file's, or else the controller's (under the
-    // catalogue lock). Only with HaveValues().
-    bool HaveValues() const { return CurrentFile() != nullptr || (thread_ && thread_->Ready()); }
-    template <typename F>
-    auto WithValues(F f) {
-        if (OpenFile* file = CurrentFile()) return f(file->Head());
-        return thread_->WithCatalogue(f);
-    }
-    // Where every apply's tasks go: to the worker thread, or with a file open into the file,
-    // whose pages are then refreshed as after a controller's transfer. Nothing is queued when
-    // the controller is not connected or the thread's queue has no room: the result says which.
-    QueueResult QueueWrites(std::vector<Task> tasks);
+    // The controller's values, as the value source shows them while no file takes their place.
+    ValueSource::Setup ControllerValues();
     // Why nothing was sent: the controller not connected, or too much work already waiting.
     void TellNotQueued(const QueueResult& result, const QString& whenOffline,
                        const QString& whenFull);
 
-    // The open calibration file (form1_calibration_file.cpp).
-    // The file `open` reads, shown once no transfer is under way and what is on screen may be
-    // left; none when it was not read (told).
-    void OpenCalibrationFile(const std::function<std::unique_ptr<OpenFile>()>& open);
-    void ShowFile(std::unique_ptr<OpenFile> file);
-    // Back to the controller's values, as they were when the file was opened; the file is
-    // dropped without a question.
-    void EndFile();
-    // Whether the open file may be left: the page's changes not yet applied and the file's
-    // changes not yet saved are asked about first. True without a file.
-    bool MayLeaveFile();
+    // The open calibration file (form1_calibration_file.cpp): what the other parts do when the
+    // controller's values go aside for a file's, once the file is shown, and when they are back.
+    void ControllerAside();
+    void FileShown();
+    void ControllerBack();
     void FileWritesTaken();
     // The pages' title names the file.
     void ShowFileTitle(const QString& name);
-    // The calibration file open on the pages; none while they show the controller's values.
-    OpenFile* CurrentFile() const;
-    // The open file left for a load of it as it stands on the disk: its path, empty when the
-    // technician stayed with it; none without a file.
-    std::optional<QString> LeaveFileForLoad();
 
     // Field editing (form1_editing.cpp, form1_apply.cpp).
     void ConnectEditing();

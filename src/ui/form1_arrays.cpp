@@ -14,14 +14,14 @@ void TForm1::ConnectArrayEditors() {
     arrays_ = std::make_unique<ArrayEditors>(ArrayEditors::Setup{
         *this, dialogs_, *pages_, values_, [this] { return GuardWrite(); },
         [this](std::vector<Task> tasks) { return QueueTogether(std::move(tasks)); },
-        [this] { return CurrentFile() ? QStringLiteral("file") : QStringLiteral("controller"); },
         [this] {
-            if (CurrentFile()) return QString();
+            if (!values_.About().guarded) return QString();
             return guard_->HasCopy() ? QStringLiteral(" The as-found copy holds them.")
                                      : QStringLiteral(" No as-found copy holds them.");
         },
         [this](std::string_view kind, std::string subject) {
-            if (!CurrentFile() && thread_) recorder_->Before(*thread_, kind, std::move(subject));
+            if (values_.About().guarded && thread_)
+                recorder_->Before(*thread_, kind, std::move(subject));
         }});
     auto button = [this](const char* name) {
         return client_->findChild<QPushButton*>(QString::fromLatin1(name));
@@ -38,7 +38,7 @@ void TForm1::PApplyClick() { arrays_->ApplyProductList(); }
 void TForm1::PSortClick() { arrays_->Sort(); }
 
 bool TForm1::QueueTogether(std::vector<Task> tasks) {
-    const QueueResult queued = QueueWrites(std::move(tasks));
+    const QueueResult queued = values_.Queue(std::move(tasks));
     if (queued.Queued()) return true;
     TellNotQueued(queued, QStringLiteral("Not connected: nothing was sent to the Sondrelix."),
                   QStringLiteral("The Sondrelix is still busy with earlier work: nothing was "

@@ -14,7 +14,7 @@ void TForm1::BuildClock() {
     dateAndTime_ = std::make_unique<DateAndTime>(DateAndTime::Setup{
         *this, *pages_, *fieldEvents_, dialogs_, [this] { return thread_.get(); }, hostClock_,
         [this] { Timer3Timer(); }, [this] { return GuardWrite(); },
-        [this](std::vector<Task> tasks) { return QueueWrites(std::move(tasks)); },
+        [this](std::vector<Task> tasks) { return values_.Queue(std::move(tasks)); },
         [this](std::vector<ElementValue> before,
                std::vector<std::shared_ptr<const WriteReceipt>> receipts) {
             editing_->WriteQueued(std::move(before), std::move(receipts));
@@ -35,7 +35,7 @@ void TForm1::DateTimePicker2KeyPress() { dateAndTime_->HoldPickedDate(); }
 
 void TForm1::TimeButtonControlClick(bool fromHost) {
     // The controller's clock is set only while the pages show the controller, not a file.
-    if (CurrentFile() || !thread_) return;
+    if (!values_.About().live || !thread_) return;
     recorder_->Before(*thread_, records::kind::kClock, "");
     dateAndTime_->SetControllerClock(fromHost);
 }

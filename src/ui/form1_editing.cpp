@@ -55,7 +55,7 @@ void TForm1::ControlExit(QWidget* sender) { editing_->CheckExit(*sender); }
 bool TForm1::GuardPageWrite() {
     if (!GuardWrite()) return false;
     // What the apply replaces, for the vehicle record, before the page's values are set.
-    if (!CurrentFile() && thread_) {
+    if (values_.About().guarded && thread_) {
         recorder_->Before(
             *thread_, records::kind::kPage,
             pages_->TabControl1()->TabBar()->tabText(pages_->ShownTabIndex()).toStdString());

@@ -12,6 +12,7 @@
 #include "link/task_builders.h"
 #include "ui/dialogs.h"
 #include "ui/form1.h"
+#include "ui/open_file/file_on_pages.h"
 #include "ui/status/status_panels.h"
 
 namespace tvx::ui {
@@ -117,15 +118,12 @@ void TForm1::PortSelection(int n) {
 
 void TForm1::ConnectClick() {
     if (!connect1_->isChecked()) return;
-    if (CurrentFile()) {
-        // Reading shows the controller again: the file is left first.
-        if (!MayLeaveFile()) {
-            connect1_->setChecked(false);
-            return;
-        }
-        EndFile();
-        connect1_->setChecked(true);
+    // Reading shows the controller again: an open file is left first.
+    if (!openFile_->LeaveForController()) {
+        connect1_->setChecked(false);
+        return;
     }
+    connect1_->setChecked(true);
     ClearForm();
     RemoveExtraTabs();
     status_->SetActivity(QString());

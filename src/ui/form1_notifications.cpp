@@ -145,7 +145,7 @@ void TForm1::ControllerFound(std::uint32_t port) {
 }
 
 void TForm1::ControllerIdentified(ControllerMatch match) {
-    const bool shown = connect1_->isChecked() && CurrentFile() == nullptr;
+    const bool shown = connect1_->isChecked() && values_.About().live;
     if (match == ControllerMatch::kSame) {
         // Only the line was gone, but the controller may have measured or been changed at its
         // own panel meanwhile: the pages never show values older than the reconnection as its.

@@ -6,8 +6,6 @@
 #include <QTabBar>
 
 #include "ui/form1.h"
-#include "ui/live/live_data.h"
-#include "ui/open_file/file_on_pages.h"
 #include "ui/pages/page_area.h"
 #include "ui/pages/tab_control.h"
 #include "ui/status/status_panels.h"
@@ -17,7 +15,7 @@ namespace tvx::ui {
 void TForm1::BuildPages() {
     pages_ =
         std::make_unique<PageArea>(*client_, [this](const std::function<void(ElementHead&)>& f) {
-            if (HaveValues()) WithValues([&f](ElementHead& h) { f(h); });
+            if (values_.Have()) values_.With([&f](ElementHead& h) { f(h); });
         });
     pages_->BuildBindings();
     connect(pages_->TabControl1()->TabBar(), &QTabBar::currentChanged, this,
@@ -47,29 +45,20 @@ void TForm1::RemoveExtraTabs() {
 }
 
 void TForm1::TabControl1Change() {
-    if (!HaveValues()) return;
-    // A file's software version is known: its product list page is gated by it as a linked
-    // controller's is.
-    const bool gate = CurrentFile() != nullptr || thread_->ModeEntered();
+    if (!values_.Have()) return;
+    const bool gate = values_.SoftwareKnown();
     const auto page =
-        WithValues([this, gate](ElementHead& h) { return pages_->TabChange(h, gate); });
-    if (!page) return;
-    if (CurrentFile()) {
-        // Nothing is polled: a file has no live readings.
-        openFile_->SwitchControllerGroups(false);
-        return;
-    }
-    thread_->SetCurrentCompartment(page->compartment);
-    live_->RebuildPollLists(page->kind, page->compartment);
+        values_.With([this, gate](ElementHead& h) { return pages_->TabChange(h, gate); });
+    if (page) values_.PageShown(*page);
 }
 
 void TForm1::RefreshPages() {
-    if (!HaveValues()) return;
-    WithValues([this](ElementHead& h) { pages_->RefreshPage(h); });
+    if (!values_.Have()) return;
+    values_.With([this](ElementHead& h) { pages_->RefreshPage(h); });
 }
 
 void TForm1::PagesBack() {
-    if (HaveValues()) {
+    if (values_.Have()) {
         // The tab set follows the compartments read; it is rebuilt only while it is hidden, so
         // a page on screen is never pulled away under the user.
         if (!PagesShown()) BuildTabs();
@@ -80,16 +69,16 @@ void TForm1::PagesBack() {
 }
 
 void TForm1::BuildTabs() {
-    if (!HaveValues()) return;
-    WithValues([this](ElementHead& h) { pages_->RebuildTabs(h); });
+    if (!values_.Have()) return;
+    values_.With([this](ElementHead& h) { pages_->RebuildTabs(h); });
     status_->SetActivity(QString());
 }
 
 void TForm1::ChoicesChanged() {
     // The lists show the file's choices while one is open; the controller's are put back when
     // it is closed.
-    if (CurrentFile() || !thread_ || !thread_->Ready()) return;
-    thread_->WithCatalogue([this](ElementHead& h) { pages_->RefreshChoices(h); });
+    if (!values_.About().live || !values_.Have()) return;
+    values_.With([this](ElementHead& h) { pages_->RefreshChoices(h); });
 }
 
 }  // namespace tvx::ui

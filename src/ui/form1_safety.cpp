@@ -8,8 +8,8 @@
 namespace tvx::ui {
 
 bool TForm1::GuardWrite() {
-    // A file open on the pages takes the writes: the controller is not written.
-    return CurrentFile() != nullptr || guard_->Guard();
+    // Values that are not the controller's (an open file's) take their writes unguarded.
+    return !values_.About().guarded || guard_->Guard();
 }
 
 void TForm1::CompareClick() {

@@ -52,7 +52,7 @@ void TForm1::CurvesClick() {
     if (curves_ == nullptr) {
         curves_ = new CurvesWindow(
             [this](const std::function<void(ElementHead&)>& f) {
-                if (HaveValues()) WithValues([&f](ElementHead& h) { f(h); });
+                if (values_.Have()) values_.With([&f](ElementHead& h) { f(h); });
             },
             pages_->ArrayModel(), dialogs_, this);
     }

@@ -78,7 +78,6 @@ ArrayEditors::ArrayEditors(Setup setup)
       values_(setup.values),
       guardWrite_(std::move(setup.guardWrite)),
       queueTogether_(std::move(setup.queueTogether)),
-      resetWhere_(std::move(setup.resetWhere)),
       resetCopyNote_(std::move(setup.resetCopyNote)),
       writing_(std::move(setup.writing)) {
     new CellCheckDelegate(
@@ -211,7 +210,7 @@ QString ArrayEditors::ResetQuestion(const ArrayTableModel& model) const {
     QString text = QStringLiteral("Erase the %1 of compartment %2 in the %3? %4 rows.")
                        .arg(table)
                        .arg(model.Compartment() - '0')
-                       .arg(resetWhere_())
+                       .arg(values_.About().name)
                        .arg(model.Count());
     return text + resetCopyNote_();
 }

@@ -36,9 +36,8 @@ class ArrayEditors {
         // Queues the tasks of one click together; false (and the user told) when they did not
         // fit.
         std::function<bool(std::vector<Task>)> queueTogether;
-        // Where a reset erases the table ("controller" or "file"), and what the question adds
-        // about the as-found copy (nothing for a file).
-        std::function<QString()> resetWhere;
+        // What a reset's question adds about the as-found copy (nothing for a file); where the
+        // table is erased is the values' own name.
         std::function<QString()> resetCopyNote;
         // A write of the kind named (the vehicle record's) is about to set its values: the
         // record keeps what they replace.
@@ -82,7 +81,6 @@ class ArrayEditors {
     ValueSource& values_;
     std::function<bool()> guardWrite_;
     std::function<bool(std::vector<Task>)> queueTogether_;
-    std::function<QString()> resetWhere_;
     std::function<QString()> resetCopyNote_;
     std::function<void(std::string_view, std::string)> writing_;
     UnconfirmedWrites unconfirmed_;

@@ -46,7 +46,7 @@ void FillingLauncher::Open(std::uint8_t compartment) {
         window_->activateWindow();
         return;
     }
-    if (link_.showingFile()) {
+    if (link_.elsewhere()) {
         dialogs_.Warning(&parent_, QStringLiteral("A calibration by filling works on the "
                                                   "Sondrelix, not on a calibration file: close "
                                                   "the file first."));
@@ -86,7 +86,7 @@ void FillingLauncher::Open(std::uint8_t compartment) {
 }
 
 void FillingLauncher::OfferUnfinished() {
-    if (window_ != nullptr || !link_.thread.Ready() || link_.showingFile()) return;
+    if (window_ != nullptr || !link_.thread.Ready() || link_.elsewhere()) return;
     const std::string vehicle = Vehicle();
     if (offered_ && vehicle == offeredFor_) return;
     offered_ = true;

@@ -457,7 +457,7 @@ void FillingWindow::FinishClick() {
         dialogs_.Warning(this, text + QStringLiteral("Undo or correct those points first."));
         return;
     }
-    if (link_.showingFile()) {
+    if (link_.elsewhere()) {
         dialogs_.Warning(this, QStringLiteral("A calibration file is open: close it, then write "
                                               "the table to the Sondrelix. The points are kept."));
         return;

@@ -42,8 +42,9 @@ struct FillingLink {
     // The compartment's table is about to be replaced, after the guard: the vehicle record
     // keeps the values it held.
     std::function<void(std::uint8_t compartment)> replacingTable;
-    // The pages show an open calibration file: the table would be written into it.
-    std::function<bool()> showingFile;
+    // The pages show values other than the controller's (an open calibration file's): the
+    // table would be written there, not to the controller.
+    std::function<bool()> elsewhere;
 };
 
 // "Calibrate by filling...": a compartment's level to volume table built point by point. The

@@ -66,14 +66,91 @@ QString RefusedText(const QString& name, const std::vector<RefusedValue>& refuse
 }  // namespace
 
 FileOnPages::FileOnPages(Setup setup)
-    : window_(setup.window),
-      client_(setup.client),
-      dialogs_(setup.dialogs),
-      refreshPages_(std::move(setup.refreshPages)),
-      drawPanel_(std::move(setup.drawPanel)),
-      showTitle_(std::move(setup.showTitle)),
-      tell_(std::move(setup.tell)),
-      writesTaken_(std::move(setup.writesTaken)) {}
+    : setup_(std::move(setup)),
+      window_(setup_.window),
+      client_(setup_.client),
+      dialogs_(setup_.dialogs) {}
+
+void FileOnPages::Open() {
+    Open([this] { return Pick(); });
+}
+
+void FileOnPages::Open(const QString& path) {
+    Open([this, &path] { return Read(path); });
+}
+
+void FileOnPages::Open(const std::function<std::unique_ptr<OpenFile>()>& open) {
+    // A transfer under way or queued finishes first: the line is not left in the middle of
+    // one. The live poll of the page on screen is no transfer.
+    if (setup_.loading() || setup_.values.Busy()) {
+        dialogs_.Warning(&window_, QStringLiteral("The Sondrelix is still busy with a transfer. "
+                                                  "Open the file when it has finished."));
+        return;
+    }
+    std::unique_ptr<OpenFile> file = open();
+    if (!file) return;
+    // What is on screen is left only for a file that opened.
+    if (!MayLeave()) return;
+    if (!file_ && setup_.pagesShown() && setup_.applyPage()) return;
+    Show(std::move(file));
+    TellRefused();
+}
+
+void FileOnPages::CloseAsked() {
+    if (file_ && MayLeave()) End();
+}
+
+bool FileOnPages::MayLeave() {
+    if (!file_) return true;
+    if (setup_.applyPage()) {
+        // Kept changes are in the file now; one the file refused is still on the page.
+        if (setup_.pageChanged()) return false;
+        setup_.writesTaken();
+        ShowState();
+    }
+    return MayLeaveUnsaved();
+}
+
+bool FileOnPages::LeaveForController() {
+    if (!file_) return true;
+    if (!MayLeave()) return false;
+    End();
+    return true;
+}
+
+std::optional<QString> FileOnPages::LeaveForLoad() {
+    if (!MayLeave()) return QString();
+    // The file goes to the controller as it stands on the disk, through the usual load.
+    const QString path = file_->Path();
+    End();
+    return path;
+}
+
+void FileOnPages::End() {
+    if (!file_) return;
+    file_.reset();
+    setup_.values.ShowOwn();
+    setup_.controllerBack();
+}
+
+ValueSource::Setup FileOnPages::Source() {
+    return {{QStringLiteral("file"), false, false},
+            [this] { return file_ != nullptr; },
+            [this](const std::function<void(ElementHead&)>& f) { f(file_->Head()); },
+            [this](std::vector<Task> tasks) { return Take(std::move(tasks)); },
+            [this] {
+                Save();
+                return true;
+            },
+            [this] { return LeaveForLoad(); },
+            [this] { setup_.showInPanel(file_->Name(), file_->Path()); },
+            // Nothing is polled: a file has no live readings.
+            [this](const PageChoice&) { SwitchControllerGroups(false); },
+            // The file names its software version: its product list page is gated by it as a
+            // linked controller's is.
+            [] { return true; },
+            [] { return false; }};
+}
 
 std::unique_ptr<OpenFile> FileOnPages::Pick() {
     const QString path = dialogs_.OpenFileName(&window_, kOpenFileDialog);
@@ -126,7 +203,9 @@ std::unique_ptr<OpenFile> FileOnPages::Read(const QString& path) {
 }
 
 void FileOnPages::Show(std::unique_ptr<OpenFile> file) {
-    if (!file_) {
+    const bool controllerShown = !file_;
+    if (controllerShown) {
+        setup_.controllerAside();
         controllerGroups_.clear();
         for (const char* name : kControllerGroups) {
             if (auto* group = client_.findChild<QWidget*>(QString::fromLatin1(name)))
@@ -134,6 +213,11 @@ void FileOnPages::Show(std::unique_ptr<OpenFile> file) {
         }
     }
     file_ = std::move(file);
+    if (controllerShown) setup_.values.ShowInstead(Source());
+    setup_.fileShown();
+    setup_.showTitle(file_->Name());
+    ShowState();
+    setup_.tell(QStringLiteral(" Calibration file open: nothing is sent to the Sondrelix "));
 }
 
 void FileOnPages::TellRefused() {
@@ -141,8 +225,6 @@ void FileOnPages::TellRefused() {
     const std::vector<RefusedValue>& refused = file_->Document().Refused();
     if (!refused.empty()) dialogs_.Warning(&window_, RefusedText(file_->Name(), refused));
 }
-
-void FileOnPages::Close() { file_.reset(); }
 
 bool FileOnPages::MayLeaveUnsaved() {
     if (!file_ || !file_->Modified()) return true;
@@ -161,12 +243,6 @@ bool FileOnPages::MayLeaveUnsaved() {
 
 bool FileOnPages::Save() { return file_ != nullptr && SaveAs(file_->Path()); }
 
-bool FileOnPages::SaveOwn() {
-    if (!file_) return false;
-    Save();
-    return true;
-}
-
 bool FileOnPages::SaveAs() {
     if (!file_) return false;
     FileDialogRequest request = kSaveFileAsDialog;
@@ -179,15 +255,15 @@ bool FileOnPages::SaveAs() {
 bool FileOnPages::SaveAs(const QString& path) {
     const SaveOutcome saved = file_->SaveAs(path);
     // The writer names each compartment's dielectric constant by its sensor: shown as saved.
-    refreshPages_();
+    setup_.refreshPages();
     if (!saved.ok) {
         dialogs_.Warning(&window_, QStringLiteral("The file %1 was not saved: %2")
                                        .arg(Native(path), QString::fromStdString(saved.error)));
         return false;
     }
-    showTitle_(file_->Name());
+    setup_.showTitle(file_->Name());
     ShowState();
-    tell_(QStringLiteral(" Saved to %1 ").arg(file_->Name()));
+    setup_.tell(QStringLiteral(" Saved to %1 ").arg(file_->Name()));
     return true;
 }
 
@@ -196,7 +272,7 @@ void FileOnPages::ShowState() {
     window_.setWindowTitle(
         QStringLiteral("Tarnovexa - Calibration file %1[*] (not a controller)").arg(file_->Name()));
     window_.setWindowModified(file_->Modified());
-    drawPanel_();
+    setup_.showInPanel(file_->Name(), file_->Path());
 }
 
 void FileOnPages::SwitchControllerGroups(bool on) {
@@ -207,7 +283,13 @@ QueueResult FileOnPages::Take(std::vector<Task> tasks) {
     file_->Take(tasks);
     // As a controller's transfer ends after the apply: the page refreshed from what was kept.
     QMetaObject::invokeMethod(
-        &window_, [done = writesTaken_] { done(); }, Qt::QueuedConnection);
+        &window_,
+        [this] {
+            if (!file_) return;
+            setup_.writesTaken();
+            ShowState();
+        },
+        Qt::QueuedConnection);
     return {};
 }
 
