@@ -1,7 +1,7 @@
 // "Vehicle records..." over a long record: the list of 10,000 visits made again from the record
 // (the query, the table's model and the view laid out and painted), as a filter change does.
-// Budget 100 ms; reported as a ratio to it. Run offscreen; the record lies in the system's
-// temporary folder.
+// Budget 100 ms; reported as a ratio to it, with the record's query alone beside it. Run
+// offscreen; the record lies in the system's temporary folder.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
@@ -54,20 +54,50 @@ bool Fill(const RecordsStore& store) {
     return ok;
 }
 
-void BM_ListTenThousandVisits(benchmark::State& state) {
-    tvx::bench::TempFolder folder;
+// Made and filled once, closed, and opened again as the window would at start.
+bool MakeRecord(benchmark::State& state, const std::filesystem::path& folder) {
     {
-        RecordsStore store(folder.path);
+        RecordsStore store(folder);
         if (!store.Open().ok) {
             state.SkipWithError("the record cannot be made");
-            return;
+            return false;
         }
         if (!Fill(store)) {
             state.SkipWithError("the record cannot be filled");
-            return;
+            return false;
         }
     }
     QSqlDatabase::removeDatabase("fill");
+    return true;
+}
+
+void Rates(benchmark::State& state) {
+    state.counters["ms_per_listing"] = benchmark::Counter(
+        1e-3, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.counters["of_100ms_budget"] =
+        benchmark::Counter(kListBudgetMs / 1e3, benchmark::Counter::kIsIterationInvariantRate |
+                                                    benchmark::Counter::kInvert);
+}
+
+// The record's share of the listing: the visits read with no filter.
+void BM_QueryTenThousandVisits(benchmark::State& state) {
+    tvx::bench::TempFolder folder;
+    if (!MakeRecord(state, folder.path)) return;
+    RecordsStore store(folder.path);
+    if (!store.Open().ok) {
+        state.SkipWithError("the record cannot be opened");
+        return;
+    }
+    for (auto _ : state) {
+        if (store.Visits({}).size() != kVisits) state.SkipWithError("not every visit read");
+    }
+    Rates(state);
+}
+BENCHMARK(BM_QueryTenThousandVisits)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+
+void BM_ListTenThousandVisits(benchmark::State& state) {
+    tvx::bench::TempFolder folder;
+    if (!MakeRecord(state, folder.path)) return;
     RecordsStore store(folder.path);
     if (!store.Open().ok) {
         state.SkipWithError("the record cannot be opened");
@@ -84,12 +114,30 @@ void BM_ListTenThousandVisits(benchmark::State& state) {
         view->viewport()->repaint();
         if (view->model()->rowCount() != kVisits) state.SkipWithError("not every visit listed");
     }
-    state.counters["ms_per_listing"] = benchmark::Counter(
-        1e-3, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
-    state.counters["of_100ms_budget"] =
-        benchmark::Counter(kListBudgetMs / 1e3, benchmark::Counter::kIsIterationInvariantRate |
-                                                    benchmark::Counter::kInvert);
+    Rates(state);
 }
 BENCHMARK(BM_ListTenThousandVisits)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+
+// The first listing: "Vehicle records..." opened on the record, made, shown and painted.
+void BM_OpenOnTenThousandVisits(benchmark::State& state) {
+    tvx::bench::TempFolder folder;
+    if (!MakeRecord(state, folder.path)) return;
+    RecordsStore store(folder.path);
+    if (!store.Open().ok) {
+        state.SkipWithError("the record cannot be opened");
+        return;
+    }
+    tvx::ui::QtDialogs dialogs;
+    for (auto _ : state) {
+        tvx::ui::VehicleRecordsDialog dialog({store, dialogs, folder.path, [](const QString&) {}},
+                                             nullptr);
+        dialog.show();
+        auto* view = dialog.findChild<QTableView*>(QStringLiteral("Visits"));
+        view->viewport()->repaint();
+        if (view->model()->rowCount() != kVisits) state.SkipWithError("not every visit listed");
+    }
+    Rates(state);
+}
+BENCHMARK(BM_OpenOnTenThousandVisits)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 
 }  // namespace

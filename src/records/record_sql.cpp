@@ -4,6 +4,7 @@
 #include <QSqlQuery>
 
 #include "records/chain_hash.h"
+#include "records/visit_summary.h"
 
 namespace tvx::records {
 
@@ -90,6 +91,13 @@ Written InsertEvent(const QSqlDatabase& db, std::optional<std::int64_t> visit, c
         q.addBindValue(Q(c.after));
         q.addBindValue(Q(std::string(OutcomeText(c.outcome))));
         if (!q.exec()) return Abandon(q, db);
+    }
+    QString why;
+    if (!SummariseEvent(db, e, why)) {
+        QSqlQuery(db).exec(QStringLiteral("ROLLBACK"));
+        Written w;
+        w.error = why.toStdString();
+        return w;
     }
     // The end of the chain kept apart from it: events removed from the end show against it.
     q.prepare(QStringLiteral(

@@ -13,9 +13,9 @@
 
 namespace tvx::records {
 
-// Seals and appends one event, with its changes, in one transaction of its own unless
-// `inTransaction` (the caller's is open); the visit is the event's own id when none is given
-// (the event opens a visit). `error` is the database's reason.
+// Seals and appends one event, with its changes and its visit's summary row, in one transaction
+// of its own unless `inTransaction` (the caller's is open); the visit is the event's own id when
+// none is given (the event opens a visit). `error` is the database's reason.
 Written InsertEvent(const QSqlDatabase& db, std::optional<std::int64_t> visit, const QString& time,
                     const ControllerIdentity& controller, const std::string& technician,
                     const std::string& hostUser, const EventRecord& event,

@@ -11,46 +11,29 @@ namespace {
 
 std::string S(const QVariant& value) { return value.toString().toStdString(); }
 
-// The kinds of event that write to the controller, as an SQL list.
-QString WriteKinds() {
-    QStringList kinds;
-    for (std::string_view k :
-         {kind::kPage, kind::kClock, kind::kArray, kind::kProductList, kind::kReset, kind::kSort,
-          kind::kHistoryErase, kind::kLoad, kind::kRestore})
-        kinds << QStringLiteral("'%1'").arg(QLatin1String(k.data(), qsizetype(k.size())));
-    return kinds.join(QLatin1Char(','));
-}
-
 }  // namespace
 
 std::vector<Visit> RecordsStore::Visits(const VisitFilter& filter) const {
     std::vector<Visit> visits;
     if (!open_) return visits;
-    // A visit's controller is its first event's; its technician the latest one named in it.
-    const QString technician = QStringLiteral(
-        "coalesce((SELECT t.technician FROM events t WHERE t.visit = e.visit AND "
-        "t.technician <> '' ORDER BY t.id DESC LIMIT 1), '')");
-    QString having;
+    // One row a visit, kept as its events are recorded: a long record lists at once.
+    QString where;
     QVariantList values;
-    auto require = [&](const QString& test, const std::string& value) {
-        having += (having.isEmpty() ? QStringLiteral(" HAVING ") : QStringLiteral(" AND ")) + test;
+    auto require = [&](const char* test, const std::string& value) {
+        where += (where.isEmpty() ? QStringLiteral(" WHERE ") : QStringLiteral(" AND ")) +
+                 QLatin1String(test);
         values << QString::fromStdString(value);
     };
-    if (filter.vehicleId) require(QStringLiteral("f.vehicle = ?"), *filter.vehicleId);
-    if (filter.since) require(QStringLiteral("max(e.time) >= ?"), *filter.since);
-    if (filter.until) require(QStringLiteral("min(e.time) < ?"), *filter.until);
-    if (filter.technician) require(technician + QStringLiteral(" = ?"), *filter.technician);
+    if (filter.vehicleId) require("vehicle = ?", *filter.vehicleId);
+    if (filter.since) require("last_event >= ?", *filter.since);
+    if (filter.until) require("started < ?", *filter.until);
+    if (filter.technician) require("technician = ?", *filter.technician);
     QSqlQuery q(Database());
     q.setForwardOnly(true);
-    q.prepare(QStringLiteral(
-                  "SELECT e.visit, min(e.time), max(e.time), f.vehicle, f.serial, f.software, "
-                  "coalesce((SELECT t.technician FROM events t WHERE t.visit = e.visit AND "
-                  "t.technician <> '' ORDER BY t.id DESC LIMIT 1), '') AS technician, f.host_user, "
-                  "count(*), (SELECT count(*) FROM changes c JOIN events x ON c.event = x.id "
-                  "WHERE x.visit = e.visit), group_concat(DISTINCT CASE WHEN e.kind IN (%2) "
-                  "THEN e.kind END) FROM events e JOIN events f ON f.id = e.visit "
-                  "GROUP BY e.visit%1 ORDER BY e.visit DESC")
-                  .arg(having, WriteKinds()));
+    q.prepare(QStringLiteral("SELECT visit, started, last_event, vehicle, serial, software, "
+                             "technician, host_user, events, changes, writes FROM visits%1 "
+                             "ORDER BY visit DESC")
+                  .arg(where));
     for (const QVariant& v : values) q.addBindValue(v);
     if (!q.exec()) return visits;
     while (q.next()) {
@@ -63,10 +46,7 @@ std::vector<Visit> RecordsStore::Visits(const VisitFilter& filter) const {
         v.hostUser = S(q.value(7));
         v.events = q.value(8).toInt();
         v.changes = q.value(9).toInt();
-        // SQLite joins them with bare commas, in no order of its own.
-        QStringList writes = q.value(10).toString().split(QLatin1Char(','), Qt::SkipEmptyParts);
-        writes.sort();
-        v.writes = writes.join(QStringLiteral(", ")).toStdString();
+        v.writes = S(q.value(10));
         visits.push_back(std::move(v));
     }
     return visits;

@@ -14,15 +14,22 @@
 #include "file/file_name.h"
 #include "records/chain_hash.h"
 #include "records/record_sql.h"
+#include "records/visit_summary.h"
 
 namespace tvx::records {
 
 namespace {
 
-// The statements that bring a record of schema version i to i + 1, in order.
-const std::vector<std::vector<const char*>>& MigrationSteps() {
-    static const std::vector<std::vector<const char*>> steps = {
-        {
+// What brings a record of schema version i to i + 1: its statements, then what fills the tables
+// they made from the events already there, all in the migration's transaction.
+struct MigrationStep {
+    std::vector<const char*> statements;
+    bool (*fill)(const QSqlDatabase& db, QString& error) = nullptr;
+};
+
+const std::vector<MigrationStep>& MigrationSteps() {
+    static const std::vector<MigrationStep> steps = {
+        {{
             "CREATE TABLE meta (key TEXT PRIMARY KEY, value TEXT NOT NULL)",
             "CREATE TABLE events (id INTEGER PRIMARY KEY, visit INTEGER NOT NULL, "
             "time TEXT NOT NULL, kind TEXT NOT NULL, vehicle TEXT NOT NULL, serial TEXT NOT NULL, "
@@ -33,7 +40,17 @@ const std::vector<std::vector<const char*>>& MigrationSteps() {
             "CREATE TABLE changes (event INTEGER NOT NULL, position INTEGER NOT NULL, "
             "element TEXT NOT NULL, old_text TEXT NOT NULL, new_text TEXT NOT NULL, "
             "outcome TEXT NOT NULL, PRIMARY KEY (event, position))",
-        },
+        }},
+        // A visit's summary row, kept with its events, so that listing visits reads one row each.
+        {{
+             "CREATE TABLE visits (visit INTEGER PRIMARY KEY, started TEXT NOT NULL, "
+             "last_event TEXT NOT NULL, vehicle TEXT NOT NULL, serial TEXT NOT NULL, "
+             "software TEXT NOT NULL, technician TEXT NOT NULL, host_user TEXT NOT NULL, "
+             "events INTEGER NOT NULL, changes INTEGER NOT NULL, writes TEXT NOT NULL)",
+         },
+         [](const QSqlDatabase& db, QString& error) {
+             return SummariseVisits(db, std::nullopt, error);
+         }},
     };
     return steps;
 }
@@ -82,6 +99,12 @@ Written RecordsStore::Fail(const std::string& doing, const QString& why) const {
     return w;
 }
 
+Written RecordsStore::Newer(int version) const {
+    return Fail(
+        "cannot be written",
+        QStringLiteral("it was made by a newer version of the program (schema %1)").arg(version));
+}
+
 Written RecordsStore::Open() {
     if (open_) return {true, {}, 0};
     std::error_code ec;
@@ -117,12 +140,8 @@ Written RecordsStore::Open() {
             return Fail("cannot be read", q.lastError().text());
         version = q.value(0).toInt();
     }
-    if (version > kSchemaVersion) {
-        return Fail("cannot be written",
-                    QStringLiteral("it was made by a newer version of the program (schema %1)")
-                        .arg(version));
-    }
-    const Written made = version == 0 ? Create() : Migrate(version);
+    if (version > kSchemaVersion) return Newer(version);
+    const Written made = version == 0 ? Create() : Migrate();
     if (!made.ok) return made;
     open_ = true;
     return {true, {}, 0};
@@ -138,8 +157,14 @@ std::optional<QString> RecordsStore::Migrations(int from) {
         return why;
     };
     for (int v = from; v < kSchemaVersion; ++v) {
-        for (const char* statement : MigrationSteps()[static_cast<std::size_t>(v)])
+        const MigrationStep& step = MigrationSteps()[static_cast<std::size_t>(v)];
+        for (const char* statement : step.statements)
             if (!q.exec(QString::fromLatin1(statement))) return failed();
+        QString why;
+        if (step.fill != nullptr && !step.fill(Database(), why)) {
+            q.exec(QStringLiteral("ROLLBACK"));
+            return why;
+        }
     }
     q.prepare(QStringLiteral("INSERT OR REPLACE INTO meta (key, value) VALUES (?, ?)"));
     q.addBindValue(QStringLiteral("schema_version"));
@@ -148,10 +173,24 @@ std::optional<QString> RecordsStore::Migrations(int from) {
     return std::nullopt;
 }
 
-Written RecordsStore::Migrate(int from) {
+Written RecordsStore::Migrate() {
     QSqlQuery q(Database());
     if (!q.exec(QStringLiteral("BEGIN IMMEDIATE")))
         return Fail("cannot be written", q.lastError().text());
+    // Read again inside the transaction: another program opening the record at the same moment
+    // may have brought it up to date already, and its steps are not run twice.
+    if (!q.exec(QStringLiteral("SELECT value FROM meta WHERE key = 'schema_version'")) ||
+        !q.next()) {
+        const QString why = q.lastError().text();
+        q.exec(QStringLiteral("ROLLBACK"));
+        return Fail("cannot be read", why);
+    }
+    const int from = q.value(0).toInt();
+    q.finish();
+    if (from > kSchemaVersion) {
+        q.exec(QStringLiteral("ROLLBACK"));
+        return Newer(from);
+    }
     if (const auto why = Migrations(from)) return Fail("cannot be brought up to date", *why);
     if (!q.exec(QStringLiteral("COMMIT"))) {
         const QString why = q.lastError().text();

@@ -36,7 +36,7 @@ struct Verification {
 class RecordsStore {
   public:
     static constexpr const char* kFileName = "records.sqlite";
-    static constexpr int kSchemaVersion = 1;
+    static constexpr int kSchemaVersion = 2;
     // A read of the controller a visit is to, this soon after its last event, continues it: one
     // job done as several commands is one visit.
     static constexpr std::chrono::minutes kVisitContinuesFor{60};
@@ -89,7 +89,8 @@ class RecordsStore {
     QSqlDatabase Database() const;
     Written Fail(const std::string& doing, const QString& why) const;
     Written Create();
-    Written Migrate(int from);
+    Written Migrate();
+    Written Newer(int version) const;
     std::optional<QString> Migrations(int from);
     std::string Meta(const char* key) const;
     QString NowText() const;

@@ -45,11 +45,17 @@ TEST_F(RecordsTest, AWriterKilledMidWriteLosesAtMostThatEvent) {
     EXPECT_GE(v.events, last);
     const std::vector<Visit> visits = Store().Visits({});
     ASSERT_EQ(visits.size(), 1u);
-    for (const StoredEvent& e : Store().Events(visits[0].id)) {
+    std::size_t changes = 0;
+    const std::vector<StoredEvent> events = Store().Events(visits[0].id);
+    for (const StoredEvent& e : events) {
+        changes += e.changes.size();
         if (e.kind == kind::kLoad) {
             EXPECT_EQ(e.changes.size(), 40u) << "event " << e.id;
         }
     }
+    // The visit's summary lost the event with it, no more and no less.
+    EXPECT_EQ(visits[0].events, static_cast<int>(events.size()));
+    EXPECT_EQ(visits[0].changes, static_cast<int>(changes));
     // The record takes the next event where the killed writer stopped.
     ASSERT_TRUE(Store().BeginVisit(truck_, "all values").ok);
     EXPECT_TRUE(Store().Verify().ok);
