@@ -31,6 +31,10 @@ namespace {
 // The earliest date the filters offer: shown as "any", it filters nothing.
 const QDate kAnyDate(2000, 1, 1);
 
+// The rows a column is fitted to: those shown and a few screens more, not every row of a long
+// record (measuring ten thousand visits' texts cost the listing more than reading them).
+constexpr int kRowsFitted = 100;
+
 QDateEdit* DateFilter(const char* name, QWidget* parent) {
     auto* edit = new QDateEdit(parent);
     edit->setObjectName(QString::fromLatin1(name));
@@ -53,6 +57,7 @@ QTableView* Table(const char* name, QAbstractItemModel* model, QWidget* parent) 
     // Rows of one height: a long record scrolls without measuring every row.
     view->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     view->horizontalHeader()->setStretchLastSection(true);
+    view->horizontalHeader()->setResizeContentsPrecision(kRowsFitted);
     return view;
 }
 
