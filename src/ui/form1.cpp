@@ -88,8 +88,7 @@ TForm1::TForm1(Setup setup, QWidget* parent)
         [this] { FileShown(); }, [this] { ControllerBack(); }, [this] { RefreshPages(); },
         [this](const QString& name, const QString& path) { status_->ShowFile(name, path); },
         [this](const QString& name) { ShowFileTitle(name); },
-        [this](const QString& text) { status_->SetActivity(text); },
-        [this] { FileWritesTaken(); }});
+        [this](const QString& text) { status_->SetActivity(text); }, notifier_});
     layout()->setSizeConstraint(QLayout::SetFixedSize);
     status_->BuildStartScreen(*client_, kClientWidth, [this] { SearchAgainClick(); });
 

@@ -242,7 +242,6 @@ class TForm1 : public QMainWindow {
     void ControllerAside();
     void FileShown();
     void ControllerBack();
-    void FileWritesTaken();
     // The pages' title names the file.
     void ShowFileTitle(const QString& name);
 

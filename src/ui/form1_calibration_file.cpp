@@ -86,10 +86,4 @@ void TForm1::ShowFileTitle(const QString& name) {
     ShowDataTitle(*pages_->DataImg(), QStringLiteral("Calibration file %1").arg(name));
 }
 
-void TForm1::FileWritesTaken() {
-    editing_->WritesTaken();
-    arrays_->WritesTaken();
-    PagesBack();
-}
-
 }  // namespace tvx::ui

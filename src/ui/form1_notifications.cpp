@@ -237,9 +237,15 @@ void TForm1::TransferDone() {
     status_->EndGauge();
     SetPagesEnabled(true);
     arrays_->TransferDone();
-    if (thread_) recorder_->TransferEnded(*thread_);
+    if (values_.About().guarded && thread_) recorder_->TransferEnded(*thread_);
     if (editing_->AwaitingReread()) return;
     editing_->ConfirmWrites();
+    if (!values_.About().live) {
+        // A file took the writes at once and nothing was read from a controller: only the
+        // pages follow what it kept.
+        PagesBack();
+        return;
+    }
     // Before the pages are filled: the copy names each dielectric constant by its sensor.
     guard_->Keep();
     PagesBack();

@@ -9,4 +9,8 @@ void WindowNotifier::Post(std::uint32_t message, std::uintptr_t wParam, std::int
     QCoreApplication::postEvent(window_, new NotificationEvent(message, wParam, lParam));
 }
 
+void WindowNotifier::DeliverNow(std::uint32_t message) {
+    QCoreApplication::sendPostedEvents(window_, static_cast<int>(message));
+}
+
 }  // namespace tvx::ui

@@ -31,6 +31,9 @@ class WindowNotifier final : public Notifier {
   public:
     explicit WindowNotifier(QObject* window) : window_(window) {}
     void Post(std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam) override;
+    // The notifications of this number already posted handled now, before the caller goes on
+    // (the window's own, posted on its thread, that must not outlive what they are about).
+    void DeliverNow(std::uint32_t message);
 
   private:
     QObject* window_;

@@ -458,5 +458,37 @@ TEST_F(WindowCalibrationFile, UnsavedChangesAreAskedAboutBeforeTheFileIsLeft) {
     }
 }
 
+// The file takes a page's writes at once, and tells their end as a controller's transfer does:
+// the pages follow what it kept, also when the file is being left at that moment.
+TEST_F(WindowCalibrationFile, WhatTheFileTakesIsShownBeforeTheFileIsLeft) {
+    StartAlone();
+    const std::string original = FileFor("13.01.02");
+
+    // A new number of compartments: the tabs follow it, as after a controller's read.
+    ASSERT_TRUE(Open(Write("fewer.tvx", original)));
+    Find<QComboBox>("CompartmentCombo")->setCurrentText("2");
+    Click("PageApply");
+    Settle();
+    EXPECT_TRUE(form_->Pages()->TabControl1()->isVisible());
+    EXPECT_EQ(TabCaptions().filter(QStringLiteral("Compartment")),
+              QStringList({QStringLiteral("Compartment 1"), QStringLiteral("Compartment 2")}));
+    EXPECT_EQ(InFile(id::kNumberOfCompartments, 0), "2");
+
+    // Changes typed but not applied are kept when the file is closed, saved, and the window
+    // goes back to its start screen, where nothing of a controller is shown.
+    const QString path = Write("left.tvx", original);
+    dialogs_.ReplyNext(Reply::kNo);  // fewer.tvx is not saved
+    ASSERT_TRUE(Open(path));
+    Type("CompanyEdit", "KEPT");
+    dialogs_.AnswerNext(true);
+    dialogs_.ReplyNext(Reply::kYes);
+    Action("CloseFile")->trigger();
+    Settle();
+    EXPECT_EQ(form_->File(), nullptr);
+    EXPECT_EQ(OnDisk(path, id::kCompanyName, 0), "KEPT");
+    EXPECT_TRUE(form_->Pages()->TabControl1()->isHidden());
+    EXPECT_TRUE(dialogs_.Unexpected().empty()) << dialogs_.Unexpected().join(", ").toStdString();
+}
+
 }  // namespace
 }  // namespace tvx::test

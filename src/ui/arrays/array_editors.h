@@ -58,8 +58,6 @@ class ArrayEditors {
     void TransferDone();
     // A write failed: what the values source did not take comes back, red, in the grids.
     void WriteFailed();
-    // Writes an open file took: they are settled at once.
-    void WritesTaken() { unconfirmed_.Settle(); }
     // A file is shown in place of the controller: the controller's changes not yet written are
     // kept aside, and come back when the file is closed.
     void PutControllerChangesAside();

@@ -188,9 +188,4 @@ bool PageEditing::AwaitingReread() {
     return --rereadOutcomes_ > 0;
 }
 
-void PageEditing::WritesTaken() {
-    rereadOutcomes_ = 0;
-    unconfirmed_.Clear();
-}
-
 }  // namespace tvx::ui

@@ -54,8 +54,6 @@ class PageEditing {
     // After a change of the number of compartments the pages stay hidden until the full read
     // queued behind the write has ended; true while that read is still to come.
     bool AwaitingReread();
-    // Every write was taken at once (a file took them): nothing is pending any more.
-    void WritesTaken();
     // The full read awaited is not coming (the values it was for were left).
     void ForgetReread() { rereadOutcomes_ = 0; }
 

@@ -23,8 +23,6 @@ class UnconfirmedValues {
     // to be reported). Call with the values' lock held. Returns the values put back.
     std::vector<const Element*> Settled(Settle which);
 
-    // Forgets every apply: the values are taken as they are (a file took them all).
-    void Clear() { applies_.clear(); }
     bool Empty() const { return applies_.empty(); }
 
   private:

@@ -3,15 +3,16 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QMainWindow>
-#include <QMetaObject>
 #include <filesystem>
 
 #include "data/element_ids.h"
 #include "data/value_codec.h"
 #include "file/disk_read.h"
 #include "file/file_name.h"
+#include "link/notifications.h"
 #include "ui/dialogs.h"
 #include "ui/text.h"
+#include "ui/window_notifier.h"
 
 namespace tvx::ui {
 
@@ -105,8 +106,8 @@ bool FileOnPages::MayLeave() {
     if (setup_.applyPage()) {
         // Kept changes are in the file now; one the file refused is still on the page.
         if (setup_.pageChanged()) return false;
-        setup_.writesTaken();
-        ShowState();
+        // The pages follow what the file took before it is left.
+        setup_.notifier.DeliverNow(MSG_TRANSFER_DONE);
     }
     return MayLeaveUnsaved();
 }
@@ -281,15 +282,15 @@ void FileOnPages::SwitchControllerGroups(bool on) {
 
 QueueResult FileOnPages::Take(std::vector<Task> tasks) {
     file_->Take(tasks);
-    // As a controller's transfer ends after the apply: the page refreshed from what was kept.
-    QMetaObject::invokeMethod(
-        &window_,
-        [this] {
-            if (!file_) return;
-            setup_.writesTaken();
-            ShowState();
-        },
-        Qt::QueuedConnection);
+    ShowState();
+    // The end of each write and read, told as the worker thread tells a controller's: the
+    // window's one list of what follows a transfer refreshes the pages from what was kept.
+    for (const Task& task : tasks) {
+        if (task.kind == TaskKind::kWrite || task.kind == TaskKind::kRead) {
+            const Notification done = TransferDoneNote();
+            setup_.notifier.Post(done.message, done.wParam, done.lParam);
+        }
+    }
     return {};
 }
 

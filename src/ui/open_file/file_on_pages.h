@@ -17,6 +17,7 @@ class QWidget;
 namespace tvx::ui {
 
 class Dialogs;
+class WindowNotifier;
 
 // The calibration file open on the pages in place of the controller's values: finding and
 // reading it (its software family asked for when it does not say), the one swap of the values
@@ -51,8 +52,9 @@ class FileOnPages {
         // The pages' title names the file (again after a save under another name).
         std::function<void(const QString& name)> showTitle;
         std::function<void(const QString&)> tell;  // the activity panel
-        // The file took an apply's writes: the pages follow, as after a controller's transfer.
-        std::function<void()> writesTaken;
+        // Where the file tells that it took an apply's tasks, as the worker thread tells the
+        // end of a controller's transfer.
+        WindowNotifier& notifier;
     };
     explicit FileOnPages(Setup setup);
 
@@ -102,8 +104,8 @@ class FileOnPages {
     // The file left for a load of it as it stands on the disk: its path, empty when the
     // technician stayed with it.
     std::optional<QString> LeaveForLoad();
-    // An apply's tasks taken into the file; the end is told as a controller's transfer's is,
-    // after the apply has returned.
+    // An apply's tasks taken into the file; each write's and read's end is told as a
+    // controller's is, once the apply has returned.
     QueueResult Take(std::vector<Task> tasks);
     // The values as every part sees them while the file is shown.
     ValueSource::Setup Source();
