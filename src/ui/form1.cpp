@@ -19,6 +19,7 @@
 #include "settings/settings.h"
 #include "ui/arrays/array_editors.h"
 #include "ui/clock/date_and_time.h"
+#include "ui/connection/controller_connection.h"
 #include "ui/dialogs.h"
 #include "ui/editing/page_editing.h"
 #include "ui/filling/filling_launcher.h"
@@ -58,13 +59,24 @@ TForm1::TForm1(Setup setup, QWidget* parent)
     setPalette(white);
     setAutoFillBackground(true);
 
-    // Construction: the saved port, and the thread is looking for the controller.
-    savedPort_ = settings_.Port();
-    portNumber_ = savedPort_;
-    detecting_ = true;
-
-    BuildMenu();
     status_ = std::make_unique<StatusPanels>(*this);
+    // Construction: the saved port, and the thread is looking for the controller.
+    connection_ = std::make_unique<ControllerConnection>(ControllerConnection::Setup{
+        *this, dialogs_, *status_, ports_, [this] { return thread_.get(); }, values_,
+        settings_.Port(), [this] { live_->NoteReading(hostClock_()); },
+        [this](bool stale) { ShowLiveStale(stale); }, [this] { loadAction_->setEnabled(true); },
+        [this] { StatusBar1DrawPanel(); },
+        [this] {
+            guard_->Forget();
+            recorder_->ControllerLost();
+        },
+        [this] { return openFile_->LeaveForController(); },
+        [this] {
+            ClearForm();
+            RemoveExtraTabs();
+        },
+        [this](bool enabled) { SetMenusEnabled(enabled); }});
+    BuildMenu();
     guard_ = std::make_unique<WriteGuard>(WriteGuard::Setup{
         *this, dialogs_, setup.dataFolder, [this] { return thread_.get(); },
         [this](const QString& text) { status_->SetActivity(text); },
@@ -129,9 +141,9 @@ TForm1::~TForm1() {
 
 void TForm1::FormCreate() {
     thread_ = std::make_unique<DataManagerThread>(DataManagerThread::Setup{
-        notifier_, clock_, backends_, ports_, static_cast<std::uint32_t>(savedPort_),
+        notifier_, clock_, backends_, ports_, static_cast<std::uint32_t>(connection_->SavedPort()),
         saveLoad_->Hook(), settings_.ExchangePauseMs()});
-    PortSelection(savedPort_);
+    connection_->ShowSavedPort();
     BuildPages();
     ConnectEditing();
     BuildClock();
@@ -152,8 +164,8 @@ ValueSource::Setup TForm1::ControllerValues() {
         [] { return std::optional<QString>(); },
         [this] {
             const bool ready = thread_ && thread_->Ready();
-            status_->ShowLink(
-                {ready, online_, detecting_, ready ? thread_->AdapterPortNumber() : 0});
+            status_->ShowLink({ready, connection_->Online(), connection_->Detecting(),
+                               ready ? thread_->AdapterPortNumber() : 0});
         },
         [this](const PageChoice& page) {
             thread_->SetCurrentCompartment(page.compartment);
@@ -180,8 +192,9 @@ void TForm1::SetMenusEnabled(bool enabled) {
     // With a file open, reading and loading reach the controller only while it is linked, and
     // comparing, restoring and reporting wait until the pages show the controller again.
     const bool live = values_.About().live;
-    loadAction_->setEnabled(enabled && (live || online_));
-    connect1_->setEnabled(enabled && (live || online_));
+    const bool online = connection_->Online();
+    loadAction_->setEnabled(enabled && (live || online));
+    connection_->SetReadEnabled(enabled && (live || online));
     saveAction_->setEnabled(enabled);
     compareAction_->setEnabled(enabled && live);
     restoreAction_->setEnabled(enabled && live);
@@ -201,7 +214,7 @@ void TForm1::FormClose() {
     if (closing_) return;
     closing_ = true;
     live_->Stop();
-    settings_.SetPort(portNumber_);
+    settings_.SetPort(connection_->PortNumber());
     settings_.Sync();
     status_->SetActivity(QStringLiteral("Closing Connection... Please Wait "));
     status_->Repaint();

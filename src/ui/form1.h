@@ -43,6 +43,7 @@ namespace tvx::ui {
 
 class ArrayEditors;
 class ArrayTableModel;
+class ControllerConnection;
 class CurvesWindow;
 class DateAndTime;
 class Dialogs;
@@ -170,9 +171,9 @@ class TForm1 : public QMainWindow {
     // GuardWrite for a page's apply, which the vehicle record also hears of.
     bool GuardPageWrite();
 
-    bool Online() const { return online_; }
-    bool Detecting() const { return detecting_; }
-    int PortNumber() const { return portNumber_; }
+    bool Online() const;
+    bool Detecting() const;
+    int PortNumber() const;
     // The calibration file open on the pages; none while they show the controller's values.
     const OpenFile* File() const;
     // The worker thread; none once the window has closed.
@@ -191,7 +192,6 @@ class TForm1 : public QMainWindow {
   private:
     void FormCreate();
     void FormClose();
-    void PortSelection(int n);
     void BuildMenu();
     // Load, Connect1 and Save together.
     void SetMenusEnabled(bool enabled);
@@ -204,16 +204,10 @@ class TForm1 : public QMainWindow {
 
     // Notification handlers.
     void HandleNotification(const Notification& n);
-    void LinkStateChanged(const Notification& n);
     void TransferDone();
     void TransferFailed(TaskKind kind);
     void Progress(const Notification& n);
     void ProgressItem(const Notification& n);
-    void ControllerFound(std::uint32_t port);
-    void ControllerNotFound();
-    // After a lost link, the controller that answers now: the same is read again; another, or
-    // one that restarted, is said so plainly, gets a new as-found copy and is read.
-    void ControllerIdentified(ControllerMatch match);
     void ChoicesChanged();
     void ShowTransferSummary();
 
@@ -272,11 +266,6 @@ class TForm1 : public QMainWindow {
     SerialBackendFactory backends_;
 
     // Window state besides the controls.
-    int portNumber_ = 0;
-    int savedPort_ = 0;  // as the settings file gave it, handed to the thread unchanged
-    bool online_ = false;
-    bool detecting_ = true;
-    bool reportFailures_ = false;  // the last link check began reported
     bool closing_ = false;
 
     // The notifier outlives the thread, which posts to it until it has been waited for.
@@ -290,10 +279,8 @@ class TForm1 : public QMainWindow {
     std::unique_ptr<HistoryLog> history_;
 
     // Controls.
-    QAction* connect1_ = nullptr;
-    QAction* searchAgainAction_ = nullptr;
-    QMenu* connectionSettings1_ = nullptr;
-    QActionGroup* comGroup_ = nullptr;
+    // The Connection menu's read and port items, and the link's state.
+    std::unique_ptr<ControllerConnection> connection_;
     QAction* loadAction_ = nullptr;
     QAction* saveAction_ = nullptr;
     QAction* compareAction_ = nullptr;

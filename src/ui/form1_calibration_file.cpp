@@ -8,6 +8,7 @@
 #include <QTabBar>
 
 #include "ui/arrays/array_editors.h"
+#include "ui/connection/controller_connection.h"
 #include "ui/editing/page_editing.h"
 #include "ui/form1.h"
 #include "ui/live/live_data.h"
@@ -41,7 +42,7 @@ void TForm1::ControllerAside() {
 
 void TForm1::FileShown() {
     SetPagesShown(false);
-    connect1_->setChecked(false);
+    connection_->SetReadChecked(false);
     values_.With([this](ElementHead& h) { pages_->RefreshChoices(h); });
     BuildTabs();
     {
@@ -70,7 +71,7 @@ void TForm1::ControllerBack() {
     SetPagesShown(false);
     if (thread_) thread_->SetHeld(false);
     if (controllerPagesShown_ && values_.Have()) {
-        connect1_->setChecked(true);
+        connection_->SetReadChecked(true);
         ChoicesChanged();
         PagesBack();
         ShowTransferSummary();
@@ -78,8 +79,8 @@ void TForm1::ControllerBack() {
     }
     // Nothing of the controller was on screen: the start screen, with what the link allows.
     SetMenusEnabled(false);
-    connect1_->setEnabled(online_);
-    loadAction_->setEnabled(online_);
+    connection_->SetReadEnabled(connection_->Online());
+    loadAction_->setEnabled(connection_->Online());
 }
 
 void TForm1::ShowFileTitle(const QString& name) {

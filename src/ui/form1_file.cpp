@@ -1,6 +1,7 @@
 // "Save to file" and "Load file to Sondrelix" wired to their part.
 #include <QAction>
 
+#include "ui/connection/controller_connection.h"
 #include "ui/form1.h"
 #include "ui/records/visit_recorder.h"
 #include "ui/save_load/save_and_load.h"
@@ -21,10 +22,10 @@ void TForm1::ConnectSaveAndLoad() {
         [this] { ClearForm(); }, [this] { PagesBack(); }, [this] { RefreshPages(); },
         [this] { ShowTransferSummary(); },
         [this] {
-            connect1_->setChecked(true);
+            connection_->SetReadChecked(true);
             ConnectClick();
         },
-        [this] { connect1_->setChecked(false); },
+        [this] { connection_->SetReadChecked(false); },
         [this](const QString& path, const std::string& bytes) {
             recorder_->LoadBegins(*thread_, path.toStdString(), bytes);
         },

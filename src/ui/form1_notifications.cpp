@@ -7,6 +7,7 @@
 #include "link/task_builders.h"
 #include "ui/arrays/array_editors.h"
 #include "ui/clock/date_and_time.h"
+#include "ui/connection/controller_connection.h"
 #include "ui/dialogs.h"
 #include "ui/editing/page_editing.h"
 #include "ui/filling/filling_launcher.h"
@@ -20,24 +21,6 @@
 #include "ui/write_guard/write_guard.h"
 
 namespace tvx::ui {
-
-namespace {
-
-// "Serial Port Error : '5' - Port already open"; codes without a reason end after their digits.
-QString LinkFailureText(const Notification& n) {
-    QString text = QStringLiteral("Serial Port Error : '%1").arg(n.wParam);
-    switch (FailureOf(n)) {
-        case OpenResult::kOpened:
-            return text + QStringLiteral("' - SONDRELIX CPU not detected");
-        case OpenResult::kNotAvailable:
-            return text + QStringLiteral("' - Port not available");
-        case OpenResult::kInUse:
-            return text + QStringLiteral("' - Port already open");
-    }
-    return text;
-}
-
-}  // namespace
 
 void TForm1::customEvent(QEvent* event) {
     if (saveLoad_->TakeLook(*event)) return;
@@ -54,7 +37,7 @@ void TForm1::HandleNotification(const Notification& n) {
     const bool loading = saveLoad_->Loading();
     switch (n.message) {
         case MSG_LINK_STATE:
-            LinkStateChanged(n);
+            connection_->LinkStateChanged(n);
             break;
         case MSG_TRANSFER_DONE:
             if (!loading) TransferDone();
@@ -73,13 +56,13 @@ void TForm1::HandleNotification(const Notification& n) {
             BuildTabs();
             break;
         case MSG_CONTROLLER_FOUND:
-            ControllerFound(static_cast<std::uint32_t>(n.wParam));
+            connection_->ControllerFound(static_cast<std::uint32_t>(n.wParam));
             break;
         case MSG_CONTROLLER_NOT_FOUND:
-            ControllerNotFound();
+            connection_->ControllerNotFound();
             break;
         case MSG_CONTROLLER_IDENTIFIED:
-            if (const auto match = MatchOf(n)) ControllerIdentified(*match);
+            if (const auto match = MatchOf(n)) connection_->ControllerIdentified(*match);
             break;
         case MSG_HISTORY_REFRESH:
             HistoryRefreshClick();
@@ -96,107 +79,6 @@ void TForm1::HandleNotification(const Notification& n) {
             break;
     }
     if (loading) saveLoad_->Take(n);
-}
-
-void TForm1::LinkStateChanged(const Notification& n) {
-    if (Is(n, LinkState::kCheckQuiet)) {
-        reportFailures_ = false;
-    } else if (Is(n, LinkState::kCheckReported)) {
-        reportFailures_ = true;
-        status_->SetActivity(QStringLiteral(" Establishing Communications with CPU... "));
-    } else if (Is(n, LinkState::kEstablished)) {
-        // The controller answered: the readings polled in this pass are of about now, which is
-        // what they are dated with once the link drops.
-        live_->NoteReading(hostClock_());
-        if (reportFailures_)
-            status_->SetActivity(QStringLiteral(" Communications Established... "));
-        // Every link check that passes says so: the start screen changes only when the link comes
-        // up, so a read in progress keeps saying what it does.
-        if (!online_) {
-            ShowLiveStale(false);
-            connect1_->setEnabled(true);
-            loadAction_->setEnabled(true);
-            status_->ShowStartScreen(
-                QStringLiteral("System Ready"),
-                QStringLiteral(
-                    "Click Connection to start communicating with your Sondrelix System."));
-        }
-        online_ = true;
-    } else if (Is(n, LinkState::kFailed)) {
-        online_ = false;
-        status_->SetActivity(QString());
-        ShowLiveStale(true);
-        if (reportFailures_) {
-            connect1_->setChecked(false);
-            StatusBar1DrawPanel();
-            dialogs_.Warning(this, LinkFailureText(n));
-        }
-    }
-    StatusBar1DrawPanel();
-}
-
-void TForm1::ControllerFound(std::uint32_t port) {
-    status_->ShowSearchAgain(false);
-    searchAgainAction_->setEnabled(false);
-    guard_->Forget();
-    recorder_->ControllerLost();
-    PortSelection(static_cast<int>(port));
-    StatusBar1DrawPanel();
-}
-
-void TForm1::ControllerIdentified(ControllerMatch match) {
-    const bool shown = connect1_->isChecked() && values_.About().live;
-    if (match == ControllerMatch::kSame) {
-        // Only the line was gone, but the controller may have measured or been changed at its
-        // own panel meanwhile: the pages never show values older than the reconnection as its.
-        if (shown && thread_ && thread_->Ready()) {
-            thread_->WithCatalogue(
-                [this](ElementHead& h) { return thread_->QueueTask(FullReadTask(h)); });
-        }
-        return;
-    }
-    // Whatever waited was dropped by the link: none of it was meant for this controller.
-    dialogs_.Warning(this,
-                     match == ControllerMatch::kAnother
-                         ? QStringLiteral("Another Sondrelix answers on this cable now. Nothing "
-                                          "that was waiting for the one before was written to "
-                                          "it.\n\nIts values are read now, and a new as-found "
-                                          "copy is kept before anything is written to it.")
-                         : QStringLiteral("The Sondrelix was switched off or restarted while the "
-                                          "link was down. Nothing that was waiting was written "
-                                          "to it.\n\nIts values are read again, and a new "
-                                          "as-found copy is kept before anything is written."));
-    guard_->Forget();
-    recorder_->ControllerLost();
-    if (shown) ConnectClick();
-}
-
-void TForm1::ControllerNotFound() {
-    detecting_ = false;
-    QStringList tried;
-    for (std::uint32_t port : thread_->PortsTried()) tried << QStringLiteral("COM%1").arg(port + 1);
-    status_->ShowStartScreen(
-        QStringLiteral("System not Ready"),
-        QStringLiteral("Cannot establish connection to your Sondrelix System.\n"
-                       "Check that the cable is plugged in at both ends, the Sondrelix is "
-                       "switched on, and the right port is chosen under Connection, Port "
-                       "Settings.\nTried: %1. The search goes on by itself every few seconds.")
-            .arg(tried.isEmpty() ? QStringLiteral("no port") : tried.join(QStringLiteral(", "))));
-    status_->ShowSearchAgain(true);
-    searchAgainAction_->setEnabled(true);
-    StatusBar1DrawPanel();
-}
-
-void TForm1::SearchAgainClick() {
-    if (!thread_) return;
-    thread_->SetPortNumber(thread_->PortNumber());
-    detecting_ = true;
-    status_->ShowSearchAgain(false);
-    searchAgainAction_->setEnabled(false);
-    status_->ShowStartScreen(
-        QStringLiteral("Contacting Sondrelix"),
-        QStringLiteral("Please wait while a connection to your Sondrelix System is established."));
-    StatusBar1DrawPanel();
 }
 
 void TForm1::Progress(const Notification& n) {
@@ -287,7 +169,7 @@ void TForm1::TransferFailed(TaskKind kind) {
     }
     if (kind == TaskKind::kRead) {
         // The pages come back with what was read, and one click on Connect1 reads again.
-        connect1_->setChecked(false);
+        connection_->SetReadChecked(false);
         PagesBack();
         status_->SetActivity(QStringLiteral(" Read failed "));
         dialogs_.Warning(this, QStringLiteral("Reading the data from the Sondrelix did not "

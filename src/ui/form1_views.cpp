@@ -4,6 +4,7 @@
 #include <QCheckBox>
 #include <QMenuBar>
 
+#include "ui/connection/controller_connection.h"
 #include "ui/form1.h"
 #include "ui/pages/page_area.h"
 #include "ui/views/curves_window.h"
@@ -71,7 +72,7 @@ void TForm1::LiveTrendClick() {
             [this] { return pages_->CurrentCompartment(); },
             [this](const char* checkBox) {
                 const auto* box = client_->findChild<QCheckBox*>(QString::fromLatin1(checkBox));
-                return online_ && box != nullptr && box->isChecked();
+                return connection_->Online() && box != nullptr && box->isChecked();
             },
             hostClock_, this);
     }
