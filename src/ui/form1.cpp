@@ -32,6 +32,7 @@
 #include "ui/screen_centre.h"
 #include "ui/service_report/service_report_maker.h"
 #include "ui/status/status_panels.h"
+#include "ui/views/view_windows.h"
 #include "ui/write_guard/file_comparison_step.h"
 #include "ui/write_guard/write_guard.h"
 

@@ -61,6 +61,7 @@ class PageEditing;
 class SaveAndLoad;
 class ServiceReportMaker;
 class StatusPanels;
+class ViewWindows;
 class WriteGuard;
 struct FileDialogRequest;
 
@@ -180,10 +181,10 @@ class TForm1 : public QMainWindow {
     DataManagerThread* Thread() const { return thread_.get(); }
     about::THelpView* HelpView() const { return helpView_; }
     PageArea* Pages() const { return pages_.get(); }
-    CurvesWindow* Curves() const { return curves_; }
+    CurvesWindow* Curves() const;
     FillingLauncher* Filling() const { return filling_.get(); }
-    LiveTrendWindow* LiveTrend() const { return liveTrend_; }
-    LinkMonitorWindow* LinkMonitor() const { return linkMonitor_; }
+    LiveTrendWindow* LiveTrend() const;
+    LinkMonitorWindow* LinkMonitor() const;
 
   protected:
     void customEvent(QEvent* event) override;
@@ -302,14 +303,9 @@ class TForm1 : public QMainWindow {
     // The values every part shows and edits, the file's or the controller's.
     ValueSource values_;
     std::unique_ptr<PageEditing> editing_;
-    QAction* curvesAction_ = nullptr;
-    QAction* liveTrendAction_ = nullptr;
-    QAction* linkMonitorAction_ = nullptr;
-    // The pictures, made when first opened and kept while the window lives.
-    CurvesWindow* curves_ = nullptr;
+    // The View menu and its pictures.
+    std::unique_ptr<ViewWindows> views_;
     std::unique_ptr<FillingLauncher> filling_;  // "Calibrate by filling..."
-    LiveTrendWindow* liveTrend_ = nullptr;
-    LinkMonitorWindow* linkMonitor_ = nullptr;
 
     std::unique_ptr<FileOnPages> openFile_;
     // What the window showed of the controller when the file was opened.
