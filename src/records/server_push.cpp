@@ -38,7 +38,7 @@ QString Q(const std::string& text) { return QString::fromStdString(text); }
 // One connection for one push, closed and removed with it.
 class ServerConnection {
   public:
-    explicit ServerConnection(const ServerAddress& a)
+    ServerConnection(const ServerAddress& a, int connectTimeoutSeconds)
         : name_(QStringLiteral("tarnovexa-server-%1").arg(++connections)) {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name_);
         db.setHostName(Q(a.host));
@@ -46,8 +46,8 @@ class ServerConnection {
         db.setDatabaseName(Q(a.database));
         db.setUserName(Q(a.user));
         db.setPassword(Q(a.password));
-        db.setConnectOptions(
-            QStringLiteral("connect_timeout=10;application_name=tarnovexa-records"));
+        db.setConnectOptions(QStringLiteral("connect_timeout=%1;application_name=tarnovexa-records")
+                                 .arg(connectTimeoutSeconds));
     }
     ~ServerConnection() {
         {
@@ -76,7 +76,7 @@ PushOutcome PushRecords(RecordsStore& store, const ServerAddress& server,
         outcome.error = "Qt's PostgreSQL driver is not installed";
         return outcome;
     }
-    ServerConnection connection(server);
+    ServerConnection connection(server, options.connectTimeoutSeconds);
     QSqlDatabase db = connection.Db();
     if (!db.open()) {
         outcome.error = where + " cannot be reached: " + db.lastError().text().toStdString();
@@ -178,12 +178,13 @@ PushOutcome PushRecords(RecordsStore& store, const ServerAddress& server,
     }
 }
 
-std::optional<PushReport> PushToNamedServer(RecordsStore& store, const std::string& server) {
+std::optional<PushReport> PushToNamedServer(RecordsStore& store, const std::string& server,
+                                            const PushOptions& options) {
     if (server.empty()) return std::nullopt;
     std::string error;
     const auto address = ParseServerAddress(server, error);
     if (!address) return PushReport{false, "the vehicle record was not pushed: " + error};
-    const PushOutcome pushed = PushRecords(store, *address);
+    const PushOutcome pushed = PushRecords(store, *address, options);
     if (!pushed.ok) {
         return PushReport{false, "the vehicle record was not pushed (" + pushed.error +
                                      "); it stays on this laptop and goes with the next push"};

@@ -16,6 +16,9 @@ struct PushOptions {
     int batch = 500;
     // After each event sent (not yet committed), with the count sent in this push so far.
     std::function<void(std::int64_t sent)> progress;
+    // How long a server that does not answer is waited for. A push the technician asked for
+    // waits longer than one the window starts in passing, which a closing window waits for.
+    int connectTimeoutSeconds = 10;
 };
 
 struct PushOutcome {
@@ -39,6 +42,7 @@ struct PushReport {
     bool ok = false;
     std::string text;
 };
-std::optional<PushReport> PushToNamedServer(RecordsStore& store, const std::string& server);
+std::optional<PushReport> PushToNamedServer(RecordsStore& store, const std::string& server,
+                                            const PushOptions& options = {});
 
 }  // namespace tvx::records

@@ -23,6 +23,7 @@
 #include "support/calibration_text.h"
 #include "ui/compare_dialog.h"
 #include "ui/records/vehicle_records_dialog.h"
+#include "ui/records/visit_recorder.h"
 #include "window_fixture.h"
 
 namespace tvx {
@@ -377,6 +378,27 @@ TEST_F(VehicleRecordsDialogTest, ComparesTwoVisitsOpensACopyAndExports) {
     EXPECT_EQ(exported.substr(0, records::RecordsCsvHeader().size()), records::RecordsCsvHeader());
     EXPECT_NE(exported.find("SN9"), std::string::npos);
     EXPECT_TRUE(dialogs_.Unexpected().isEmpty()) << dialogs_.Unexpected().join('\n').toStdString();
+}
+
+// In a depot without the network the service company's server is named but cannot be reached:
+// the push at start tells so, and closing the window does not wait for the server once more.
+TEST_F(WindowRecordsTest, AClosingWindowDoesNotWaitAgainForAServerNotReached) {
+    QStringList told;
+    QWidget parent;
+    {
+        ui::VisitRecorder recorder(
+            {DataFolder().toStdString(), dialogs_, &parent, [] { return std::string("Jo Smith"); },
+             [&told](const QString& text) { told << text; },
+             // Nothing listens on port 1: the connection is refused at once.
+             [] { return std::string("postgresql://tarnovexa@127.0.0.1:1/fleet"); },
+             [](const QString&) {}});
+        ASSERT_TRUE(WaitUntil([&] { return !told.isEmpty() && !recorder.PushUnderWay(); }));
+        EXPECT_TRUE(told.front().contains(QStringLiteral("not pushed")))
+            << told.front().toStdString();
+    }
+    // A push on closing would have told its failure to the still living parent by now.
+    QCoreApplication::processEvents();
+    EXPECT_EQ(told.size(), 1) << told.join('\n').toStdString();
 }
 
 }  // namespace

@@ -43,8 +43,11 @@ VisitRecorder::VisitRecorder(Setup setup)
 }
 
 VisitRecorder::~VisitRecorder() {
-    // The visit is over: its events go to the server before the program ends.
-    Push();
+    if (pusher_.joinable()) pusher_.join();
+    // The visit is over: its events go to the server before the program ends. When the server
+    // could not be reached this session (a depot without the network), the closing window does
+    // not wait for it once more: the events stay on the laptop and go at the next start.
+    if (*reached_) Push();
     if (pusher_.joinable()) pusher_.join();
 }
 
@@ -334,11 +337,16 @@ void VisitRecorder::Push() {
     // The server may be far or gone: the window never waits for it. The push has a connection
     // of its own to the record, and the window outlives it (it is waited for on closing).
     pusher_ = std::thread([folder = setup_.dataFolder, server, parent = setup_.parent,
-                           tell = setup_.tell, done = pushed_] {
+                           tell = setup_.tell, done = pushed_, reached = reached_] {
         {
             records::RecordsStore store(folder);
             if (store.Open().ok) {
-                if (const auto told = records::PushToNamedServer(store, server)) {
+                // A push in passing waits less for a silent server than one asked for on the
+                // command line: the window waits for it on closing.
+                records::PushOptions options;
+                options.connectTimeoutSeconds = 3;
+                if (const auto told = records::PushToNamedServer(store, server, options)) {
+                    *reached = told->ok;
                     QMetaObject::invokeMethod(
                         parent,
                         [tell, text = QString::fromStdString(told->text)] {

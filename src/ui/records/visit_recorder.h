@@ -94,6 +94,8 @@ class VisitRecorder {
     void ReportWritten(const std::filesystem::path& report);
     // "Vehicle records...": the record's visits, in a window of their own beside the pages.
     void ShowRecords();
+    // A push to the service company's server is under way in the background.
+    bool PushUnderWay() const { return !*pushed_; }
     // The visit the events go to: "12", empty when none could be recorded.
     std::string VisitName() const;
 
@@ -143,6 +145,8 @@ class VisitRecorder {
     // The push under way, if any, and whether it has ended.
     std::thread pusher_;
     std::shared_ptr<std::atomic<bool>> pushed_ = std::make_shared<std::atomic<bool>>(true);
+    // The last push reached the server (or none was tried yet).
+    std::shared_ptr<std::atomic<bool>> reached_ = std::make_shared<std::atomic<bool>>(true);
 };
 
 }  // namespace tvx::ui
