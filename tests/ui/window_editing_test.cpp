@@ -14,6 +14,7 @@
 #include "data/element_ids.h"
 #include "data/value_codec.h"
 #include "link/frame.h"
+#include "request_log.h"
 #include "sim/line_faults.h"
 #include "ui/binding/control_binder.h"
 #include "ui/pages/page_area.h"
@@ -387,6 +388,9 @@ TEST_F(WindowEditingTest, AChangeAppliedWhileOfflineStaysOnThePageUntilConnected
     auto silence = std::make_unique<Liftable>(std::make_unique<sim::LoseRequests>(1.0));
     Liftable& cut = *silence;
     sim_->AddFaultMode(std::move(silence));
+    auto log = std::make_unique<test::RequestLog>();
+    const test::RequestLog& requests = *log;
+    sim_->AddFaultMode(std::move(log));
     ASSERT_TRUE(WaitUntil([&] { return !form_->Thread()->Online(); }));
 
     Type("CompanyEdit", "NEWCO");
@@ -394,7 +398,6 @@ TEST_F(WindowEditingTest, AChangeAppliedWhileOfflineStaysOnThePageUntilConnected
     ASSERT_TRUE(WaitUntil([&] { return !dialogs_.Messages().empty(); }));
     EXPECT_TRUE(WarnedWith(QStringLiteral("Not connected: the change stays on the page, marked")))
         << ShownMessages();
-    EXPECT_EQ(form_->Thread()->QueuedTasks(), 0U);
     EXPECT_EQ(InWindow(id::kCompanyName), company);
     EXPECT_EQ(Text("CompanyEdit"), "NEWCO");
     EXPECT_TRUE(Marked("CompanyEdit"));
@@ -404,6 +407,9 @@ TEST_F(WindowEditingTest, AChangeAppliedWhileOfflineStaysOnThePageUntilConnected
     ASSERT_TRUE(WaitUntil([&] { return form_->Thread()->Online(); }));
     Settle();
     EXPECT_EQ(AtController(id::kCompanyName), company);
+    // Readings may have waited out the cut (the live poll goes on), but no write did.
+    for (const test::RequestLog::Seen& r : requests.Since(0))
+        EXPECT_NE(r.command, frame::kSet) << "a write to block " << r.block;
 }
 
 }  // namespace
