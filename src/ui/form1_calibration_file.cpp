@@ -34,6 +34,7 @@ void TForm1::ControllerAside() {
     controllerPagesShown_ = PagesShown();
     // The controller is left alone until the file is closed: no check, no poll, no write.
     live_->Stop();
+    live_->ClearReadings();
     if (thread_) thread_->SetHeld(true);
     controllerGates_ = pages_->Gates();
     // The grids' changes the controller has not taken come back with it.

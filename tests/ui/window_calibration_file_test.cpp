@@ -282,6 +282,11 @@ TEST_F(WindowCalibrationFile, TheControllerIsKeptAsItWasAndHearsNothingWhileAFil
     Click("PageApply");
     Settle();
     SelectPage(QStringLiteral("Compartment 1"));
+    // A file has no live readings: none of its own, and none left over from the controller.
+    for (const char* reading :
+         {"LevelResult", "WaitFlagResult", "CompensatedLevel", "FidResult", "TicksResult",
+          "RawResult", "SensorTempResult", "ProdTempActual", "ProdTemp0", "ProdTemp546"})
+        EXPECT_EQ(Find<QLabel>(reading)->text(), QString()) << reading;
     const std::int64_t edited = clock_.NowMs();
     ASSERT_TRUE(WaitUntil([&] { return clock_.NowMs() > edited + 10000; }));
     EXPECT_EQ(requests.Size(), quiet) << "nothing is sent while a file is open";

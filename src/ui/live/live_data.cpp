@@ -61,6 +61,13 @@ void LiveData::RebuildPollLists(PageKind page, std::uint8_t compartment) {
 
 void LiveData::Stop() { timer1_->stop(); }
 
+void LiveData::ClearReadings() {
+    for (const ObjectRef& ref : pages_.Binder().LiveBindings().Items()) {
+        if (auto* label = qobject_cast<QLabel*>(ref.control)) label->clear();
+    }
+    if (auto* when = client_.findChild<QLabel*>(QStringLiteral("LastReadingResult"))) when->clear();
+}
+
 void LiveData::ShowStale(bool stale) {
     // A reading left on screen after the link dropped is the last one, not the level now.
     bool shown = false;

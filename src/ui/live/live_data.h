@@ -46,6 +46,9 @@ class LiveData {
     void RebuildPollLists(PageKind page, std::uint8_t compartment);
     // Timer1 off: nothing is shown from the controller until the page is set up again.
     void Stop();
+    // No reading shown at all: values without a controller behind them (an open file) have none,
+    // and a reading left from the controller would be taken for the file's.
+    void ClearReadings();
     // The controller answered a link check at that time: readings polled now are of about then.
     void NoteReading(const QDateTime& when) { lastReading_ = when; }
     // Greys the live readings while the link is down, dated by the last answer, and brings them
