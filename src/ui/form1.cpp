@@ -26,6 +26,7 @@
 #include "ui/history/history_log.h"
 #include "ui/live/live_data.h"
 #include "ui/open_file/file_on_pages.h"
+#include "ui/page_screen/page_screen.h"
 #include "ui/pages/page_area.h"
 #include "ui/records/visit_recorder.h"
 #include "ui/save_load/save_and_load.h"
@@ -129,7 +130,7 @@ TForm1::TForm1(Setup setup, QWidget* parent)
         [this] { TabControl1Change(); });
     filling_->Attach(*menuBar()->findChild<QMenu*>(QStringLiteral("SondrelixData1")),
                      *client_->findChild<QPushButton*>(QStringLiteral("CalibrateByFilling")),
-                     [this] { return pages_->CurrentCompartment(); });
+                     [this] { return screen_->Area().CurrentCompartment(); });
     CentreOnScreen(*this);
 }
 

@@ -56,6 +56,7 @@ class LinkMonitorWindow;
 class LiveData;
 class LiveTrendWindow;
 class PageArea;
+class PageScreen;
 class VisitRecorder;
 class PageEditing;
 class SaveAndLoad;
@@ -180,7 +181,7 @@ class TForm1 : public QMainWindow {
     // The worker thread; none once the window has closed.
     DataManagerThread* Thread() const { return thread_.get(); }
     about::THelpView* HelpView() const { return helpView_; }
-    PageArea* Pages() const { return pages_.get(); }
+    PageArea* Pages() const;
     CurvesWindow* Curves() const;
     FillingLauncher* Filling() const { return filling_.get(); }
     LiveTrendWindow* LiveTrend() const;
@@ -274,7 +275,8 @@ class TForm1 : public QMainWindow {
     std::unique_ptr<DataManagerThread> thread_;
     // The vehicle record of the visits to the controller and the writes to it.
     std::unique_ptr<VisitRecorder> recorder_;
-    std::unique_ptr<PageArea> pages_;
+    // The tabs with their pages and the pictures beside them.
+    std::unique_ptr<PageScreen> screen_;
     std::unique_ptr<ArrayEditors> arrays_;
     std::unique_ptr<LiveData> live_;
     std::unique_ptr<HistoryLog> history_;

@@ -4,6 +4,7 @@
 
 #include "ui/arrays/array_editors.h"
 #include "ui/form1.h"
+#include "ui/page_screen/page_screen.h"
 #include "ui/pages/page_area.h"
 #include "ui/records/visit_recorder.h"
 #include "ui/write_guard/write_guard.h"
@@ -12,7 +13,7 @@ namespace tvx::ui {
 
 void TForm1::ConnectArrayEditors() {
     arrays_ = std::make_unique<ArrayEditors>(ArrayEditors::Setup{
-        *this, dialogs_, *pages_, values_, [this] { return GuardWrite(); },
+        *this, dialogs_, screen_->Area(), values_, [this] { return GuardWrite(); },
         [this](std::vector<Task> tasks) { return QueueTogether(std::move(tasks)); },
         [this] {
             if (!values_.About().guarded) return QString();

@@ -13,6 +13,7 @@
 #include "ui/form1.h"
 #include "ui/live/live_data.h"
 #include "ui/open_file/file_on_pages.h"
+#include "ui/page_screen/page_screen.h"
 #include "ui/pages/page_area.h"
 #include "ui/pages/page_images.h"
 #include "ui/pages/tab_control.h"
@@ -36,7 +37,7 @@ void TForm1::ControllerAside() {
     live_->Stop();
     live_->ClearReadings();
     if (thread_) thread_->SetHeld(true);
-    controllerGates_ = pages_->Gates();
+    controllerGates_ = screen_->Area().Gates();
     // The grids' changes the controller has not taken come back with it.
     arrays_->PutControllerChangesAside();
 }
@@ -44,10 +45,10 @@ void TForm1::ControllerAside() {
 void TForm1::FileShown() {
     SetPagesShown(false);
     connection_->SetReadChecked(false);
-    values_.With([this](ElementHead& h) { pages_->RefreshChoices(h); });
+    values_.With([this](ElementHead& h) { screen_->Area().RefreshChoices(h); });
     BuildTabs();
     {
-        QTabBar* bar = pages_->TabControl1()->TabBar();
+        QTabBar* bar = screen_->Area().TabControl1()->TabBar();
         const QSignalBlocker block(bar);
         bar->setCurrentIndex(0);
     }
@@ -62,8 +63,8 @@ void TForm1::ControllerBack() {
     arrays_->BringControllerChangesBack();
     closeFileAction_->setEnabled(false);
     saveFileAsAction_->setEnabled(false);
-    ShowDataTitle(*pages_->DataImg(), QString::fromLatin1(kControllerDataTitle));
-    pages_->ShowGates(controllerGates_);
+    ShowDataTitle(*screen_->Area().DataImg(), QString::fromLatin1(kControllerDataTitle));
+    screen_->Area().ShowGates(controllerGates_);
     openFile_->SwitchControllerGroups(true);
     setWindowTitle(QString::fromLatin1(kTitle));
     setWindowModified(false);
@@ -85,7 +86,7 @@ void TForm1::ControllerBack() {
 }
 
 void TForm1::ShowFileTitle(const QString& name) {
-    ShowDataTitle(*pages_->DataImg(), QStringLiteral("Calibration file %1").arg(name));
+    ShowDataTitle(*screen_->Area().DataImg(), QStringLiteral("Calibration file %1").arg(name));
 }
 
 }  // namespace tvx::ui

@@ -4,6 +4,7 @@
 #include "ui/clock/date_and_time.h"
 #include "ui/editing/page_editing.h"
 #include "ui/form1.h"
+#include "ui/page_screen/page_screen.h"
 #include "ui/pages/page_area.h"
 #include "ui/pages/tab_control.h"
 #include "ui/records/visit_recorder.h"
@@ -12,15 +13,15 @@ namespace tvx::ui {
 
 void TForm1::BuildClock() {
     dateAndTime_ = std::make_unique<DateAndTime>(DateAndTime::Setup{
-        *this, *pages_, *fieldEvents_, dialogs_, [this] { return thread_.get(); }, hostClock_,
-        [this] { Timer3Timer(); }, [this] { return GuardWrite(); },
+        *this, screen_->Area(), *fieldEvents_, dialogs_, [this] { return thread_.get(); },
+        hostClock_, [this] { Timer3Timer(); }, [this] { return GuardWrite(); },
         [this](std::vector<Task> tasks) { return values_.Queue(std::move(tasks)); },
         [this](std::vector<ElementValue> before,
                std::vector<std::shared_ptr<const WriteReceipt>> receipts) {
             editing_->WriteQueued(std::move(before), std::move(receipts));
         }});
     auto button = [this](const char* name) {
-        return pages_->TabControl1()->findChild<QPushButton*>(QString::fromLatin1(name));
+        return screen_->Area().TabControl1()->findChild<QPushButton*>(QString::fromLatin1(name));
     };
     connect(button("TimeButtonControl"), &QPushButton::clicked, this,
             [this] { TimeButtonControlClick(true); });

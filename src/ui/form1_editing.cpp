@@ -8,6 +8,7 @@
 #include "ui/editing/page_editing.h"
 #include "ui/field_events.h"
 #include "ui/form1.h"
+#include "ui/page_screen/page_screen.h"
 #include "ui/pages/page_area.h"
 #include "ui/pages/tab_control.h"
 #include "ui/records/visit_recorder.h"
@@ -15,12 +16,12 @@
 namespace tvx::ui {
 
 void TForm1::ConnectEditing() {
-    editing_ = std::make_unique<PageEditing>(PageEditing::Setup{*this, *pages_, dialogs_, values_,
-                                                                [this] { return GuardPageWrite(); },
-                                                                [this] { SetPagesShown(false); }});
+    editing_ = std::make_unique<PageEditing>(
+        PageEditing::Setup{*this, screen_->Area(), dialogs_, values_,
+                           [this] { return GuardPageWrite(); }, [this] { SetPagesShown(false); }});
     fieldEvents_ = new FieldEvents([this](QWidget* field) { ControlExit(field); },
                                    [this](QWidget* field) { EditChange(field); }, this);
-    for (const ObjectRef& ref : pages_->Binder().EditBindings().Items()) {
+    for (const ObjectRef& ref : screen_->Area().Binder().EditBindings().Items()) {
         if (qobject_cast<QLineEdit*>(ref.control) != nullptr) {
             fieldEvents_->Watch(*ref.control);
         } else if (auto* combo = qobject_cast<QComboBox*>(ref.control)) {
@@ -30,7 +31,7 @@ void TForm1::ConnectEditing() {
                     [this, combo] { ComboChange(combo); });
         }
     }
-    auto* tabs = pages_->TabControl1();
+    auto* tabs = screen_->Area().TabControl1();
     connect(tabs->findChild<QPushButton*>(QStringLiteral("PageApply")), &QPushButton::clicked, this,
             &TForm1::PageApplyClick);
     connect(tabs->findChild<QPushButton*>(QStringLiteral("PageCancel")), &QPushButton::clicked,
@@ -56,9 +57,12 @@ bool TForm1::GuardPageWrite() {
     if (!GuardWrite()) return false;
     // What the apply replaces, for the vehicle record, before the page's values are set.
     if (values_.About().guarded && thread_) {
-        recorder_->Before(
-            *thread_, records::kind::kPage,
-            pages_->TabControl1()->TabBar()->tabText(pages_->ShownTabIndex()).toStdString());
+        recorder_->Before(*thread_, records::kind::kPage,
+                          screen_->Area()
+                              .TabControl1()
+                              ->TabBar()
+                              ->tabText(screen_->Area().ShownTabIndex())
+                              .toStdString());
     }
     return true;
 }

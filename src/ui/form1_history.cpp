@@ -3,6 +3,7 @@
 
 #include "ui/form1.h"
 #include "ui/history/history_log.h"
+#include "ui/page_screen/page_screen.h"
 #include "ui/pages/page_area.h"
 #include "ui/records/visit_recorder.h"
 #include "ui/save_load/save_and_load.h"
@@ -22,7 +23,7 @@ void TForm1::ConnectHistory() {
     connect(button("HistoryRefresh"), &QPushButton::clicked, this, &TForm1::HistoryRefreshClick);
     connect(button("HistorySave"), &QPushButton::clicked, this, &TForm1::HistorySaveClick);
     connect(button("HistoryReset"), &QPushButton::clicked, this, &TForm1::HistoryResetClick);
-    pages_->SetGridsRefilled([this](const ElementHead& head) { history_->Fill(head); });
+    screen_->Area().SetGridsRefilled([this](const ElementHead& head) { history_->Fill(head); });
 }
 
 void TForm1::HistoryRefreshClick() { history_->Refresh(); }

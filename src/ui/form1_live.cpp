@@ -6,6 +6,7 @@
 
 #include "ui/form1.h"
 #include "ui/live/live_data.h"
+#include "ui/page_screen/page_screen.h"
 #include "ui/pages/page_area.h"
 #include "ui/pages/tab_control.h"
 
@@ -21,8 +22,9 @@ constexpr const char* kLiveCheckBoxes[] = {
 }  // namespace
 
 void TForm1::ConnectLiveData() {
-    live_ = std::make_unique<LiveData>(LiveData::Setup{
-        *this, *client_, *pages_, [this] { return thread_.get(); }, [this] { Timer1Timer(); }});
+    live_ = std::make_unique<LiveData>(LiveData::Setup{*this, *client_, screen_->Area(),
+                                                       [this] { return thread_.get(); },
+                                                       [this] { Timer1Timer(); }});
     for (const char* name : kLiveCheckBoxes) {
         auto* box = client_->findChild<QCheckBox*>(QString::fromLatin1(name));
         connect(box, &QCheckBox::clicked, this, [this, box] { LiveDataCheckBoxClick(*box); });
@@ -32,7 +34,7 @@ void TForm1::ConnectLiveData() {
     // Entering the page tabs from another control of the window sets the page up again (a
     // return from a dialog or another program is no entering).
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) {
-        QWidget* tabs = pages_->TabControl1();
+        QWidget* tabs = screen_->Area().TabControl1();
         if (old != nullptr && now != nullptr && old->window() == this && !tabs->isAncestorOf(old) &&
             old != tabs && (tabs->isAncestorOf(now) || now == tabs)) {
             TabControl1Change();

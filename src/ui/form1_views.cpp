@@ -4,6 +4,7 @@
 
 #include "ui/connection/controller_connection.h"
 #include "ui/form1.h"
+#include "ui/page_screen/page_screen.h"
 #include "ui/pages/page_area.h"
 #include "ui/views/view_windows.h"
 
@@ -15,7 +16,7 @@ void TForm1::BuildViewMenu() {
     views_ = std::make_unique<ViewWindows>(
         ViewWindows::Setup{
             *this, dialogs_, clock_, hostClock_, values_, [this] { return thread_.get(); },
-            [this]() -> PageArea& { return *pages_; },
+            [this]() -> PageArea& { return screen_->Area(); },
             [this](const char* checkBox) {
                 const auto* box = client_->findChild<QCheckBox*>(QString::fromLatin1(checkBox));
                 return connection_->Online() && box != nullptr && box->isChecked();
