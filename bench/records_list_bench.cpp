@@ -10,6 +10,7 @@
 #include <QSqlQuery>
 #include <QTableView>
 #include <filesystem>
+#include <memory>
 #include <string>
 
 #include "records/record_sql.h"
@@ -71,6 +72,19 @@ bool MakeRecord(benchmark::State& state, const std::filesystem::path& folder) {
     return true;
 }
 
+// A record of kVisits visits made in `folder` and opened for reading; none (the benchmark skipped)
+// when it cannot be.
+std::unique_ptr<RecordsStore> OpenRecord(benchmark::State& state,
+                                         const std::filesystem::path& folder) {
+    if (!MakeRecord(state, folder)) return nullptr;
+    auto store = std::make_unique<RecordsStore>(folder);
+    if (!store->Open().ok) {
+        state.SkipWithError("the record cannot be opened");
+        return nullptr;
+    }
+    return store;
+}
+
 void Rates(benchmark::State& state) {
     state.counters["ms_per_listing"] = benchmark::Counter(
         1e-3, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
@@ -82,12 +96,9 @@ void Rates(benchmark::State& state) {
 // The record's share of the listing: the visits read with no filter.
 void BM_QueryTenThousandVisits(benchmark::State& state) {
     tvx::bench::TempFolder folder;
-    if (!MakeRecord(state, folder.path)) return;
-    RecordsStore store(folder.path);
-    if (!store.Open().ok) {
-        state.SkipWithError("the record cannot be opened");
-        return;
-    }
+    const auto record = OpenRecord(state, folder.path);
+    if (!record) return;
+    RecordsStore& store = *record;
     for (auto _ : state) {
         if (store.Visits({}).size() != kVisits) state.SkipWithError("not every visit read");
     }
@@ -97,12 +108,9 @@ BENCHMARK(BM_QueryTenThousandVisits)->Unit(benchmark::kMillisecond)->UseRealTime
 
 void BM_ListTenThousandVisits(benchmark::State& state) {
     tvx::bench::TempFolder folder;
-    if (!MakeRecord(state, folder.path)) return;
-    RecordsStore store(folder.path);
-    if (!store.Open().ok) {
-        state.SkipWithError("the record cannot be opened");
-        return;
-    }
+    const auto record = OpenRecord(state, folder.path);
+    if (!record) return;
+    RecordsStore& store = *record;
     tvx::ui::QtDialogs dialogs;  // never asked: nothing here opens one
     tvx::ui::VehicleRecordsDialog dialog({store, dialogs, folder.path, [](const QString&) {}},
                                          nullptr);
@@ -121,12 +129,9 @@ BENCHMARK(BM_ListTenThousandVisits)->Unit(benchmark::kMillisecond)->UseRealTime(
 // The first listing: "Vehicle records..." opened on the record, made, shown and painted.
 void BM_OpenOnTenThousandVisits(benchmark::State& state) {
     tvx::bench::TempFolder folder;
-    if (!MakeRecord(state, folder.path)) return;
-    RecordsStore store(folder.path);
-    if (!store.Open().ok) {
-        state.SkipWithError("the record cannot be opened");
-        return;
-    }
+    const auto record = OpenRecord(state, folder.path);
+    if (!record) return;
+    RecordsStore& store = *record;
     tvx::ui::QtDialogs dialogs;
     for (auto _ : state) {
         tvx::ui::VehicleRecordsDialog dialog({store, dialogs, folder.path, [](const QString&) {}},

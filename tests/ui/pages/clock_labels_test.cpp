@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 namespace tvx::test {
 namespace {
 
@@ -17,6 +19,11 @@ struct ControllerCase {
     std::optional<std::string> dateLabel;
     std::optional<std::string> timeLabel;
 };
+
+// Named by its texts, so that a case reads the same in every run's list.
+void PrintTo(const ControllerCase& c, std::ostream* out) {
+    *out << '"' << c.date << "\" \"" << c.time << '"';
+}
 
 class ControllerClock : public ::testing::TestWithParam<ControllerCase> {};
 
