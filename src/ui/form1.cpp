@@ -33,6 +33,7 @@
 #include "ui/screen_centre.h"
 #include "ui/service_report/service_report_maker.h"
 #include "ui/status/status_panels.h"
+#include "ui/status/transfer_progress.h"
 #include "ui/views/view_windows.h"
 #include "ui/write_guard/file_comparison_step.h"
 #include "ui/write_guard/write_guard.h"
@@ -62,6 +63,9 @@ TForm1::TForm1(Setup setup, QWidget* parent)
     setAutoFillBackground(true);
 
     status_ = std::make_unique<StatusPanels>(*this);
+    progress_ = std::make_unique<TransferProgress>(
+        TransferProgress::Setup{*this, dialogs_, *status_, [this] { return thread_.get(); },
+                                [this](bool enabled) { SetPagesEnabled(enabled); }});
     // Construction: the saved port, and the thread is looking for the controller.
     connection_ = std::make_unique<ControllerConnection>(ControllerConnection::Setup{
         *this, dialogs_, *status_, ports_, [this] { return thread_.get(); }, values_,
@@ -101,7 +105,7 @@ TForm1::TForm1(Setup setup, QWidget* parent)
         [this] { return editing_->HasChanges(); }, [this] { ControllerAside(); },
         [this] { FileShown(); }, [this] { ControllerBack(); }, [this] { RefreshPages(); },
         [this](const QString& name, const QString& path) { status_->ShowFile(name, path); },
-        [this](const QString& name) { ShowFileTitle(name); },
+        [this](const QString& name) { screen_->ShowFileTitle(name); },
         [this](const QString& text) { status_->SetActivity(text); }, notifier_});
     layout()->setSizeConstraint(QLayout::SetFixedSize);
     status_->BuildStartScreen(*client_, kClientWidth, [this] { SearchAgainClick(); });

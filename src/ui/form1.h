@@ -62,6 +62,7 @@ class PageEditing;
 class SaveAndLoad;
 class ServiceReportMaker;
 class StatusPanels;
+class TransferProgress;
 class ViewWindows;
 class WriteGuard;
 struct FileDialogRequest;
@@ -208,10 +209,7 @@ class TForm1 : public QMainWindow {
     void HandleNotification(const Notification& n);
     void TransferDone();
     void TransferFailed(TaskKind kind);
-    void Progress(const Notification& n);
-    void ProgressItem(const Notification& n);
     void ChoicesChanged();
-    void ShowTransferSummary();
 
     // The page area.
     void BuildPages();
@@ -238,8 +236,6 @@ class TForm1 : public QMainWindow {
     void ControllerAside();
     void FileShown();
     void ControllerBack();
-    // The pages' title names the file.
-    void ShowFileTitle(const QString& name);
 
     // Field editing (form1_editing.cpp, form1_apply.cpp).
     void ConnectEditing();
@@ -294,6 +290,7 @@ class TForm1 : public QMainWindow {
     QAction* saveFileAsAction_ = nullptr;
     QWidget* client_ = nullptr;
     std::unique_ptr<StatusPanels> status_;
+    std::unique_ptr<TransferProgress> progress_;
     std::unique_ptr<WriteGuard> guard_;
     std::unique_ptr<FileComparisonStep> compare_;
     std::unique_ptr<SaveAndLoad> saveLoad_;
@@ -310,10 +307,6 @@ class TForm1 : public QMainWindow {
     std::unique_ptr<FillingLauncher> filling_;  // "Calibrate by filling..."
 
     std::unique_ptr<FileOnPages> openFile_;
-    // What the window showed of the controller when the file was opened.
-    bool controllerPagesShown_ = false;
-    // The product list page's groups as the controller's own gating left them.
-    GroupGates controllerGates_;
 
     about::TAboutDlg* aboutDlg_ = nullptr;
     about::THelpView* helpView_ = nullptr;

@@ -4,8 +4,6 @@
 // and its caption are the part's (open_file/FileOnPages); here is what the window's other parts
 // do when the controller's values go aside and come back.
 #include <QAction>
-#include <QSignalBlocker>
-#include <QTabBar>
 
 #include "ui/arrays/array_editors.h"
 #include "ui/connection/controller_connection.h"
@@ -14,10 +12,8 @@
 #include "ui/live/live_data.h"
 #include "ui/open_file/file_on_pages.h"
 #include "ui/page_screen/page_screen.h"
-#include "ui/pages/page_area.h"
-#include "ui/pages/page_images.h"
-#include "ui/pages/tab_control.h"
 #include "ui/status/status_panels.h"
+#include "ui/status/transfer_progress.h"
 
 namespace tvx::ui {
 
@@ -32,27 +28,18 @@ void TForm1::SaveFileAsClick() { openFile_->SaveAs(); }
 const OpenFile* TForm1::File() const { return openFile_->File(); }
 
 void TForm1::ControllerAside() {
-    controllerPagesShown_ = PagesShown();
+    screen_->PutControllerAside();
     // The controller is left alone until the file is closed: no check, no poll, no write.
     live_->Stop();
     live_->ClearReadings();
     if (thread_) thread_->SetHeld(true);
-    controllerGates_ = screen_->Area().Gates();
     // The grids' changes the controller has not taken come back with it.
     arrays_->PutControllerChangesAside();
 }
 
 void TForm1::FileShown() {
-    SetPagesShown(false);
     connection_->SetReadChecked(false);
-    values_.With([this](ElementHead& h) { screen_->Area().RefreshChoices(h); });
-    BuildTabs();
-    {
-        QTabBar* bar = screen_->Area().TabControl1()->TabBar();
-        const QSignalBlocker block(bar);
-        bar->setCurrentIndex(0);
-    }
-    TabControl1Change();
+    screen_->ShowFromFirstPage();
     ShowForm();
     closeFileAction_->setEnabled(true);
     saveFileAsAction_->setEnabled(true);
@@ -63,30 +50,24 @@ void TForm1::ControllerBack() {
     arrays_->BringControllerChangesBack();
     closeFileAction_->setEnabled(false);
     saveFileAsAction_->setEnabled(false);
-    ShowDataTitle(*screen_->Area().DataImg(), QString::fromLatin1(kControllerDataTitle));
-    screen_->Area().ShowGates(controllerGates_);
+    const bool pagesWereShown = screen_->BringControllerBack();
     openFile_->SwitchControllerGroups(true);
     setWindowTitle(QString::fromLatin1(kTitle));
     setWindowModified(false);
     StatusBar1DrawPanel();
     status_->SetActivity(QString());
-    SetPagesShown(false);
     if (thread_) thread_->SetHeld(false);
-    if (controllerPagesShown_ && values_.Have()) {
+    if (pagesWereShown && values_.Have()) {
         connection_->SetReadChecked(true);
         ChoicesChanged();
         PagesBack();
-        ShowTransferSummary();
+        progress_->ShowSummary();
         return;
     }
     // Nothing of the controller was on screen: the start screen, with what the link allows.
     SetMenusEnabled(false);
     connection_->SetReadEnabled(connection_->Online());
     loadAction_->setEnabled(connection_->Online());
-}
-
-void TForm1::ShowFileTitle(const QString& name) {
-    ShowDataTitle(*screen_->Area().DataImg(), QStringLiteral("Calibration file %1").arg(name));
 }
 
 }  // namespace tvx::ui

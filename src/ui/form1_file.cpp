@@ -6,6 +6,7 @@
 #include "ui/records/visit_recorder.h"
 #include "ui/save_load/save_and_load.h"
 #include "ui/status/status_panels.h"
+#include "ui/status/transfer_progress.h"
 #include "ui/write_guard/file_comparison_step.h"
 #include "ui/write_guard/write_guard.h"
 
@@ -20,7 +21,7 @@ void TForm1::ConnectSaveAndLoad() {
         },
         [this] { return GuardWrite(); }, [this] { return guard_->SavedCopy(); },
         [this] { ClearForm(); }, [this] { PagesBack(); }, [this] { RefreshPages(); },
-        [this] { ShowTransferSummary(); },
+        [this] { progress_->ShowSummary(); },
         [this] {
             connection_->SetReadChecked(true);
             ConnectClick();

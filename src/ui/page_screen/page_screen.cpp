@@ -6,6 +6,7 @@
 #include <QTabBar>
 
 #include "ui/pages/page_area.h"
+#include "ui/pages/page_images.h"
 #include "ui/pages/tab_control.h"
 #include "ui/status/status_panels.h"
 #include "ui/value_source.h"
@@ -98,6 +99,34 @@ void PageScreen::ChoicesChanged() {
     // it is closed.
     if (!values_.About().live || !values_.Have()) return;
     values_.With([this](ElementHead& h) { area_->RefreshChoices(h); });
+}
+
+void PageScreen::PutControllerAside() {
+    controllerPagesShown_ = Shown();
+    controllerGates_ = area_->Gates();
+}
+
+void PageScreen::ShowFromFirstPage() {
+    SetShown(false);
+    values_.With([this](ElementHead& h) { area_->RefreshChoices(h); });
+    BuildTabs();
+    {
+        QTabBar* bar = area_->TabControl1()->TabBar();
+        const QSignalBlocker block(bar);
+        bar->setCurrentIndex(0);
+    }
+    TabChange();
+}
+
+void PageScreen::ShowFileTitle(const QString& name) {
+    ShowDataTitle(*area_->DataImg(), QStringLiteral("Calibration file %1").arg(name));
+}
+
+bool PageScreen::BringControllerBack() {
+    ShowDataTitle(*area_->DataImg(), QString::fromLatin1(kControllerDataTitle));
+    area_->ShowGates(controllerGates_);
+    SetShown(false);
+    return controllerPagesShown_;
 }
 
 }  // namespace tvx::ui

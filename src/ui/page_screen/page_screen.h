@@ -3,6 +3,9 @@
 #include <functional>
 #include <memory>
 
+#include "edit/page_rules.h"
+
+class QString;
 class QObject;
 class QWidget;
 
@@ -60,6 +63,17 @@ class PageScreen {
     // The lists' choices taken again from the controller's values.
     void ChoicesChanged();
 
+    // A calibration file takes the controller's place: what the controller's pages showed, and
+    // how its own gating left the product list's groups, are kept for when it comes back.
+    void PutControllerAside();
+    // The values now shown from their first page: choices, tabs and the first tab's page.
+    void ShowFromFirstPage();
+    // The pages' title names the file shown.
+    void ShowFileTitle(const QString& name);
+    // The controller's title and gating again, the pages hidden; true when its pages were on
+    // screen when it was put aside.
+    bool BringControllerBack();
+
   private:
     QWidget& client_;
     ValueSource& values_;
@@ -67,6 +81,8 @@ class PageScreen {
     std::function<bool()> keepChangedPage_;
     std::function<void()> showForm_;
     std::unique_ptr<PageArea> area_;
+    bool controllerPagesShown_ = false;
+    GroupGates controllerGates_;
 };
 
 }  // namespace tvx::ui
