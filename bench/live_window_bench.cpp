@@ -18,6 +18,7 @@
 
 #include "pty_link.h"
 #include "ui/form1.h"
+#include "ui/page_screen/page_screen.h"
 #include "ui/pages/page_area.h"
 #include "ui/pages/tab_control.h"
 #include "window_over_pty.h"
@@ -44,7 +45,7 @@ void BM_LiveLabelsOverPty(benchmark::State& state) {
         return;
     }
     ui::TForm1& form = window.Form();
-    QTabBar* tabs = form.Pages()->TabControl1()->TabBar();
+    QTabBar* tabs = form.Screen().Area().TabControl1()->TabBar();
     for (int i = 0; i < tabs->count(); ++i) {
         if (tabs->tabText(i) == QStringLiteral("Compartment 1")) tabs->setCurrentIndex(i);
     }

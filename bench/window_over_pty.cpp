@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "link/qt_serial_backend.h"
+#include "ui/connection/controller_connection.h"
 
 namespace tvx::bench {
 
@@ -40,7 +41,8 @@ WindowOverPty::WindowOverPty(const QTemporaryDir& folder, const std::string& lin
 
 std::optional<std::string> WindowOverPty::Read() {
     form_.show();
-    if (!RunUntil([this] { return form_.Online(); }, 120000)) return "no link to the simulator";
+    if (!RunUntil([this] { return form_.Connection().Online(); }, 120000))
+        return "no link to the simulator";
     auto* read = form_.findChild<QAction*>(QStringLiteral("Connect1"));
     auto* activity = form_.findChild<QLabel*>(QStringLiteral("ActivityPanel"));
     RunUntil([read] { return read->isEnabled(); }, 60000);

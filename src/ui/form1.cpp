@@ -64,14 +64,13 @@ TForm1::TForm1(Setup setup, QWidget* parent)
 
     status_ = std::make_unique<StatusPanels>(*this);
     progress_ = std::make_unique<TransferProgress>(
-        TransferProgress::Setup{*this, dialogs_, *status_, [this] { return thread_.get(); },
+        TransferProgress::Setup{*this, dialogs_, *status_, [this] { return Worker(); },
                                 [this](bool enabled) { SetPagesEnabled(enabled); }});
     // Construction: the saved port, and the thread is looking for the controller.
     connection_ = std::make_unique<ControllerConnection>(ControllerConnection::Setup{
-        *this, dialogs_, *status_, ports_, [this] { return thread_.get(); }, values_,
-        settings_.Port(), [this] { live_->NoteReading(hostClock_()); },
-        [this](bool stale) { ShowLiveStale(stale); }, [this] { loadAction_->setEnabled(true); },
-        [this] { StatusBar1DrawPanel(); },
+        *this, dialogs_, *status_, ports_, values_, settings_.Port(),
+        [this] { live_->NoteReading(hostClock_()); }, [this](bool stale) { ShowLiveStale(stale); },
+        [this] { loadAction_->setEnabled(true); }, [this] { StatusBar1DrawPanel(); },
         [this] {
             guard_->Forget();
             recorder_->ControllerLost();
@@ -84,12 +83,12 @@ TForm1::TForm1(Setup setup, QWidget* parent)
         [this](bool enabled) { SetMenusEnabled(enabled); }});
     BuildMenu();
     guard_ = std::make_unique<WriteGuard>(WriteGuard::Setup{
-        *this, dialogs_, setup.dataFolder, [this] { return thread_.get(); },
+        *this, dialogs_, setup.dataFolder, [this] { return Worker(); },
         [this](const QString& text) { status_->SetActivity(text); },
-        [this] { return !thread_ || recorder_->MayWrite(*thread_); },
+        [this] { return !Worker() || recorder_->MayWrite(*Worker()); },
         [this](const std::filesystem::path& copy) { recorder_->AsFoundCopyKept(copy); }});
     compare_ = std::make_unique<FileComparisonStep>(FileComparisonStep::Setup{
-        *this, dialogs_, settings_, *guard_, [this] { return thread_.get(); },
+        *this, dialogs_, settings_, *guard_, [this] { return Worker(); },
         [this] { RefreshPages(); }, [this](const QString& text) { status_->SetActivity(text); },
         [this](const QString& path, std::string bytes) {
             saveLoad_->LoadFile(path, std::move(bytes));
@@ -123,10 +122,10 @@ TForm1::TForm1(Setup setup, QWidget* parent)
 
     FormCreate();
     filling_ = std::make_unique<FillingLauncher>(
-        FillingLink{*thread_, clock_, [this] { return GuardWrite(); },
+        FillingLink{*Worker(), clock_, [this] { return GuardWrite(); },
                     [this](std::vector<Task> tasks) { return QueueTogether(std::move(tasks)); },
                     [this](std::uint8_t compartment) {
-                        recorder_->Before(*thread_, records::kind::kArray,
+                        recorder_->Before(*Worker(), records::kind::kArray,
                                           VisitRecorder::TableName(id::kLevelTable, compartment));
                     },
                     [this] { return !values_.About().live; }},
@@ -142,11 +141,13 @@ TForm1::~TForm1() {
     // The parts go before the widget itself, whose end still moves the focus.
     disconnect(qApp, nullptr, this, nullptr);
     // The thread posts to this window until it has ended.
-    thread_.reset();
+    connection_->Close();
 }
 
+DataManagerThread* TForm1::Worker() const { return connection_->Thread(); }
+
 void TForm1::FormCreate() {
-    thread_ = std::make_unique<DataManagerThread>(DataManagerThread::Setup{
+    connection_->Start(DataManagerThread::Setup{
         notifier_, clock_, backends_, ports_, static_cast<std::uint32_t>(connection_->SavedPort()),
         saveLoad_->Hook(), settings_.ExchangePauseMs()});
     connection_->ShowSavedPort();
@@ -154,32 +155,32 @@ void TForm1::FormCreate() {
     ConnectEditing();
     BuildClock();
     ClearForm();
-    thread_->SetCurrentCompartment(0);
+    Worker()->SetCurrentCompartment(0);
     StatusBar1DrawPanel();
 }
 
 ValueSource::Setup TForm1::ControllerValues() {
     return {
         {QStringLiteral("controller"), true, true},
-        [this] { return thread_ && thread_->Ready(); },
+        [this] { return Worker() && Worker()->Ready(); },
         [this](const std::function<void(ElementHead&)>& f) {
-            thread_->WithCatalogue([&f](ElementHead& h) { f(h); });
+            Worker()->WithCatalogue([&f](ElementHead& h) { f(h); });
         },
-        [this](std::vector<Task> tasks) { return recorder_->Queue(*thread_, std::move(tasks)); },
+        [this](std::vector<Task> tasks) { return recorder_->Queue(*Worker(), std::move(tasks)); },
         [] { return false; },
         [] { return std::optional<QString>(); },
         [this] {
-            const bool ready = thread_ && thread_->Ready();
+            const bool ready = Worker() && Worker()->Ready();
             status_->ShowLink({ready, connection_->Online(), connection_->Detecting(),
-                               ready ? thread_->AdapterPortNumber() : 0});
+                               ready ? Worker()->AdapterPortNumber() : 0});
         },
         [this](const PageChoice& page) {
-            thread_->SetCurrentCompartment(page.compartment);
+            Worker()->SetCurrentCompartment(page.compartment);
             live_->RebuildPollLists(page.kind, page.compartment);
         },
-        [this] { return thread_->ModeEntered(); },
+        [this] { return Worker()->ModeEntered(); },
         // The live poll of the page on screen is no transfer.
-        [this] { return thread_ && thread_->Ready() && !thread_->TransfersEnded(); }};
+        [this] { return Worker() && Worker()->Ready() && !Worker()->TransfersEnded(); }};
 }
 
 void TForm1::StatusBar1DrawPanel() { values_.DrawPanel(); }
@@ -224,9 +225,7 @@ void TForm1::FormClose() {
     settings_.Sync();
     status_->SetActivity(QStringLiteral("Closing Connection... Please Wait "));
     status_->Repaint();
-    // The thread leaves communication mode and closes the port on its way out; that can take a
-    // few seconds.
-    thread_.reset();
+    connection_->Close();
     status_->EndGauge();
 }
 

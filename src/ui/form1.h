@@ -174,25 +174,21 @@ class TForm1 : public QMainWindow {
     // GuardWrite for a page's apply, which the vehicle record also hears of.
     bool GuardPageWrite();
 
-    bool Online() const;
-    bool Detecting() const;
-    int PortNumber() const;
-    // The calibration file open on the pages; none while they show the controller's values.
-    const OpenFile* File() const;
-    // The worker thread; none once the window has closed.
-    DataManagerThread* Thread() const { return thread_.get(); }
-    about::THelpView* HelpView() const { return helpView_; }
-    PageArea* Pages() const;
-    CurvesWindow* Curves() const;
+    // The parts, for those who look on: the tests and the benchmarks.
+    ControllerConnection& Connection() const { return *connection_; }
+    PageScreen& Screen() const { return *screen_; }
+    FileOnPages& OpenedFile() const { return *openFile_; }
+    ViewWindows& Views() const { return *views_; }
     FillingLauncher* Filling() const { return filling_.get(); }
-    LiveTrendWindow* LiveTrend() const;
-    LinkMonitorWindow* LinkMonitor() const;
+    about::THelpView* HelpView() const { return helpView_; }
 
   protected:
     void customEvent(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
   private:
+    // The connection part's worker thread; none once the window has closed.
+    DataManagerThread* Worker() const;
     void FormCreate();
     void FormClose();
     void BuildMenu();
@@ -266,9 +262,9 @@ class TForm1 : public QMainWindow {
     // Window state besides the controls.
     bool closing_ = false;
 
-    // The notifier outlives the thread, which posts to it until it has been waited for.
+    // The notifier outlives the thread (the connection part's), which posts to it until it has
+    // been waited for.
     WindowNotifier notifier_;
-    std::unique_ptr<DataManagerThread> thread_;
     // The vehicle record of the visits to the controller and the writes to it.
     std::unique_ptr<VisitRecorder> recorder_;
     // The tabs with their pages and the pictures beside them.

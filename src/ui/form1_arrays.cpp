@@ -21,8 +21,8 @@ void TForm1::ConnectArrayEditors() {
                                      : QStringLiteral(" No as-found copy holds them.");
         },
         [this](std::string_view kind, std::string subject) {
-            if (values_.About().guarded && thread_)
-                recorder_->Before(*thread_, kind, std::move(subject));
+            if (values_.About().guarded && Worker() != nullptr)
+                recorder_->Before(*Worker(), kind, std::move(subject));
         }});
     auto button = [this](const char* name) {
         return client_->findChild<QPushButton*>(QString::fromLatin1(name));

@@ -25,14 +25,12 @@ void TForm1::CloseFileClick() { openFile_->CloseAsked(); }
 
 void TForm1::SaveFileAsClick() { openFile_->SaveAs(); }
 
-const OpenFile* TForm1::File() const { return openFile_->File(); }
-
 void TForm1::ControllerAside() {
     screen_->PutControllerAside();
     // The controller is left alone until the file is closed: no check, no poll, no write.
     live_->Stop();
     live_->ClearReadings();
-    if (thread_) thread_->SetHeld(true);
+    if (Worker() != nullptr) Worker()->SetHeld(true);
     // The grids' changes the controller has not taken come back with it.
     arrays_->PutControllerChangesAside();
 }
@@ -56,7 +54,7 @@ void TForm1::ControllerBack() {
     setWindowModified(false);
     StatusBar1DrawPanel();
     status_->SetActivity(QString());
-    if (thread_) thread_->SetHeld(false);
+    if (Worker() != nullptr) Worker()->SetHeld(false);
     if (pagesWereShown && values_.Have()) {
         connection_->SetReadChecked(true);
         ChoicesChanged();

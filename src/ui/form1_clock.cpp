@@ -13,8 +13,8 @@ namespace tvx::ui {
 
 void TForm1::BuildClock() {
     dateAndTime_ = std::make_unique<DateAndTime>(DateAndTime::Setup{
-        *this, screen_->Area(), *fieldEvents_, dialogs_, [this] { return thread_.get(); },
-        hostClock_, [this] { Timer3Timer(); }, [this] { return GuardWrite(); },
+        *this, screen_->Area(), *fieldEvents_, dialogs_, [this] { return Worker(); }, hostClock_,
+        [this] { Timer3Timer(); }, [this] { return GuardWrite(); },
         [this](std::vector<Task> tasks) { return values_.Queue(std::move(tasks)); },
         [this](std::vector<ElementValue> before,
                std::vector<std::shared_ptr<const WriteReceipt>> receipts) {
@@ -36,8 +36,8 @@ void TForm1::DateTimePicker2KeyPress() { dateAndTime_->HoldPickedDate(); }
 
 void TForm1::TimeButtonControlClick(bool fromHost) {
     // The controller's clock is set only while the pages show the controller, not a file.
-    if (!values_.About().live || !thread_) return;
-    recorder_->Before(*thread_, records::kind::kClock, "");
+    if (!values_.About().live || !Worker()) return;
+    recorder_->Before(*Worker(), records::kind::kClock, "");
     dateAndTime_->SetControllerClock(fromHost);
 }
 

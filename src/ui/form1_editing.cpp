@@ -56,8 +56,8 @@ void TForm1::ControlExit(QWidget* sender) { editing_->CheckExit(*sender); }
 bool TForm1::GuardPageWrite() {
     if (!GuardWrite()) return false;
     // What the apply replaces, for the vehicle record, before the page's values are set.
-    if (values_.About().guarded && thread_) {
-        recorder_->Before(*thread_, records::kind::kPage,
+    if (values_.About().guarded && Worker() != nullptr) {
+        recorder_->Before(*Worker(), records::kind::kPage,
                           screen_->Area()
                               .TabControl1()
                               ->TabBar()

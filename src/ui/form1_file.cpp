@@ -14,7 +14,7 @@ namespace tvx::ui {
 
 void TForm1::ConnectSaveAndLoad() {
     saveLoad_ = std::make_unique<SaveAndLoad>(SaveAndLoad::Setup{
-        *this, dialogs_, settings_, clock_, *status_, values_, [this] { return thread_.get(); },
+        *this, dialogs_, settings_, clock_, *status_, values_, [this] { return Worker(); },
         hostClock_,
         [this](const QString& path, std::string& bytes) {
             return compare_->ConfirmLoad(path, bytes);
@@ -28,9 +28,9 @@ void TForm1::ConnectSaveAndLoad() {
         },
         [this] { connection_->SetReadChecked(false); },
         [this](const QString& path, const std::string& bytes) {
-            recorder_->LoadBegins(*thread_, path.toStdString(), bytes);
+            recorder_->LoadBegins(*Worker(), path.toStdString(), bytes);
         },
-        [this](LoadFollowUp::Outcome outcome) { recorder_->LoadEnded(*thread_, outcome); }});
+        [this](LoadFollowUp::Outcome outcome) { recorder_->LoadEnded(*Worker(), outcome); }});
 }
 
 void TForm1::SaveClick() { saveLoad_->Save(); }

@@ -12,7 +12,7 @@ namespace tvx::ui {
 
 void TForm1::ConnectHistory() {
     history_ = std::make_unique<HistoryLog>(HistoryLog::Setup{
-        *client_, dialogs_, [this] { return thread_.get(); },
+        *client_, dialogs_, [this] { return Worker(); },
         [this](std::vector<Task> tasks) { return QueueTogether(std::move(tasks)); },
         [this](const QString& what, const FileDialogRequest& dialog) {
             return saveLoad_->VehicleFileNameNow(what, dialog);
@@ -29,7 +29,7 @@ void TForm1::ConnectHistory() {
 void TForm1::HistoryRefreshClick() { history_->Refresh(); }
 void TForm1::HistorySaveClick() { history_->Save(); }
 void TForm1::HistoryResetClick() {
-    if (thread_) recorder_->Before(*thread_, records::kind::kHistoryErase, "");
+    if (Worker() != nullptr) recorder_->Before(*Worker(), records::kind::kHistoryErase, "");
     history_->Reset();
 }
 

@@ -22,9 +22,8 @@ constexpr const char* kLiveCheckBoxes[] = {
 }  // namespace
 
 void TForm1::ConnectLiveData() {
-    live_ = std::make_unique<LiveData>(LiveData::Setup{*this, *client_, screen_->Area(),
-                                                       [this] { return thread_.get(); },
-                                                       [this] { Timer1Timer(); }});
+    live_ = std::make_unique<LiveData>(LiveData::Setup{
+        *this, *client_, screen_->Area(), [this] { return Worker(); }, [this] { Timer1Timer(); }});
     for (const char* name : kLiveCheckBoxes) {
         auto* box = client_->findChild<QCheckBox*>(QString::fromLatin1(name));
         connect(box, &QCheckBox::clicked, this, [this, box] { LiveDataCheckBoxClick(*box); });

@@ -82,10 +82,6 @@ void TForm1::SearchAgainClick() { connection_->SearchAgain(); }
 
 void TForm1::COMClick() { connection_->PortChosen(); }
 
-bool TForm1::Online() const { return connection_->Online(); }
-bool TForm1::Detecting() const { return connection_->Detecting(); }
-int TForm1::PortNumber() const { return connection_->PortNumber(); }
-
 void TForm1::QuitClick() {
     // A file with unsaved changes may keep the window open.
     if (close()) QApplication::quit();

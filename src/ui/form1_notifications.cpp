@@ -79,7 +79,7 @@ void TForm1::TransferDone() {
     // (a question, the pages refilled) waits for it behind disabled pages.
     progress_->Ended();
     arrays_->TransferDone();
-    if (values_.About().guarded && thread_) recorder_->TransferEnded(*thread_);
+    if (values_.About().guarded && Worker() != nullptr) recorder_->TransferEnded(*Worker());
     if (editing_->AwaitingReread()) return;
     editing_->ConfirmWrites();
     if (!values_.About().live) {
@@ -106,7 +106,7 @@ void TForm1::TransferFailed(TaskKind kind) {
     // Only a write's or a read's end is one of the outcomes the full read waits behind.
     const bool writeOrRead = kind == TaskKind::kWrite || kind == TaskKind::kRead;
     const bool rereadToCome = writeOrRead && editing_->AwaitingReread();
-    if (thread_) recorder_->TransferFailed(*thread_, kind);
+    if (Worker() != nullptr) recorder_->TransferFailed(*Worker(), kind);
     if (kind == TaskKind::kWrite || kind == TaskKind::kWriteAndReread) {
         editing_->PutBackUnwritten();
         arrays_->WriteFailed();

@@ -15,8 +15,6 @@ void TForm1::BuildPages() {
     ConnectHistory();
 }
 
-PageArea* TForm1::Pages() const { return &screen_->Area(); }
-
 void TForm1::SetPagesShown(bool shown) { screen_->SetShown(shown); }
 
 void TForm1::SetPagesEnabled(bool enabled) { screen_->SetEnabled(enabled); }

@@ -15,7 +15,7 @@ void TForm1::BuildViewMenu() {
     view->setObjectName(QStringLiteral("View1"));
     views_ = std::make_unique<ViewWindows>(
         ViewWindows::Setup{
-            *this, dialogs_, clock_, hostClock_, values_, [this] { return thread_.get(); },
+            *this, dialogs_, clock_, hostClock_, values_, [this] { return Worker(); },
             [this]() -> PageArea& { return screen_->Area(); },
             [this](const char* checkBox) {
                 const auto* box = client_->findChild<QCheckBox*>(QString::fromLatin1(checkBox));
@@ -31,9 +31,5 @@ void TForm1::EnableViews() { views_->Enable(); }
 void TForm1::CurvesClick() { views_->ShowCurves(); }
 void TForm1::LiveTrendClick() { views_->ShowLiveTrend(); }
 void TForm1::LinkMonitorClick() { views_->ShowLinkMonitor(); }
-
-CurvesWindow* TForm1::Curves() const { return views_->Curves(); }
-LiveTrendWindow* TForm1::LiveTrend() const { return views_->LiveTrend(); }
-LinkMonitorWindow* TForm1::LinkMonitor() const { return views_->LinkMonitor(); }
 
 }  // namespace tvx::ui

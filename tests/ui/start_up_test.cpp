@@ -137,7 +137,7 @@ TEST_F(SettingsTest, ThePortIsWrittenWhenTheWindowCloses) {
     EXPECT_EQ(Settings(SettingsFile()).Port(), 4) << "written only when closing";
 
     CloseWindow();
-    EXPECT_EQ(form_->Thread(), nullptr);
+    EXPECT_EQ(form_->Connection().Thread(), nullptr);
     EXPECT_EQ(PanelText("ActivityPanel"), "Closing Connection... Please Wait ");
     EXPECT_EQ(Settings(SettingsFile()).Port(), 2);
 }
@@ -149,7 +149,7 @@ TEST_F(SettingsTest, TheWindowPausesAfterEachExchangeAsTheSettingsSay) {
     }
     settings_ = std::make_unique<Settings>(SettingsFile());
     StartWindow();
-    EXPECT_EQ(form_->Thread()->ExchangePauseMs(), 7);
+    EXPECT_EQ(form_->Connection().Thread()->ExchangePauseMs(), 7);
 }
 
 TEST_F(SettingsTest, ASavedPortOutsideTheRangeIsTriedButShownAsCom1) {

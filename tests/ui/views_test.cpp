@@ -45,14 +45,14 @@ class ViewsTest : public test::WindowTest {
         ReadAll();
     }
     void ShowTab(const QString& caption) {
-        QTabBar* bar = form_->Pages()->TabControl1()->TabBar();
+        QTabBar* bar = form_->Screen().Area().TabControl1()->TabBar();
         for (int i = 0; i < bar->count(); ++i) {
             if (bar->tabText(i) == caption) bar->setCurrentIndex(i);
         }
         ASSERT_EQ(bar->tabText(bar->currentIndex()), caption);
     }
     void Catalogue(const std::function<void(ElementHead&)>& f) {
-        form_->Thread()->WithCatalogue([&f](ElementHead& h) { f(h); });
+        form_->Connection().Thread()->WithCatalogue([&f](ElementHead& h) { f(h); });
     }
     // The level table of compartment 1 from the given (level, volume) rows.
     void SetLevelTable(const std::vector<std::pair<double, double>>& rows) {
@@ -97,14 +97,15 @@ TEST_F(ViewsTest, CurvesMarkRowsOutOfOrderAndDrawEditsApart) {
     StartRead();
     SetLevelTable({{0, 0}, {100, 400}, {200, 380}, {300, 900}, {400, 1200}});
     ShowTab(QStringLiteral("Compartment 1"));
-    form_->Pages()
-        ->TabControl1()
+    form_->Screen()
+        .Area()
+        .TabControl1()
         ->findChild<ui::TabControl*>(QStringLiteral("TabControl2"))
         ->TabBar()
         ->setCurrentIndex(1);  // the grid shows the level table
 
     Action("CalibrationCurves")->trigger();
-    ui::CurvesWindow* curves = form_->Curves();
+    ui::CurvesWindow* curves = form_->Views().Curves();
     ASSERT_NE(curves, nullptr);
     EXPECT_TRUE(curves->isVisible());
     EXPECT_EQ(curves->Compartment(), '1');
@@ -142,7 +143,7 @@ TEST_F(ViewsTest, LiveTrendKeepsTenMinutesOfThePolledReadings) {
     auto* level = Find<QCheckBox>("LevelCheckBox");
     level->setChecked(true);
     Action("LiveTrend")->trigger();
-    ui::LiveTrendWindow* trend = form_->LiveTrend();
+    ui::LiveTrendWindow* trend = form_->Views().LiveTrend();
     ASSERT_NE(trend, nullptr);
     EXPECT_EQ(trend->Compartment(), '2');
     const qsizetype first = trend->Series(id::kVolume)->count();
@@ -184,7 +185,7 @@ TEST_F(ViewsTest, LiveTrendNamesWhatItDraws) {
     ShowTab(QStringLiteral("Compartment 2"));
     Find<QCheckBox>("RawCheckBox")->setChecked(true);
     Action("LiveTrend")->trigger();
-    ui::LiveTrendWindow* trend = form_->LiveTrend();
+    ui::LiveTrendWindow* trend = form_->Views().LiveTrend();
     ASSERT_NE(trend, nullptr);
     Catalogue([](ElementHead& h) {
         StoreReal(*h.Find(32, '2'), 1234.5);  // the raw level
@@ -209,7 +210,7 @@ TEST_F(ViewsTest, LiveTrendNamesWhatItDraws) {
 TEST_F(ViewsTest, LinkMonitorShowsTheCountersAndSavesTheTrace) {
     StartRead();
     Action("LinkMonitor")->trigger();
-    ui::LinkMonitorWindow* monitor = form_->LinkMonitor();
+    ui::LinkMonitorWindow* monitor = form_->Views().LinkMonitor();
     ASSERT_NE(monitor, nullptr);
     monitor->Refresh();
     // The read went by frame by frame: the trace holds the newest of them, the counters all.
@@ -218,7 +219,7 @@ TEST_F(ViewsTest, LinkMonitorShowsTheCountersAndSavesTheTrace) {
     EXPECT_LE(rows, FrameTrace::kCapacity);
     const qulonglong frames = Find<QLabel>("MonitorFrames")->text().toULongLong();
     EXPECT_GE(frames, rows / 2) << "about one answer for each request";
-    EXPECT_GE(form_->Thread()->Counters().framesAccepted.load(), frames);
+    EXPECT_GE(form_->Connection().Thread()->Counters().framesAccepted.load(), frames);
     // A counter reads out as the number it shows, its caption as what labels it.
     auto* counter = Find<QLabel>("MonitorFrames");
     QAccessibleInterface* read = QAccessible::queryAccessibleInterface(counter);

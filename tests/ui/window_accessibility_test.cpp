@@ -70,7 +70,7 @@ class WindowAccessibility : public WindowTest, public ::testing::WithParamInterf
     std::set<QString> ExpectReadable(const std::string& moment) {
         std::set<QString> met;
         QAccessibleInterface* pages =
-            QAccessible::queryAccessibleInterface(form_->Pages()->TabControl1());
+            QAccessible::queryAccessibleInterface(form_->Screen().Area().TabControl1());
         EXPECT_NE(pages, nullptr);
         if (pages != nullptr) Walk(*pages, moment, met);
         return met;
@@ -119,7 +119,7 @@ class WindowAccessibility : public WindowTest, public ::testing::WithParamInterf
 
     QStringList PageCaptions() const {
         QStringList captions;
-        QTabBar* bar = form_->Pages()->TabControl1()->TabBar();
+        QTabBar* bar = form_->Screen().Area().TabControl1()->TabBar();
         for (int i = 0; i < bar->count(); ++i) captions << bar->tabText(i);
         return captions;
     }

@@ -33,7 +33,7 @@ class WindowArrays : public WindowTest {
     void SetUp() override { log_ = &StartReadWithRequestLog(); }
 
     sim::SimController& Sim() { return *controllers_.front(); }
-    ui::PageArea& Pages() { return *form_->Pages(); }
+    ui::PageArea& Pages() { return form_->Screen().Area(); }
 
     void ShowLevelTable() {
         Find<ui::TabControl>("TabControl2")->TabBar()->setCurrentIndex(1);
@@ -337,7 +337,7 @@ TEST_F(WindowArrays, ALaterFailedWriteLeavesATableApplyThatEndedWell) {
         auto* combo = qobject_cast<QComboBox*>(ref.control);
         if (combo == nullptr || !combo->isVisible() || !combo->isEnabled() || combo->count() < 2)
             continue;
-        const Element* e = form_->Thread()->WithCatalogue(
+        const Element* e = form_->Connection().Thread()->WithCatalogue(
             [&](ElementHead& h) { return h.Find(ref.identifier, '1'); });
         if (e == nullptr || !e->Present()) continue;
         list = combo;

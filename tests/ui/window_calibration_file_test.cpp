@@ -61,20 +61,21 @@ class WindowCalibrationFile : public WindowTest {
     bool Open(const QString& path) {
         dialogs_.ChooseFile(path);
         Action("OpenFile")->trigger();
-        return form_->File() != nullptr && form_->File()->Path() == path &&
-               form_->Pages()->TabControl1()->isVisible();
+        return form_->OpenedFile().File() != nullptr &&
+               form_->OpenedFile().File()->Path() == path &&
+               form_->Screen().Area().TabControl1()->isVisible();
     }
     // The window runs without any controller on the cable.
     void StartAlone() {
         StartWindow();
-        ASSERT_TRUE(WaitUntil([this] { return !form_->Detecting(); }));
+        ASSERT_TRUE(WaitUntil([this] { return !form_->Connection().Detecting(); }));
     }
     // Processes the refresh the window queues after an apply into the file.
     void Settle() {
         for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
     }
 
-    QTabBar* Tabs() const { return form_->Pages()->TabControl1()->TabBar(); }
+    QTabBar* Tabs() const { return form_->Screen().Area().TabControl1()->TabBar(); }
     QStringList TabCaptions() const {
         QStringList captions;
         for (int i = 0; i < Tabs()->count(); ++i) captions << Tabs()->tabText(i);
@@ -93,8 +94,8 @@ class WindowCalibrationFile : public WindowTest {
     // A value of the file as the window holds it now.
     std::string InFile(std::uint8_t identifier, std::uint8_t compartment, int column = 0,
                        int row = 0) const {
-        const Element* e =
-            form_->File()->Document().Head().Find(identifier, compartment, column, row);
+        const Element* e = form_->OpenedFile().File()->Document().Head().Find(
+            identifier, compartment, column, row);
         return e == nullptr ? "(none)" : Trim(DisplayText(*e));
     }
 };
@@ -127,7 +128,7 @@ TEST_F(WindowCalibrationFile, EditsAreAppliedIntoTheFileSavedAndOpenedAgain) {
         {"level-volume row", "Compartment 3",
          [this] {
              Find<ui::TabControl>("TabControl2")->TabBar()->setCurrentIndex(1);
-             TypeCell(form_->Pages()->ArrayGrid(), 2, 2, QStringLiteral("4321"));
+             TypeCell(form_->Screen().Area().ArrayGrid(), 2, 2, QStringLiteral("4321"));
              // Above row 3's volume: the curve check asks first, as on a controller.
              dialogs_.AnswerNext(true);
              Click("ApplyArray");
@@ -135,7 +136,7 @@ TEST_F(WindowCalibrationFile, EditsAreAppliedIntoTheFileSavedAndOpenedAgain) {
          id::kLevelTable, '3', 2, 2, "4321.0", nullptr},
         {"product", "K.O.R.T.",
          [this] {
-             TypeCell(form_->Pages()->ProductGrid(), 2, 1, QStringLiteral("DIESEL"));
+             TypeCell(form_->Screen().Area().ProductGrid(), 2, 1, QStringLiteral("DIESEL"));
              Click("PApply");
          },
          id::kProductList, 0, 1, 2, "DIESEL", nullptr},
@@ -154,15 +155,15 @@ TEST_F(WindowCalibrationFile, EditsAreAppliedIntoTheFileSavedAndOpenedAgain) {
             ASSERT_EQ(dialogs_.Messages().size(), 1u) << ShownMessages();
             EXPECT_TRUE(dialogs_.Messages()[0].text.startsWith(QString::fromLatin1(c.warning)))
                 << ShownMessages();
-            EXPECT_FALSE(form_->File()->Modified());
+            EXPECT_FALSE(form_->OpenedFile().File()->Modified());
         } else {
             EXPECT_TRUE(dialogs_.Messages().empty()) << ShownMessages();
-            EXPECT_TRUE(form_->File()->Modified());
+            EXPECT_TRUE(form_->OpenedFile().File()->Modified());
             EXPECT_TRUE(form_->windowTitle().contains(QStringLiteral("edited.tvx")));
             EXPECT_TRUE(form_->isWindowModified());
         }
         Action("Save")->trigger();
-        EXPECT_FALSE(form_->File()->Modified());
+        EXPECT_FALSE(form_->OpenedFile().File()->Modified());
         EXPECT_FALSE(form_->isWindowModified());
         EXPECT_EQ(OnDisk(path, c.identifier, c.compartment, c.column, c.row),
                   c.saved != nullptr ? std::string(c.saved) : before);
@@ -195,10 +196,10 @@ TEST_F(WindowCalibrationFile, EachFamilysFileShowsWhatItsControllersHold) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.version);
         ASSERT_TRUE(Open(Write("family.tvx", FileFor(c.version)))) << ShownMessages();
-        EXPECT_EQ(form_->File()->Document().SoftwareVersion(), c.version);
+        EXPECT_EQ(form_->OpenedFile().File()->Document().SoftwareVersion(), c.version);
         EXPECT_EQ(TabCaptions().contains(QStringLiteral("K.O.R.T.")), c.productPage);
         EXPECT_TRUE(TabCaptions().contains(QStringLiteral("Compartment 9")));
-        const Element* wetleg = form_->File()->Document().Head().Find(46, 0);
+        const Element* wetleg = form_->OpenedFile().File()->Document().Head().Find(46, 0);
         EXPECT_EQ(wetleg != nullptr && wetleg->Present(), c.wetlegStatus);
         const auto* units = Find<QComboBox>("UnitsCombo");
         EXPECT_EQ(units->findText(QStringLiteral("Millimetres [mm]")) >= 0, c.millimetres);
@@ -213,12 +214,14 @@ TEST_F(WindowCalibrationFile, EachFamilysFileShowsWhatItsControllersHold) {
     const QString path = Write("unnamed.tvx", unnamed);
     dialogs_.ChooseRow(-1);
     EXPECT_FALSE(Open(path));
-    EXPECT_EQ(form_->File()->Path(), folder_.filePath("family.tvx")) << "the open file stays";
+    EXPECT_EQ(form_->OpenedFile().File()->Path(), folder_.filePath("family.tvx"))
+        << "the open file stays";
     dialogs_.ChooseRow(3);
     ASSERT_TRUE(Open(path));
     ASSERT_EQ(dialogs_.Lists().size(), 2u);
     EXPECT_EQ(dialogs_.Lists()[0].size(), 4);
-    EXPECT_EQ(form_->File()->Document().SoftwareVersion(), KnownSoftwareFamilies()[3].versionText);
+    EXPECT_EQ(form_->OpenedFile().File()->Document().SoftwareVersion(),
+              KnownSoftwareFamilies()[3].versionText);
     EXPECT_TRUE(TabCaptions().contains(QStringLiteral("K.O.R.T.")));
 }
 
@@ -230,7 +233,7 @@ TEST_F(WindowCalibrationFile, RefusedFilesAndValuesAreToldWithTheirLines) {
     const std::size_t row = broken.find("\r\n", head) + 2;
     broken.replace(row, 1, "X");
     ASSERT_FALSE(Open(Write("broken.tvx", broken)));
-    EXPECT_EQ(form_->File(), nullptr);
+    EXPECT_EQ(form_->OpenedFile().File(), nullptr);
     ASSERT_EQ(dialogs_.Messages().size(), 1u);
     EXPECT_EQ(dialogs_.Messages()[0].caption, "Warning");
     EXPECT_TRUE(dialogs_.Messages()[0].text.contains(QStringLiteral("was not opened")));
@@ -291,13 +294,13 @@ TEST_F(WindowCalibrationFile, TheControllerIsKeptAsItWasAndHearsNothingWhileAFil
     ASSERT_TRUE(WaitUntil([&] { return clock_.NowMs() > edited + 10000; }));
     EXPECT_EQ(requests.Size(), quiet) << "nothing is sent while a file is open";
     EXPECT_EQ(InFile(id::kCompanyName, 0), "OFFICE");
-    EXPECT_EQ(form_->Thread()->WithCatalogue(
+    EXPECT_EQ(form_->Connection().Thread()->WithCatalogue(
                   [](ElementHead& h) { return Trim(DisplayText(*h.Find(id::kCompanyName, 0))); }),
               atController);
 
     dialogs_.ReplyNext(Reply::kNo);
     Action("CloseFile")->trigger();
-    EXPECT_EQ(form_->File(), nullptr);
+    EXPECT_EQ(form_->OpenedFile().File(), nullptr);
     EXPECT_EQ(ReadBytes(path), FileFor("13.01.02")) << "No leaves the file as it was";
     SelectPage(QStringLiteral("System Data"));
     EXPECT_EQ(Find<QLineEdit>("CompanyEdit")->text(), company);
@@ -326,7 +329,7 @@ TEST_F(WindowCalibrationFile, AnOpenFileIsLoadedIntoTheControllerThroughTheUsual
     dialogs_.ReplyNext(Reply::kYes);
     dialogs_.AnswerComparison({ui::ComparisonAnswer::Choice::kLoad, false});
     Action("Load")->trigger();
-    EXPECT_EQ(form_->File(), nullptr);
+    EXPECT_EQ(form_->OpenedFile().File(), nullptr);
     ASSERT_EQ(dialogs_.Comparisons().size(), 1u);
     ASSERT_EQ(dialogs_.Comparisons()[0].rows.size(), 1u);
     EXPECT_EQ(dialogs_.Comparisons()[0].rows[0].file, "LOADED");
@@ -354,16 +357,16 @@ TEST_F(WindowCalibrationFile, SaveAsGoesOnWithTheNewFileAndLeavesTheOldOne) {
     EXPECT_EQ(dialogs_.FileDialogs().back().suggestedName, path);
     ASSERT_EQ(dialogs_.Messages().size(), 1u) << ShownMessages();
     EXPECT_TRUE(dialogs_.Messages()[0].text.contains(QStringLiteral("was not saved")));
-    EXPECT_EQ(form_->File()->Path(), path);
-    EXPECT_TRUE(form_->File()->Modified());
+    EXPECT_EQ(form_->OpenedFile().File()->Path(), path);
+    EXPECT_TRUE(form_->OpenedFile().File()->Modified());
 
     const QString copy = folder_.filePath("copy.tvx");
     dialogs_.ChooseFile(copy);
     Action("SaveFileAs")->trigger();
     EXPECT_EQ(OnDisk(copy, id::kCompanyName, 0), "COPIED");
     EXPECT_EQ(ReadBytes(path), original);
-    EXPECT_EQ(form_->File()->Path(), copy);
-    EXPECT_FALSE(form_->File()->Modified());
+    EXPECT_EQ(form_->OpenedFile().File()->Path(), copy);
+    EXPECT_FALSE(form_->OpenedFile().File()->Modified());
     EXPECT_TRUE(form_->windowTitle().contains(QStringLiteral("copy.tvx")));
     EXPECT_EQ(Find<QLabel>("DataImg")->accessibleName(), "Calibration file copy.tvx");
 
@@ -381,7 +384,7 @@ TEST_F(WindowCalibrationFile, SaveAsGoesOnWithTheNewFileAndLeavesTheOldOne) {
     dialogs_.ChooseFile(QString());
     Action("SaveFileAs")->trigger();
     EXPECT_EQ(dialogs_.FileDialogs().back().suggestedName, folder_.filePath("older.tvx"));
-    EXPECT_EQ(form_->File()->Path(), folder_.filePath("older.imp"));
+    EXPECT_EQ(form_->OpenedFile().File()->Path(), folder_.filePath("older.imp"));
     EXPECT_TRUE(dialogs_.Unexpected().empty()) << dialogs_.Unexpected().join(", ").toStdString();
 
     Action("CloseFile")->trigger();
@@ -397,15 +400,17 @@ TEST_F(WindowCalibrationFile, TheProductPageIsTheControllersAgainWhenTheFileIsCl
     SelectPage(QStringLiteral("K.O.R.T."));
     for (const char* group : groups) ASSERT_TRUE(Find<QWidget>(group)->isEnabled()) << group;
     controller.AddFaultMode(std::make_unique<sim::LoseRequests>(1.0));
-    ASSERT_TRUE(WaitUntil([this] { return !form_->Online() && !form_->Thread()->ModeEntered(); }));
+    ASSERT_TRUE(WaitUntil([this] {
+        return !form_->Connection().Online() && !form_->Connection().Thread()->ModeEntered();
+    }));
 
     ASSERT_TRUE(Open(Write("family11.tvx", FileFor("11.02.05")))) << ShownMessages();
     SelectPage(QStringLiteral("K.O.R.T."));
     for (const char* group : groups) ASSERT_FALSE(Find<QWidget>(group)->isEnabled()) << group;
 
     Action("CloseFile")->trigger();
-    ASSERT_EQ(form_->File(), nullptr);
-    ASSERT_TRUE(form_->Pages()->TabControl1()->isVisible());
+    ASSERT_EQ(form_->OpenedFile().File(), nullptr);
+    ASSERT_TRUE(form_->Screen().Area().TabControl1()->isVisible());
     SelectPage(QStringLiteral("System Data"));
     SelectPage(QStringLiteral("K.O.R.T."));
     for (const char* group : groups) EXPECT_TRUE(Find<QWidget>(group)->isEnabled()) << group;
@@ -444,18 +449,18 @@ TEST_F(WindowCalibrationFile, UnsavedChangesAreAskedAboutBeforeTheFileIsLeft) {
             Type("CompanyEdit", "CHANGED");
             Click("PageApply");
             Settle();
-            ASSERT_TRUE(form_->File()->Modified());
+            ASSERT_TRUE(form_->OpenedFile().File()->Modified());
             const auto asked = dialogs_.Questions().size();
             dialogs_.ReplyNext(c.reply);
             leave();
             ASSERT_EQ(dialogs_.Questions().size(), asked + 1);
             EXPECT_TRUE(dialogs_.Questions().back().contains(QStringLiteral("asked.tvx")));
-            const bool stillOpen =
-                form_->isVisible() && form_->File() != nullptr && form_->File()->Path() == path;
+            const bool stillOpen = form_->isVisible() && form_->OpenedFile().File() != nullptr &&
+                                   form_->OpenedFile().File()->Path() == path;
             EXPECT_EQ(stillOpen, !c.leaves);
             EXPECT_EQ(OnDisk(path, id::kCompanyName, 0), c.saved ? "CHANGED" : company);
             if (stillOpen) {
-                EXPECT_TRUE(form_->File()->Modified());
+                EXPECT_TRUE(form_->OpenedFile().File()->Modified());
                 dialogs_.ReplyNext(Reply::kNo);
                 Action("CloseFile")->trigger();
             }
@@ -474,7 +479,7 @@ TEST_F(WindowCalibrationFile, WhatTheFileTakesIsShownBeforeTheFileIsLeft) {
     Find<QComboBox>("CompartmentCombo")->setCurrentText("2");
     Click("PageApply");
     Settle();
-    EXPECT_TRUE(form_->Pages()->TabControl1()->isVisible());
+    EXPECT_TRUE(form_->Screen().Area().TabControl1()->isVisible());
     EXPECT_EQ(TabCaptions().filter(QStringLiteral("Compartment")),
               QStringList({QStringLiteral("Compartment 1"), QStringLiteral("Compartment 2")}));
     EXPECT_EQ(InFile(id::kNumberOfCompartments, 0), "2");
@@ -489,9 +494,9 @@ TEST_F(WindowCalibrationFile, WhatTheFileTakesIsShownBeforeTheFileIsLeft) {
     dialogs_.ReplyNext(Reply::kYes);
     Action("CloseFile")->trigger();
     Settle();
-    EXPECT_EQ(form_->File(), nullptr);
+    EXPECT_EQ(form_->OpenedFile().File(), nullptr);
     EXPECT_EQ(OnDisk(path, id::kCompanyName, 0), "KEPT");
-    EXPECT_TRUE(form_->Pages()->TabControl1()->isHidden());
+    EXPECT_TRUE(form_->Screen().Area().TabControl1()->isHidden());
     EXPECT_TRUE(dialogs_.Unexpected().empty()) << dialogs_.Unexpected().join(", ").toStdString();
 }
 

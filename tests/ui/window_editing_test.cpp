@@ -60,7 +60,7 @@ class WindowEditingTest : public WindowTest {
         WaitOnline();
         ReadAll();
     }
-    QTabBar* Tabs() const { return form_->Pages()->TabControl1()->TabBar(); }
+    QTabBar* Tabs() const { return form_->Screen().Area().TabControl1()->TabBar(); }
     int TabIndex(const QString& caption) const {
         for (int i = 0; i < Tabs()->count(); ++i)
             if (Tabs()->tabText(i) == caption) return i;
@@ -81,7 +81,7 @@ class WindowEditingTest : public WindowTest {
         return Trim(sim_->ElementText(identifier, compartment));
     }
     std::string InWindow(std::uint8_t identifier) const {
-        return form_->Thread()->WithCatalogue(
+        return form_->Connection().Thread()->WithCatalogue(
             [identifier](ElementHead& h) { return Trim(DisplayText(*h.Find(identifier, 0))); });
     }
     bool WarnedWith(const QString& start) const {
@@ -391,7 +391,7 @@ TEST_F(WindowEditingTest, AChangeAppliedWhileOfflineStaysOnThePageUntilConnected
     auto log = std::make_unique<test::RequestLog>();
     const test::RequestLog& requests = *log;
     sim_->AddFaultMode(std::move(log));
-    ASSERT_TRUE(WaitUntil([&] { return !form_->Thread()->Online(); }));
+    ASSERT_TRUE(WaitUntil([&] { return !form_->Connection().Thread()->Online(); }));
 
     Type("CompanyEdit", "NEWCO");
     Apply();
@@ -404,7 +404,7 @@ TEST_F(WindowEditingTest, AChangeAppliedWhileOfflineStaysOnThePageUntilConnected
 
     // Back online, nothing is written by itself.
     cut.Lift();
-    ASSERT_TRUE(WaitUntil([&] { return form_->Thread()->Online(); }));
+    ASSERT_TRUE(WaitUntil([&] { return form_->Connection().Thread()->Online(); }));
     Settle();
     EXPECT_EQ(AtController(id::kCompanyName), company);
     // Readings may have waited out the cut (the live poll goes on), but no write did.

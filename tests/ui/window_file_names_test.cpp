@@ -106,9 +106,9 @@ TEST_F(WindowFileNamesTest, HistoryReportAndAnOpenedFile) {
     EXPECT_TRUE(QFile::exists(In("log.his")));
 
     Action("LinkMonitor")->trigger();
-    ASSERT_NE(form_->LinkMonitor(), nullptr);
+    ASSERT_NE(form_->Views().LinkMonitor(), nullptr);
     dialogs_.ChooseFile(In("trace.txt"));
-    form_->LinkMonitor()->findChild<QPushButton*>(QStringLiteral("MonitorSave"))->click();
+    form_->Views().LinkMonitor()->findChild<QPushButton*>(QStringLiteral("MonitorSave"))->click();
     EXPECT_TRUE(QFile::exists(In("trace.txt")));
 
     dialogs_.AnswerText(QStringLiteral("Jo Müller"));
@@ -116,7 +116,7 @@ TEST_F(WindowFileNamesTest, HistoryReportAndAnOpenedFile) {
     EXPECT_EQ(ReadBytes(In("report.pdf")).substr(0, 4), "%PDF");
 
     Choose("OpenFile", "own.tvx");
-    ASSERT_NE(form_->File(), nullptr) << ShownMessages();
+    ASSERT_NE(form_->OpenedFile().File(), nullptr) << ShownMessages();
     Action("Save")->trigger();
     EXPECT_EQ(ReadBytes(In("own.BAK")), own);
     ExpectNothingUnexpected();

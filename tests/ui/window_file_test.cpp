@@ -120,8 +120,8 @@ TEST_F(WindowFileTest, ALoadTheControllerTakesIsToldDone) {
     ExpectMenusBack();
     EXPECT_TRUE(PanelText("ActivityPanel").startsWith(" Company : LOADED FUELS"));
     // The pages came back with their live poll lists queued; nothing of the load is left.
-    EXPECT_LE(form_->Thread()->QueuedTasks(), 2u);
-    ASSERT_TRUE(WaitUntil([this] { return form_->Thread()->QueuedTasks() == 0; }));
+    EXPECT_LE(form_->Connection().Thread()->QueuedTasks(), 2u);
+    ASSERT_TRUE(WaitUntil([this] { return form_->Connection().Thread()->QueuedTasks() == 0; }));
     EXPECT_EQ(ControllerCompany(), "LOADED FUELS");
 }
 
@@ -160,13 +160,13 @@ TEST_F(WindowFileTest, ARefusedFileWritesNothingAndTheControllerIsReadAgain) {
 TEST_F(WindowFileTest, AFileThatCannotBeReadChangesNothing) {
     StartRead();
     // The page's poll lists may still wait for the thread: count what is queued from here.
-    const std::uint64_t queued = form_->Thread()->TasksQueuedSoFar();
+    const std::uint64_t queued = form_->Connection().Thread()->TasksQueuedSoFar();
     dialogs_.ChooseFile(folder_.filePath("missing.tvx"));
     Action("Load")->trigger();
     ASSERT_EQ(dialogs_.Messages().size(), 1u);
     EXPECT_TRUE(dialogs_.Messages().front().text.contains("missing.tvx"));
     ExpectMenusBack();
-    EXPECT_EQ(form_->Thread()->TasksQueuedSoFar(), queued);
+    EXPECT_EQ(form_->Connection().Thread()->TasksQueuedSoFar(), queued);
 }
 
 // Every setting and table cell the controller holds, as text; not its clock and readings, which
@@ -206,7 +206,7 @@ TEST_F(WindowFileTest, ALoadCutOffByALostLinkDoesNotResumeWhenTheLinkReturns) {
     ASSERT_FALSE(dialogs_.Messages().empty());
     EXPECT_TRUE(dialogs_.Messages().back().text.startsWith("The load did not complete"))
         << ShownMessages();
-    EXPECT_EQ(form_->Thread()->QueuedTasks(), 0u);
+    EXPECT_EQ(form_->Connection().Thread()->QueuedTasks(), 0u);
     const std::vector<std::string> atTheCut = Snapshot(*controller_);
 
     simPorts_.SetPlugged(Device(0), true);
@@ -215,7 +215,7 @@ TEST_F(WindowFileTest, ALoadCutOffByALostLinkDoesNotResumeWhenTheLinkReturns) {
     const std::int64_t until = clock_.NowMs() + 5000;
     ASSERT_TRUE(WaitUntil([&] { return clock_.NowMs() > until; }));
     EXPECT_EQ(Snapshot(*controller_), atTheCut);
-    EXPECT_TRUE(form_->Thread()->AllTasksEnded());
+    EXPECT_TRUE(form_->Connection().Thread()->AllTasksEnded());
 }
 
 }  // namespace

@@ -49,7 +49,7 @@ bool WindowTest::WaitUntil(const std::function<bool()>& done) {
 }
 
 void WindowTest::WaitOnline() {
-    ASSERT_TRUE(WaitUntil([this] { return form_->Online(); })) << ShownMessages();
+    ASSERT_TRUE(WaitUntil([this] { return form_->Connection().Online(); })) << ShownMessages();
 }
 
 void WindowTest::ReadAll() {
@@ -96,7 +96,7 @@ void WindowTest::TypeCell(QTableView& grid, int row, int column, const QString& 
 }
 
 void WindowTest::ShowPage(const QString& caption) {
-    QTabBar* bar = form_->Pages()->TabControl1()->TabBar();
+    QTabBar* bar = form_->Screen().Area().TabControl1()->TabBar();
     for (int i = 0; i < bar->count(); ++i) {
         if (bar->tabText(i) == caption) bar->setCurrentIndex(i);
     }
@@ -107,7 +107,7 @@ void WindowTest::Settle() {
     // A poll list runs until other work is queued: once every transfer has ended and nothing
     // waits, the page's polling is all that is left.
     ASSERT_TRUE(WaitUntil([this] {
-        const DataManagerThread& thread = *form_->Thread();
+        const DataManagerThread& thread = *form_->Connection().Thread();
         return thread.TransfersEnded() && thread.QueuedTasks() == 0;
     }));
     for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();

@@ -20,7 +20,12 @@
 #include "sim/sim_serial_backend.h"
 #include "support/scripted_dialogs.h"
 #include "support/throttled_clock.h"
+#include "ui/connection/controller_connection.h"
 #include "ui/form1.h"
+#include "ui/open_file/file_on_pages.h"
+#include "ui/page_screen/page_screen.h"
+#include "ui/pages/page_area.h"
+#include "ui/views/view_windows.h"
 
 namespace tvx::test {
 

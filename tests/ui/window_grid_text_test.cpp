@@ -27,8 +27,8 @@ class WindowGridText : public WindowTest {
     }
     void TearDown() override { SetDecimalSeparator('.'); }
 
-    ui::ArrayTableModel& Model() { return form_->Pages()->ArrayModel(); }
-    QTableView& Grid() { return form_->Pages()->ArrayGrid(); }
+    ui::ArrayTableModel& Model() { return form_->Screen().Area().ArrayModel(); }
+    QTableView& Grid() { return form_->Screen().Area().ArrayGrid(); }
     QStringList Cells() {
         QStringList all;
         for (int r = 1; r <= Model().rowCount(); ++r)

@@ -32,7 +32,7 @@ class WindowLive : public WindowTest {
     void Click(const char* button) { Find<QAbstractButton>(button)->click(); }
 
     int BlockOf(std::uint8_t identifier) {
-        return form_->Thread()->WithCatalogue(
+        return form_->Connection().Thread()->WithCatalogue(
             [identifier](ElementHead& h) { return h.Find(identifier, '1')->Block(); });
     }
     // Queries of compartment 1's live reading blocks since request `from` (the volume block
@@ -140,7 +140,7 @@ TEST_F(WindowLive, ReadingsGoStaleWhenTheLinkDrops) {
     ASSERT_TRUE(WaitUntil([&] { return !raw->text().isEmpty(); }));
     EXPECT_TRUE(raw->isEnabled());
     Sim().AddFaultMode(std::make_unique<sim::LoseRequests>(1.0));
-    ASSERT_TRUE(WaitUntil([&] { return !form_->Online(); }));
+    ASSERT_TRUE(WaitUntil([&] { return !form_->Connection().Online(); }));
     EXPECT_FALSE(raw->text().isEmpty());
     EXPECT_FALSE(raw->isEnabled());
     // Dated with the PC's time of the last reading.

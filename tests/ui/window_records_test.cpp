@@ -190,7 +190,7 @@ TEST_F(WindowRecordsTest, ARecordThatCannotBeWrittenIsAskedAboutOnce) {
                               QString::fromLatin1(records::RecordsStore::kFileName)));
     controller_ = &StartReadOfSmallController();
     const std::string found = Company();
-    const std::uint64_t queued = form_->Thread()->TasksQueuedSoFar();
+    const std::uint64_t queued = form_->Connection().Thread()->TasksQueuedSoFar();
 
     dialogs_.AnswerNext(false);
     ApplyCompany(QStringLiteral("NOT WRITTEN"));
@@ -198,7 +198,7 @@ TEST_F(WindowRecordsTest, ARecordThatCannotBeWrittenIsAskedAboutOnce) {
     EXPECT_TRUE(dialogs_.Questions().front().contains(
         QStringLiteral("The vehicle record could not be written: ")))
         << dialogs_.Questions().front().toStdString();
-    EXPECT_EQ(form_->Thread()->TasksQueuedSoFar(), queued);
+    EXPECT_EQ(form_->Connection().Thread()->TasksQueuedSoFar(), queued);
     EXPECT_EQ(Company(), found);
 
     dialogs_.AnswerNext(true);
@@ -361,8 +361,9 @@ TEST_F(VehicleRecordsDialogTest, ComparesTwoVisitsOpensACopyAndExports) {
     // The copy is opened on the pages, as a calibration file is.
     Select({visits_[0]});
     Click("OpenAsFound");
-    ASSERT_NE(form_->File(), nullptr) << ShownMessages();
-    EXPECT_EQ(form_->File()->Name(), QString::fromStdString(copyPaths_[0].filename().string()));
+    ASSERT_NE(form_->OpenedFile().File(), nullptr) << ShownMessages();
+    EXPECT_EQ(form_->OpenedFile().File()->Name(),
+              QString::fromStdString(copyPaths_[0].filename().string()));
 
     // A copy changed since the record kept it is not passed off as the one found.
     WriteBytes(QString::fromStdString(copyPaths_[1].string()), copies_[0]);

@@ -45,7 +45,7 @@ TEST_F(WindowReportTest, ReportsTheChangeSinceTheAsFoundCopyAndRemembersTheTechn
 
     // The values as found, kept before the visit changed the company's name.
     const std::string before = Trim(controller.ElementText(id::kCompanyName, 0));
-    const AsFoundCopy copy = form_->Thread()->WithCatalogue(
+    const AsFoundCopy copy = form_->Connection().Thread()->WithCatalogue(
         [](ElementHead& h) { return TakeAsFoundCopy(h, ProgramVersionText()); });
     ASSERT_TRUE(AsFoundStore(std::filesystem::path(folder_.path().toStdString()))
                     .Write(copy, {2026, 12, 16, 9, 5, 0})

@@ -107,7 +107,7 @@ class WindowSafetyTest : public WindowTest {
     std::shared_ptr<std::atomic<bool>> LoseLinkAndChangeCompany(const std::string& name) {
         auto pulled = std::make_shared<std::atomic<bool>>(true);
         controller_->AddFaultMode(std::make_unique<Cable>(pulled));
-        EXPECT_TRUE(WaitUntil([this] { return !form_->Online(); }));
+        EXPECT_TRUE(WaitUntil([this] { return !form_->Connection().Online(); }));
         SetCompanyAtPanel(name);
         return pulled;
     }
@@ -122,7 +122,7 @@ class WindowSafetyTest : public WindowTest {
 TEST_F(WindowSafetyTest, TheLoadShowsWhatItWouldChangeAndCancelWritesNothing) {
     StartRead();
     // The page's poll lists may still wait for the thread: count what is queued from here.
-    const std::uint64_t queued = form_->Thread()->TasksQueuedSoFar();
+    const std::uint64_t queued = form_->Connection().Thread()->TasksQueuedSoFar();
     const std::vector<std::string> before = Snapshot(*controller_);
     dialogs_.AnswerComparison({Choice::kCancel, false});
     Load(Changed(), false);
@@ -140,7 +140,7 @@ TEST_F(WindowSafetyTest, TheLoadShowsWhatItWouldChangeAndCancelWritesNothing) {
 
     // Nothing was queued, nothing reached the controller, no copy was needed.
     EXPECT_TRUE(dialogs_.Messages().empty()) << ShownMessages();
-    EXPECT_EQ(form_->Thread()->TasksQueuedSoFar(), queued);
+    EXPECT_EQ(form_->Connection().Thread()->TasksQueuedSoFar(), queued);
     const std::int64_t until = clock_.NowMs() + 3000;
     ASSERT_TRUE(WaitUntil([&] { return clock_.NowMs() > until; }));
     EXPECT_EQ(Snapshot(*controller_), before);
@@ -226,11 +226,11 @@ TEST_F(WindowSafetyTest, AControllerFoundAfterALossIsReadAgainAndAnotherGetsItsO
     ASSERT_TRUE(form_->GuardWrite());
     auto told = [this](ControllerMatch match) {
         dialogs_.ClearMessages();
-        const std::uint64_t queued = form_->Thread()->TasksQueuedSoFar();
+        const std::uint64_t queued = form_->Connection().Thread()->TasksQueuedSoFar();
         const Notification n = ControllerIdentifiedNote(match);
         ui::NotificationEvent note(n.message, n.wParam, n.lParam);
         QCoreApplication::sendEvent(form_.get(), &note);
-        EXPECT_GT(form_->Thread()->TasksQueuedSoFar(), queued) << "read again";
+        EXPECT_GT(form_->Connection().Thread()->TasksQueuedSoFar(), queued) << "read again";
         Settle();
     };
 
@@ -271,7 +271,7 @@ TEST_F(WindowSafetyTest, GuardWriteSaysWhereTheCopyWent) {
 TEST_F(WindowSafetyTest, ACopyThatCannotBeSavedStopsTheWriteUnlessTheTechnicianGoesOn) {
     StartRead();
     // The page's poll lists may still wait for the thread: count what is queued from here.
-    const std::uint64_t queued = form_->Thread()->TasksQueuedSoFar();
+    const std::uint64_t queued = form_->Connection().Thread()->TasksQueuedSoFar();
     // A file where the backups folder should be.
     ASSERT_TRUE(QDir().mkpath(DataFolder()));
     WriteBytes(DataFolder() + QStringLiteral("/backups"), "in the way");
@@ -283,7 +283,7 @@ TEST_F(WindowSafetyTest, ACopyThatCannotBeSavedStopsTheWriteUnlessTheTechnicianG
     ASSERT_EQ(dialogs_.Questions().size(), 1u);
     EXPECT_TRUE(dialogs_.Questions().front().contains("could not be saved"))
         << dialogs_.Questions().front().toStdString();
-    EXPECT_EQ(form_->Thread()->TasksQueuedSoFar(), queued);
+    EXPECT_EQ(form_->Connection().Thread()->TasksQueuedSoFar(), queued);
     EXPECT_TRUE(Action("Load")->isEnabled());
     const std::int64_t until = clock_.NowMs() + 3000;
     ASSERT_TRUE(WaitUntil([&] { return clock_.NowMs() > until; }));
@@ -354,7 +354,7 @@ TEST_F(WindowSafetyTest, AnAppliedPageKeepsItsCopyFirstAndRestorePutsItBack) {
 TEST_F(WindowSafetyTest, CompareWithFileSavesItsReport) {
     StartRead();
     // The page's poll lists may still wait for the thread: count what is queued from here.
-    const std::uint64_t queued = form_->Thread()->TasksQueuedSoFar();
+    const std::uint64_t queued = form_->Connection().Thread()->TasksQueuedSoFar();
     const QString report = folder_.filePath("report.txt");
     dialogs_.ChooseFile(FileOf(Changed()));
     dialogs_.AnswerComparison({Choice::kSaveReport, false});
@@ -369,7 +369,7 @@ TEST_F(WindowSafetyTest, CompareWithFileSavesItsReport) {
                                   .arg(QString::fromStdString(Company()))))
         << text.toStdString();
     EXPECT_TRUE(Backups().empty());
-    EXPECT_EQ(form_->Thread()->TasksQueuedSoFar(), queued);
+    EXPECT_EQ(form_->Connection().Thread()->TasksQueuedSoFar(), queued);
 }
 
 // The catalogue holds what was read before the link was lost: a comparison made with it would

@@ -152,7 +152,7 @@ TEST_F(WindowShellTest, ConnectionPanelWhileDetectingAndWhenNothingIsFound) {
     ExpectPanel("detecting", "Detecting Sondrelix CPU", kOrange);
     EXPECT_EQ(Find<QLabel>("ConnectMsg")->text(), "Contacting Sondrelix");
 
-    ASSERT_TRUE(WaitUntil([this] { return !form_->Detecting(); }));
+    ASSERT_TRUE(WaitUntil([this] { return !form_->Connection().Detecting(); }));
     ExpectPanel("not detected", "Sondrelix CPU not detected", kRed);
     EXPECT_EQ(Find<QLabel>("ConnectMsg")->text(), "System not Ready");
     // What to check and where it looked, and a way to look again at once.
@@ -192,9 +192,9 @@ TEST_F(WindowShellTest, ConnectionPanelOnlineOfflineAndAfterAPortChange) {
 
     // COM3 has nothing on it: the next link check fails there, quietly.
     Action("COM31")->trigger();
-    EXPECT_EQ(form_->PortNumber(), 2);
-    EXPECT_EQ(form_->Thread()->PortNumber(), 2u);
-    ASSERT_TRUE(WaitUntil([this] { return !form_->Online(); }));
+    EXPECT_EQ(form_->Connection().PortNumber(), 2);
+    EXPECT_EQ(form_->Connection().Thread()->PortNumber(), 2u);
+    ASSERT_TRUE(WaitUntil([this] { return !form_->Connection().Online(); }));
     ASSERT_TRUE(WaitUntil(
         [this] { return PanelText("ConnectionPanel") == "Connection : Offline - COM3"; }));
     ExpectPanel("offline", "Connection : Offline - COM3", kRed);
@@ -233,10 +233,10 @@ TEST_F(WindowShellTest, LinkFailuresAreShownOnlyWhenTheCheckWasReported) {
         dialogs_.ClearMessages();
         Action("Connect1")->setChecked(true);
         Send(LinkStateNote(LinkState::kEstablished));
-        ASSERT_TRUE(form_->Online());
+        ASSERT_TRUE(form_->Connection().Online());
         Send(LinkStateNote(c.begun));
         Send(LinkStateNote(LinkState::kFailed, static_cast<OpenResult>(c.code)));
-        EXPECT_FALSE(form_->Online()) << c.code;
+        EXPECT_FALSE(form_->Connection().Online()) << c.code;
         EXPECT_EQ(PanelColour("ConnectionPanel"), kRed) << c.code;
         EXPECT_EQ(PanelText("ActivityPanel"), "") << c.code;
         if (c.shown == nullptr) {
@@ -298,7 +298,7 @@ TEST_F(WindowShellTest, ProgressItemsNameTheElementOnlyWhenItIsInTheCatalogue) {
     AddController(0);
     StartWindow();
     WaitOnline();
-    const auto [height, company] = form_->Thread()->WithCatalogue([](ElementHead& h) {
+    const auto [height, company] = form_->Connection().Thread()->WithCatalogue([](ElementHead& h) {
         return std::pair{h.Find(id::kCompartmentHeight, '3'), h.Find(id::kCompanyName, 0)};
     });
     ASSERT_NE(height, nullptr);
@@ -396,7 +396,7 @@ TEST_F(WindowShellTest, AFailedReadIsShownAndTheNextReadSucceeds) {
         return false;
     })) << ShownMessages();
     EXPECT_EQ(Gauge(), nullptr);
-    EXPECT_FALSE(form_->Online());
+    EXPECT_FALSE(form_->Connection().Online());
     EXPECT_EQ(PanelColour("ConnectionPanel"), kRed);
     EXPECT_TRUE(Action("Connect1")->isEnabled());
     EXPECT_FALSE(Action("Connect1")->isChecked()) << "one click reads again";

@@ -45,6 +45,14 @@ ControllerConnection::ControllerConnection(Setup setup)
       status_(setup_.status),
       portNumber_(setup_.savedPort) {}
 
+ControllerConnection::~ControllerConnection() { Close(); }
+
+void ControllerConnection::Start(DataManagerThread::Setup thread) {
+    thread_ = std::make_unique<DataManagerThread>(std::move(thread));
+}
+
+void ControllerConnection::Close() { thread_.reset(); }
+
 void ControllerConnection::BuildMenu(QMenu& connection, const MenuHandlers& handlers) {
     connect1_ =
         Item(connection, QStringLiteral("Connect1"), QStringLiteral("&Read data from Sondrelix"));
@@ -104,7 +112,7 @@ void ControllerConnection::Read() {
     connect1_->setChecked(true);
     setup_.clearPages();
     status_.SetActivity(QString());
-    DataManagerThread* thread = setup_.thread();
+    DataManagerThread* thread = thread_.get();
     const bool queued =
         thread && thread->Ready() && thread->WithCatalogue([thread](ElementHead& h) {
             return thread->QueueTask(FullReadTask(h));
@@ -120,7 +128,7 @@ void ControllerConnection::Read() {
 }
 
 void ControllerConnection::SearchAgain() {
-    DataManagerThread* thread = setup_.thread();
+    DataManagerThread* thread = thread_.get();
     if (!thread) return;
     thread->SetPortNumber(thread->PortNumber());
     detecting_ = true;
@@ -138,7 +146,7 @@ void ControllerConnection::PortChosen() {
     if (checked < 0) return;
     portNumber_ = checked;
     // The thread moves to the new port at its next link check.
-    if (DataManagerThread* thread = setup_.thread())
+    if (DataManagerThread* thread = thread_.get())
         thread->SetPortNumber(static_cast<std::uint32_t>(portNumber_));
 }
 
@@ -191,7 +199,7 @@ void ControllerConnection::ControllerIdentified(ControllerMatch match) {
     if (match == ControllerMatch::kSame) {
         // Only the line was gone, but the controller may have measured or been changed at its
         // own panel meanwhile: the pages never show values older than the reconnection as its.
-        DataManagerThread* thread = setup_.thread();
+        DataManagerThread* thread = thread_.get();
         if (shown && thread && thread->Ready()) {
             thread->WithCatalogue(
                 [thread](ElementHead& h) { return thread->QueueTask(FullReadTask(h)); });
@@ -216,7 +224,7 @@ void ControllerConnection::ControllerIdentified(ControllerMatch match) {
 void ControllerConnection::ControllerNotFound() {
     detecting_ = false;
     QStringList tried;
-    if (DataManagerThread* thread = setup_.thread()) {
+    if (DataManagerThread* thread = thread_.get()) {
         for (std::uint32_t port : thread->PortsTried())
             tried << QStringLiteral("COM%1").arg(port + 1);
     }

@@ -3,7 +3,9 @@
 #include <QString>
 #include <cstdint>
 #include <functional>
+#include <memory>
 
+#include "link/data_manager_thread.h"
 #include "link/notifications.h"
 
 class QAction;
@@ -12,7 +14,6 @@ class QMainWindow;
 class QMenu;
 
 namespace tvx {
-class DataManagerThread;
 class PortMap;
 }  // namespace tvx
 
@@ -33,8 +34,6 @@ class ControllerConnection {
         Dialogs& dialogs;
         StatusPanels& status;
         const PortMap& ports;  // the device behind each COM port, named in the port items
-        // The worker thread; none before it is made and once the window has closed.
-        std::function<DataManagerThread*()> thread;
         ValueSource& values;
         int savedPort;  // as the settings file gave it
         // The controller answered: the live readings are of about now.
@@ -54,6 +53,17 @@ class ControllerConnection {
         std::function<void(bool)> menusEnabled;
     };
     explicit ControllerConnection(Setup setup);
+    ~ControllerConnection();
+    ControllerConnection(const ControllerConnection&) = delete;
+    ControllerConnection& operator=(const ControllerConnection&) = delete;
+
+    // The worker thread that keeps the link, looking for the controller from now on.
+    void Start(DataManagerThread::Setup thread);
+    // The worker thread; none before Start and once the link is closed.
+    DataManagerThread* Thread() const { return thread_.get(); }
+    // The thread leaves communication mode and closes the port on its way out: that can take
+    // a few seconds, during which its notifications still reach the window.
+    void Close();
 
     // What the Connection menu's items call: the window's documented handlers.
     struct MenuHandlers {
@@ -106,6 +116,7 @@ class ControllerConnection {
     bool detecting_ = true;
     bool reportFailures_ = false;  // the last link check began reported
 
+    std::unique_ptr<DataManagerThread> thread_;
     QAction* connect1_ = nullptr;
     QAction* searchAgainAction_ = nullptr;
     QMenu* connectionSettings1_ = nullptr;
