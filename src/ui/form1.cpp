@@ -169,11 +169,7 @@ ValueSource::Setup TForm1::ControllerValues() {
         [this](std::vector<Task> tasks) { return recorder_->Queue(*Worker(), std::move(tasks)); },
         [] { return false; },
         [] { return std::optional<QString>(); },
-        [this] {
-            const bool ready = Worker() && Worker()->Ready();
-            status_->ShowLink({ready, connection_->Online(), connection_->Detecting(),
-                               ready ? Worker()->AdapterPortNumber() : 0});
-        },
+        [this] { connection_->ShowLink(); },
         [this](const PageChoice& page) {
             Worker()->SetCurrentCompartment(page.compartment);
             live_->RebuildPollLists(page.kind, page.compartment);

@@ -15,11 +15,7 @@ void TForm1::ConnectArrayEditors() {
     arrays_ = std::make_unique<ArrayEditors>(ArrayEditors::Setup{
         *this, dialogs_, screen_->Area(), values_, [this] { return GuardWrite(); },
         [this](std::vector<Task> tasks) { return QueueTogether(std::move(tasks)); },
-        [this] {
-            if (!values_.About().guarded) return QString();
-            return guard_->HasCopy() ? QStringLiteral(" The as-found copy holds them.")
-                                     : QStringLiteral(" No as-found copy holds them.");
-        },
+        [this] { return values_.About().guarded ? guard_->CopyHoldsThem() : QString(); },
         [this](std::string_view kind, std::string subject) {
             if (values_.About().guarded && Worker() != nullptr)
                 recorder_->Before(*Worker(), kind, std::move(subject));

@@ -57,12 +57,7 @@ bool TForm1::GuardPageWrite() {
     if (!GuardWrite()) return false;
     // What the apply replaces, for the vehicle record, before the page's values are set.
     if (values_.About().guarded && Worker() != nullptr) {
-        recorder_->Before(*Worker(), records::kind::kPage,
-                          screen_->Area()
-                              .TabControl1()
-                              ->TabBar()
-                              ->tabText(screen_->Area().ShownTabIndex())
-                              .toStdString());
+        recorder_->Before(*Worker(), records::kind::kPage, screen_->ShownCaption().toStdString());
     }
     return true;
 }

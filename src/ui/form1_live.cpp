@@ -1,6 +1,4 @@
-// Live data wired to its part: the live check boxes, Timer1, Expand, and the page set up again
-// when the page tabs are entered.
-#include <QApplication>
+// Live data wired to its part: the live check boxes, Timer1 and Expand.
 #include <QCheckBox>
 #include <QPushButton>
 
@@ -8,7 +6,6 @@
 #include "ui/live/live_data.h"
 #include "ui/page_screen/page_screen.h"
 #include "ui/pages/page_area.h"
-#include "ui/pages/tab_control.h"
 
 namespace tvx::ui {
 
@@ -30,15 +27,6 @@ void TForm1::ConnectLiveData() {
     }
     connect(client_->findChild<QPushButton*>(QStringLiteral("Expand")), &QPushButton::clicked, this,
             &TForm1::ExpandClick);
-    // Entering the page tabs from another control of the window sets the page up again (a
-    // return from a dialog or another program is no entering).
-    connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) {
-        QWidget* tabs = screen_->Area().TabControl1();
-        if (old != nullptr && now != nullptr && old->window() == this && !tabs->isAncestorOf(old) &&
-            old != tabs && (tabs->isAncestorOf(now) || now == tabs)) {
-            TabControl1Change();
-        }
-    });
 }
 
 void TForm1::Timer1Timer() {

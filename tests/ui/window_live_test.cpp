@@ -1,11 +1,14 @@
 // Live readings and the history log against the simulated controller: the check boxes and the
 // readings they have polled, the result labels following the poll, and the log shown, saved and
 // erased.
+#include <QApplication>
 #include <QCheckBox>
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTest>
 #include <set>
 
 #include "data/block_table.h"
@@ -150,6 +153,30 @@ TEST_F(WindowLive, ReadingsGoStaleWhenTheLinkDrops) {
     EXPECT_GE(when->x(), 0);
     EXPECT_LE(when->fontMetrics().horizontalAdvance(when->text()), when->width());
     EXPECT_LE(when->geometry().right(), when->parentWidget()->width());
+}
+
+// Coming back to the page tabs from another control of the window sets the page on screen up
+// again, so its poll runs for its own compartment whatever moved the thread's in the meantime.
+TEST_F(WindowLive, EnteringThePageTabsSetsThePageUpAgain) {
+    ShowPage("Compartment 1");
+    auto* outside = new QLineEdit(Find<QWidget>("ClientArea"));
+    outside->show();
+    QApplication::setActiveWindow(form_.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form_.get()));
+    DataManagerThread& thread = *form_->Connection().Thread();
+    outside->setFocus();
+    ASSERT_TRUE(WaitUntil([&] { return outside->hasFocus(); }));
+    thread.SetCurrentCompartment(0);
+
+    Find<QWidget>("ConversionFactorEdit")->setFocus();
+    ASSERT_TRUE(WaitUntil([&] { return Find<QWidget>("ConversionFactorEdit")->hasFocus(); }));
+    EXPECT_EQ(thread.CurrentCompartment(), '1');
+
+    // Focus moving within the tabs is no entering.
+    thread.SetCurrentCompartment(0);
+    Find<QWidget>("WindowEdit")->setFocus();
+    ASSERT_TRUE(WaitUntil([&] { return Find<QWidget>("WindowEdit")->hasFocus(); }));
+    EXPECT_EQ(thread.CurrentCompartment(), 0);
 }
 
 // The log's lines in the memo, saved byte for byte (over a longer file that was there), and

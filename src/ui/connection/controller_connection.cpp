@@ -53,6 +53,11 @@ void ControllerConnection::Start(DataManagerThread::Setup thread) {
 
 void ControllerConnection::Close() { thread_.reset(); }
 
+void ControllerConnection::ShowLink() {
+    const bool ready = thread_ && thread_->Ready();
+    status_.ShowLink({ready, online_, detecting_, ready ? thread_->AdapterPortNumber() : 0});
+}
+
 void ControllerConnection::BuildMenu(QMenu& connection, const MenuHandlers& handlers) {
     connect1_ =
         Item(connection, QStringLiteral("Connect1"), QStringLiteral("&Read data from Sondrelix"));

@@ -96,6 +96,9 @@ class ControllerConnection {
     void SetReadChecked(bool checked);
     void SetReadEnabled(bool enabled);
 
+    // The connection panel from the link's state (while the pages show the controller's values).
+    void ShowLink();
+
     bool Online() const { return online_; }
     bool Detecting() const { return detecting_; }
     int PortNumber() const { return portNumber_; }

@@ -1,5 +1,6 @@
 #include "ui/page_screen/page_screen.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
 #include <QSignalBlocker>
@@ -32,6 +33,17 @@ PageScreen::~PageScreen() = default;
 void PageScreen::Connect(QObject& context, const Handlers& handlers) {
     QObject::connect(area_->TabControl1()->TabBar(), &QTabBar::currentChanged, &context,
                      [f = handlers.tabChanging] { f(); });
+    // Entering the page tabs from another control of the window sets the page up again (a
+    // return from a dialog or another program is no entering).
+    QObject::connect(qApp, &QApplication::focusChanged, &context,
+                     [this, f = handlers.tabChange](QWidget* old, QWidget* now) {
+                         QWidget* tabs = area_->TabControl1();
+                         if (old != nullptr && now != nullptr &&
+                             old->window() == client_.window() && !tabs->isAncestorOf(old) &&
+                             old != tabs && (tabs->isAncestorOf(now) || now == tabs)) {
+                             f();
+                         }
+                     });
     // The wetleg check box sets the product list page up again.
     if (auto* wetleg = client_.findChild<QCheckBox*>(QStringLiteral("WetlegCheckBox")))
         QObject::connect(wetleg, &QCheckBox::clicked, &context, [f = handlers.tabChange] { f(); });
@@ -41,6 +53,10 @@ void PageScreen::SetShown(bool shown) {
     for (QWidget* w : std::initializer_list<QWidget*>{area_->TabControl1(), area_->DataImg(),
                                                       area_->LittleLogo(), area_->SideImg()})
         w->setVisible(shown);
+}
+
+QString PageScreen::ShownCaption() const {
+    return area_->TabControl1()->TabBar()->tabText(area_->ShownTabIndex());
 }
 
 bool PageScreen::Shown() const { return !area_->TabControl1()->isHidden(); }

@@ -43,6 +43,8 @@ class PageScreen {
     void Connect(QObject& context, const Handlers& handlers);
 
     PageArea& Area() const { return *area_; }
+    // The caption of the tab whose page is on screen.
+    QString ShownCaption() const;
 
     // The tabs and the pictures beside them.
     void SetShown(bool shown);

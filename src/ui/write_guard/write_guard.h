@@ -50,6 +50,11 @@ class WriteGuard {
     const QString& SavedCopy() const { return savedCopy_; }
     // A copy of values read is held (written or still to be).
     bool HasCopy() const { return asFound_.has_value(); }
+    // Said after values are cleared or replaced: whether the as-found copy still holds them.
+    QString CopyHoldsThem() const {
+        return HasCopy() ? QStringLiteral(" The as-found copy holds them.")
+                         : QStringLiteral(" No as-found copy holds them.");
+    }
     const AsFoundStore& Store() const { return store_; }
 
   private:
