@@ -192,6 +192,8 @@ void DataManagerThread::MainLoop() {
         receipt_.reset();
         state_ = TaskKind::kBetweenPasses;
         CountTransferEnded();
+        // Whatever the pass had to tell has been posted (a transfer that never ran tells nothing).
+        CountOutcomePosted();
         if (took) ++tasksEnded_;
     }
 }
@@ -212,6 +214,19 @@ void DataManagerThread::CountTransferEnded() {
     ++transfersEnded_;
 }
 
+void DataManagerThread::CountOutcomePosted() {
+    if (!outcomeOwed_) return;
+    outcomeOwed_ = false;
+    ++transferOutcomesPosted_;
+}
+
+TaskList::Dropped DataManagerThread::DropQueuedTasks() {
+    const TaskList::Dropped dropped = tasks_.Clear();
+    transfersEnded_ += dropped.transfers;
+    tasksEnded_ += dropped.tasks;
+    return dropped;
+}
+
 bool DataManagerThread::TakeTask() {
     std::optional<Task> t = tasks_.Take();
     if (!t) {
@@ -220,7 +235,7 @@ bool DataManagerThread::TakeTask() {
                                        : TaskKind::kIdle;
         return false;
     }
-    transferOpen_ = TaskList::IsTransfer(t->kind);
+    transferOpen_ = outcomeOwed_ = TaskList::IsTransfer(t->kind);
     receipt_ = std::move(t->receipt);
     switch (t->kind) {
         case TaskKind::kPollList:
@@ -304,6 +319,7 @@ void DataManagerThread::RunTransferTask(TaskKind kind) {
         Post(TransferFailedNote(kind, unknown));
     }
     Post(ProgressNote(ProgressKind::kEnd));
+    CountOutcomePosted();
 }
 
 bool DataManagerThread::ReadWhatIsUnread() {
@@ -452,6 +468,7 @@ void DataManagerThread::LoadFile() {
     CountTransferEnded();
     Post(FileLoadedNote(ok));
     Post(FileTaskNote());
+    CountOutcomePosted();
 }
 
 void DataManagerThread::CleanUp() {

@@ -75,9 +75,9 @@ class DataManagerThread {
     // Drops every task still waiting, counted as ended: what a load that was given up left
     // queued must not run by surprise when the link comes back. Returns how many there were.
     std::size_t DiscardQueuedTasks() {
-        const TaskList::Dropped dropped = tasks_.Clear();
-        transfersEnded_ += dropped.transfers;
-        tasksEnded_ += dropped.tasks;
+        const TaskList::Dropped dropped = DropQueuedTasks();
+        // Dropped on the caller's word: nothing is told of them.
+        transferOutcomesPosted_ += dropped.transfers;
         return dropped.tasks;
     }
     // Every task queued so far has run (done, failed or dropped), with the tasks those queued in
@@ -90,10 +90,20 @@ class DataManagerThread {
     // The same for the tasks that transfer data, poll lists left out: a poll runs until other
     // work is queued, so it never keeps the line from what the user asks next. A transfer counts
     // as ended before its outcome is posted: whoever takes the outcome knows from this whether
-    // more transfers are still to come.
+    // more transfers are still to come. That the outcome is posted, TransferOutcomesPosted() says.
     bool TransfersEnded() const {
         const std::uint64_t ended = transfersEnded_.load();
         return ended >= tasks_.TransfersAppendedSoFar();
+    }
+    // Every transfer queued so far has ended and everything it tells has been posted: its
+    // outcome (done, failed, the file's verdict) and the end of its progress. Whoever reads true
+    // here finds all of it waiting in the notifier, and can drain that to know how the transfers
+    // went. A transfer dropped unrun counts once what tells of the drop is posted (the
+    // controller found restarted or another); one that ends with nothing to tell counts when it
+    // ends.
+    bool TransferOutcomesPosted() const {
+        const std::uint64_t posted = transferOutcomesPosted_.load();
+        return posted >= tasks_.TransfersAppendedSoFar();
     }
 
     // The port the link uses, changed at the next link check; while no controller is found, the
@@ -189,6 +199,11 @@ class DataManagerThread {
     void MainLoop();
     bool TakeTask();            // false when the queue was empty
     void CountTransferEnded();  // once per transfer taken
+    // Once per transfer taken, after the last notification it posts.
+    void CountOutcomePosted();
+    // Drops every task still waiting, counted as ended; the caller counts the transfers among
+    // them as told once it has told of the drop.
+    TaskList::Dropped DropQueuedTasks();
     // Sleeps pass by pass while the thread is held; false when it was asked to stop meanwhile.
     bool WaitWhileHeld();
     void RunState();
@@ -257,7 +272,9 @@ class DataManagerThread {
     std::atomic<TaskKind> state_{TaskKind::kIdle};
     std::atomic<std::uint64_t> tasksEnded_{0};
     std::atomic<std::uint64_t> transfersEnded_{0};
+    std::atomic<std::uint64_t> transferOutcomesPosted_{0};
     bool transferOpen_ = false;  // a transfer was taken and is not yet counted as ended
+    bool outcomeOwed_ = false;   // ... and is not yet counted as told
     TCommandList table_;
     LinkCounters counters_;
     FrameTrace trace_;

@@ -206,8 +206,11 @@ bool DataManagerThread::Identify(bool stayedInMode, const Element* justRead) {
                                                  : ControllerMatch::kRestarted;
     // Whatever was queued was meant for the controller as it was: not for another, nor for one
     // whose values may have changed while it was off.
-    if (match != ControllerMatch::kSame) DiscardQueuedTasks();
+    const TaskList::Dropped dropped =
+        match != ControllerMatch::kSame ? DropQueuedTasks() : TaskList::Dropped{};
     Post(ControllerIdentifiedNote(match));
+    // The notice tells of the drop: whoever waits for every outcome waits for it too.
+    transferOutcomesPosted_ += dropped.transfers;
     return true;
 }
 

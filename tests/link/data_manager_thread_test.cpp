@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
+#include <utility>
 
 #include "data/element_ids.h"
 #include "data/value_codec.h"
@@ -800,6 +802,44 @@ TEST_F(SimLinkTest, ATransferCountsAsEndedBeforeItsOutcomeIsTold) {
     notes_.SetObserver({});
     std::lock_guard lock(m);
     EXPECT_EQ(endedAtOutcome, (std::vector<bool>{false, true}));
+}
+
+// Whoever has read TransferOutcomesPosted() true drains the notifier and knows how every
+// transfer went: nothing a transfer posts after it is counted as ended may come later.
+TEST_F(SimLinkTest, ATransferCountsAsToldOnlyOnceEverythingItTellsIsPosted) {
+    AddController(0);
+    StartAndConnect(0);
+    std::mutex m;
+    std::vector<bool> toldAtNotice;
+    notes_.SetObserver([&](const Notification& n) {
+        if (n.message != MSG_TRANSFER_DONE && n.message != MSG_TRANSFER_FAILED &&
+            n.message != MSG_FILE_LOADED && n.message != MSG_FILE_TASK &&
+            !Is(n, ProgressKind::kEnd))
+            return;
+        std::lock_guard lock(m);
+        toldAtNotice.push_back(thread_->TransferOutcomesPosted());
+    });
+    // Each the last transfer queued, so that only its own notices can keep the count back: a
+    // write, and a load that fails without a file reader.
+    const ClockTexts texts = ClockTextsFor(2026, 12, 17, 8, 30);
+    const std::vector<std::pair<const char*, std::function<Task(ElementHead&)>>> transfers = {
+        {"write", [&texts](ElementHead& h) { return ClockWriteTask(h, texts); }},
+        {"load", [](ElementHead&) { return Task(TaskKind::kLoadFile); }},
+    };
+    for (const auto& [name, build] : transfers) {
+        SCOPED_TRACE(name);
+        {
+            std::lock_guard lock(m);
+            toldAtNotice.clear();
+        }
+        WithCatalogue([&](ElementHead& h) { return thread_->QueueTask(build(h)); });
+        ASSERT_TRUE(WaitForWrites(
+            [this](const std::vector<Bytes>&) { return thread_->TransferOutcomesPosted(); }));
+        std::lock_guard lock(m);
+        EXPECT_GE(toldAtNotice.size(), 2u);
+        EXPECT_EQ(std::count(toldAtNotice.begin(), toldAtNotice.end(), true), 0);
+    }
+    notes_.SetObserver({});
 }
 
 TEST_F(SimLinkTest, ClosedModePollListLeavesCommunicationModeWhilePolling) {

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <memory>
 #include <mutex>
+#include <optional>
 
 #include "data/element_ids.h"
 #include "data/value_codec.h"
@@ -123,6 +124,34 @@ TEST_F(LinkRecoveryTest, ARestartedControllerIsToldAndWhatWasQueuedIsDropped) {
     const std::vector<Bytes> after = WritesFrom(lost);
     EXPECT_TRUE(std::none_of(after.begin(), after.end(),
                              [](const Bytes& w) { return IsQuery(w, 12, '1'); }));
+}
+
+// What is dropped unrun counts as told once the window can know of it: at once when the caller
+// dropped it, with the notice of the restart when the worker did.
+TEST_F(LinkRecoveryTest, DroppedTransfersCountAsToldOnceTheDropIsKnown) {
+    Unplug();
+    ASSERT_TRUE(Queue(OffsetRead).Queued());
+    EXPECT_FALSE(thread_->TransferOutcomesPosted());
+    EXPECT_EQ(thread_->DiscardQueuedTasks(), 1u);
+    EXPECT_TRUE(thread_->TransferOutcomesPosted());
+
+    ASSERT_TRUE(Queue(OffsetRead).Queued());
+    std::mutex m;
+    std::optional<bool> toldAtNotice;
+    notes_.SetObserver([&](const Notification& n) {
+        if (n.message != MSG_CONTROLLER_IDENTIFIED) return;
+        std::lock_guard lock(m);
+        toldAtNotice = thread_->TransferOutcomesPosted();
+    });
+    controller_->SetCommunicationMode(false);
+    simPorts_.SetPlugged(Device(0), true);
+    EXPECT_EQ(AwaitIdentified(), ControllerMatch::kRestarted);
+    // The link is told established after the identification.
+    ASSERT_TRUE(Await(IsLinkState(LinkState::kEstablished)));
+    EXPECT_TRUE(thread_->TransferOutcomesPosted());
+    notes_.SetObserver({});
+    std::lock_guard lock(m);
+    EXPECT_EQ(toldAtNotice, std::optional<bool>(false));
 }
 
 // The next truck on the same cable: told, and nothing queued for the first one reaches it.

@@ -104,13 +104,19 @@ void WindowTest::ShowPage(const QString& caption) {
 }
 
 void WindowTest::Settle() {
-    // A poll list runs until other work is queued: once every transfer has ended and nothing
-    // waits, the page's polling is all that is left.
-    ASSERT_TRUE(WaitUntil([this] {
+    // A poll list runs until other work is queued: once every transfer's outcome is in the
+    // window's queue and nothing waits, the page's polling is all that is left. The rounds of
+    // events then let the window handle those outcomes and what its handlers post in turn; one
+    // that queued another transfer (a read after another controller was found) is waited for
+    // the same way.
+    auto settled = [this] {
         const DataManagerThread& thread = *form_->Connection().Thread();
-        return thread.TransfersEnded() && thread.QueuedTasks() == 0;
-    }));
-    for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+        return thread.TransferOutcomesPosted() && thread.QueuedTasks() == 0;
+    };
+    do {
+        ASSERT_TRUE(WaitUntil(settled));
+        for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+    } while (!settled());
 }
 
 QString WindowTest::PanelText(const char* name) const { return Find<QLabel>(name)->text(); }

@@ -64,7 +64,7 @@ class WindowTest : public ::testing::Test {
     // Brings the page with that tab caption to the front.
     void ShowPage(const QString& caption);
     // Waits until every transfer queued has run (a poll list may go on) and the window has
-    // taken the thread's notices.
+    // handled what the thread told of them.
     void Settle();
     // Types into a grid's cell (rows and columns from 1) as the user does: the in-place editor,
     // then the key that ends the edit.

@@ -246,11 +246,10 @@ TEST_F(WindowSafetyTest, AControllerFoundAfterALossIsReadAgainAndAnotherGetsItsO
     ASSERT_EQ(dialogs_.Messages().size(), 1u);
     EXPECT_TRUE(dialogs_.Messages()[0].text.startsWith(
         QStringLiteral("Another Sondrelix answers on this cable now.")));
-    // Its as-found values are taken when the window handles the read's end, which the worker
-    // counts as ended a moment before it posts it: wait for the read's summary.
-    ASSERT_TRUE(WaitUntil([this] {
-        return PanelText("ActivityPanel").startsWith(QStringLiteral(" Company : "));
-    })) << PanelText("ActivityPanel").toStdString();
+    // Its as-found values are taken when the window handles the read's end, which its summary
+    // shows.
+    ASSERT_TRUE(PanelText("ActivityPanel").startsWith(QStringLiteral(" Company : ")))
+        << PanelText("ActivityPanel").toStdString();
     Find<QLabel>("ActivityPanel")->clear();
     ASSERT_TRUE(form_->GuardWrite());
     EXPECT_TRUE(PanelText("ActivityPanel").startsWith(QStringLiteral(" As-found copy saved to ")))

@@ -226,14 +226,16 @@ int LinkSession::RunTogether(const std::function<std::vector<Task>(ElementHead&)
         return kExitLink;
     };
     // A sort or a clear posts only its failure, so the end of the whole is told by the thread's
-    // count of ended transfers. A transfer is counted just before its outcome is posted: the
-    // whole is done once every transfer has ended and no outcome followed for a moment.
+    // count of transfers whose outcomes are posted. Taken before the notifications are looked
+    // through, it promises that every failure is among them: a worker held up between ending a
+    // transfer and posting its failure cannot have that failure pass for success.
     const auto deadline = std::chrono::steady_clock::now() + kTaskPatience;
     while (std::chrono::steady_clock::now() < deadline) {
-        const bool ended = thread_->TransfersEnded();
-        const auto n = notes_.WaitFor(IsTransferEnd(), std::chrono::milliseconds(100));
+        const bool told = thread_->TransferOutcomesPosted();
+        const auto n = notes_.WaitFor(
+            IsTransferEnd(), told ? std::chrono::milliseconds(0) : std::chrono::milliseconds(100));
         if (n && n->message != MSG_TRANSFER_DONE) return failed(n->lParam);
-        if (!n && ended) return kExitOk;
+        if (!n && told) return kExitOk;
     }
     return failed(0);
 }
