@@ -141,12 +141,23 @@ TEST_F(FillingWindowTest, TwentyStepsFollowTheShapeAndTheWriteLeavesExactlyThatT
     // The vehicle record names the table written, as an array editor's write.
     records::RecordsStore store(DataFolder().toStdString());
     ASSERT_TRUE(store.Open().ok);
-    const std::vector<records::Visit> visits = store.Visits({});
-    ASSERT_EQ(visits.size(), 1u);
-    const std::vector<records::StoredEvent> events = store.Events(visits.front().id);
-    const auto write = std::find_if(events.begin(), events.end(), [](const auto& e) {
-        return e.subject == "compartment 1: level-volume table";
+    std::vector<records::Visit> visits;
+    std::vector<records::StoredEvent> events;
+    const auto tableWrite = [&events] {
+        return std::find_if(events.begin(), events.end(), [](const auto& e) {
+            return e.subject == "compartment 1: level-volume table";
+        });
+    };
+    // The filling window sees the transfers end on its own tick; the record is kept once the
+    // main window has taken the thread's notice of that end, which may come a moment later.
+    WaitUntil([&] {
+        visits = store.Visits({});
+        events =
+            visits.empty() ? std::vector<records::StoredEvent>{} : store.Events(visits.front().id);
+        return tableWrite() != events.end();
     });
+    ASSERT_EQ(visits.size(), 1u);
+    const auto write = tableWrite();
     ASSERT_NE(write, events.end());
     EXPECT_EQ(write->kind, "array");
     EXPECT_EQ(write->outcome, records::Outcome::kTaken);
