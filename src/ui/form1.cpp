@@ -12,8 +12,6 @@
 #include <QPushButton>
 #include <QTimer>
 
-#include "about/about_box.h"
-#include "about/help_viewer.h"
 #include "data/element_ids.h"
 #include "file/file_name.h"
 #include "settings/settings.h"
@@ -23,6 +21,7 @@
 #include "ui/dialogs.h"
 #include "ui/editing/page_editing.h"
 #include "ui/filling/filling_launcher.h"
+#include "ui/help/help_menu.h"
 #include "ui/history/history_log.h"
 #include "ui/live/live_data.h"
 #include "ui/open_file/file_on_pages.h"
@@ -70,7 +69,7 @@ TForm1::TForm1(Setup setup, QWidget* parent)
     connection_ = std::make_unique<ControllerConnection>(ControllerConnection::Setup{
         *this, dialogs_, *status_, ports_, values_, settings_.Port(),
         [this] { live_->NoteReading(hostClock_()); }, [this](bool stale) { ShowLiveStale(stale); },
-        [this] { loadAction_->setEnabled(true); }, [this] { StatusBar1DrawPanel(); },
+        [this] { saveLoad_->EnableLoad(true); }, [this] { StatusBar1DrawPanel(); },
         [this] {
             guard_->Forget();
             recorder_->ControllerLost();
@@ -81,7 +80,6 @@ TForm1::TForm1(Setup setup, QWidget* parent)
             RemoveExtraTabs();
         },
         [this](bool enabled) { SetMenusEnabled(enabled); }});
-    BuildMenu();
     guard_ = std::make_unique<WriteGuard>(WriteGuard::Setup{
         *this, dialogs_, setup.dataFolder, [this] { return Worker(); },
         [this](const QString& text) { status_->SetActivity(text); },
@@ -117,8 +115,8 @@ TForm1::TForm1(Setup setup, QWidget* parent)
                              [this](const QString& text) { status_->SetActivity(text); },
                              [this] { return settings_.RecordsServer().toStdString(); },
                              [this](const QString& path) { OpenCalibrationFile(path); }});
-    aboutDlg_ = new about::TAboutDlg(this);
-    helpView_ = new about::THelpView(this);
+    // The menu once every part that adds its items to it has been made.
+    BuildMenu();
 
     FormCreate();
     filling_ = std::make_unique<FillingLauncher>(
@@ -195,13 +193,12 @@ void TForm1::SetMenusEnabled(bool enabled) {
     // With a file open, reading and loading reach the controller only while it is linked, and
     // comparing, restoring and reporting wait until the pages show the controller again.
     const bool live = values_.About().live;
-    const bool online = connection_->Online();
-    loadAction_->setEnabled(enabled && (live || online));
-    connection_->SetReadEnabled(enabled && (live || online));
-    saveAction_->setEnabled(enabled);
-    compareAction_->setEnabled(enabled && live);
-    restoreAction_->setEnabled(enabled && live);
-    reportAction_->setEnabled(enabled && live);
+    const bool reachable = live || connection_->Online();
+    saveLoad_->EnableLoad(enabled && reachable);
+    connection_->SetReadEnabled(enabled && reachable);
+    saveLoad_->EnableSave(enabled);
+    compare_->EnableMenu(enabled && live);
+    report_->EnableMenu(enabled && live);
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {

@@ -23,21 +23,11 @@
 #include "ui/value_source.h"
 #include "ui/window_notifier.h"
 
-class QAction;
-class QActionGroup;
 class QCheckBox;
-class QLabel;
-class QMenu;
-class QTimer;
 
 namespace tvx {
 class Settings;
 }
-
-namespace tvx::about {
-class TAboutDlg;
-class THelpView;
-}  // namespace tvx::about
 
 namespace tvx::ui {
 
@@ -51,6 +41,7 @@ class FieldEvents;
 class FileOnPages;
 class FileComparisonStep;
 class FillingLauncher;
+class HelpMenu;
 class HistoryLog;
 class LinkMonitorWindow;
 class LiveData;
@@ -180,7 +171,7 @@ class TForm1 : public QMainWindow {
     FileOnPages& OpenedFile() const { return *openFile_; }
     ViewWindows& Views() const { return *views_; }
     FillingLauncher* Filling() const { return filling_.get(); }
-    about::THelpView* HelpView() const { return helpView_; }
+    const HelpMenu& Help() const { return *help_; }
 
   protected:
     void customEvent(QEvent* event) override;
@@ -192,7 +183,8 @@ class TForm1 : public QMainWindow {
     void FormCreate();
     void FormClose();
     void BuildMenu();
-    // Load, Connect1 and Save together.
+    // Which of the menus' items are offered, by the parts that own them: the one place that
+    // says so.
     void SetMenusEnabled(bool enabled);
     void BuildViewMenu();
     // Data has been read: the pictures of it can be opened.
@@ -276,14 +268,6 @@ class TForm1 : public QMainWindow {
     // Controls.
     // The Connection menu's read and port items, and the link's state.
     std::unique_ptr<ControllerConnection> connection_;
-    QAction* loadAction_ = nullptr;
-    QAction* saveAction_ = nullptr;
-    QAction* compareAction_ = nullptr;
-    QAction* restoreAction_ = nullptr;
-    QAction* reportAction_ = nullptr;
-    QAction* openFileAction_ = nullptr;
-    QAction* closeFileAction_ = nullptr;
-    QAction* saveFileAsAction_ = nullptr;
     QWidget* client_ = nullptr;
     std::unique_ptr<StatusPanels> status_;
     std::unique_ptr<TransferProgress> progress_;
@@ -303,9 +287,8 @@ class TForm1 : public QMainWindow {
     std::unique_ptr<FillingLauncher> filling_;  // "Calibrate by filling..."
 
     std::unique_ptr<FileOnPages> openFile_;
-
-    about::TAboutDlg* aboutDlg_ = nullptr;
-    about::THelpView* helpView_ = nullptr;
+    // The manual and the about box.
+    std::unique_ptr<HelpMenu> help_;
 };
 
 }  // namespace tvx::ui

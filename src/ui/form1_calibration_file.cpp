@@ -3,7 +3,6 @@
 // open the worker thread is held, so nothing goes over the line. The file, the swap of the values
 // and its caption are the part's (open_file/FileOnPages); here is what the window's other parts
 // do when the controller's values go aside and come back.
-#include <QAction>
 
 #include "ui/arrays/array_editors.h"
 #include "ui/connection/controller_connection.h"
@@ -12,6 +11,7 @@
 #include "ui/live/live_data.h"
 #include "ui/open_file/file_on_pages.h"
 #include "ui/page_screen/page_screen.h"
+#include "ui/save_load/save_and_load.h"
 #include "ui/status/status_panels.h"
 #include "ui/status/transfer_progress.h"
 
@@ -39,15 +39,11 @@ void TForm1::FileShown() {
     connection_->SetReadChecked(false);
     screen_->ShowFromFirstPage();
     ShowForm();
-    closeFileAction_->setEnabled(true);
-    saveFileAsAction_->setEnabled(true);
 }
 
 void TForm1::ControllerBack() {
     editing_->ForgetReread();
     arrays_->BringControllerChangesBack();
-    closeFileAction_->setEnabled(false);
-    saveFileAsAction_->setEnabled(false);
     const bool pagesWereShown = screen_->BringControllerBack();
     openFile_->SwitchControllerGroups(true);
     setWindowTitle(QString::fromLatin1(kTitle));
@@ -65,7 +61,7 @@ void TForm1::ControllerBack() {
     // Nothing of the controller was on screen: the start screen, with what the link allows.
     SetMenusEnabled(false);
     connection_->SetReadEnabled(connection_->Online());
-    loadAction_->setEnabled(connection_->Online());
+    saveLoad_->EnableLoad(connection_->Online());
 }
 
 }  // namespace tvx::ui

@@ -1,6 +1,4 @@
 // "Save to file" and "Load file to Sondrelix" wired to their part.
-#include <QAction>
-
 #include "ui/connection/controller_connection.h"
 #include "ui/form1.h"
 #include "ui/records/visit_recorder.h"

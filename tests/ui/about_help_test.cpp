@@ -11,6 +11,7 @@
 #include "about/version_info.h"
 #include "file/version_line.h"
 #include "file/version_text.h"
+#include "ui/help/help_menu.h"
 #include "window_fixture.h"
 
 namespace tvx {
@@ -82,9 +83,9 @@ TEST_F(ManualTest, ShowsTheManualOfTheWorkingFolder) {
 
     Action("Manual")->trigger();
 
-    ASSERT_TRUE(form_->HelpView()->isVisible());
-    EXPECT_FALSE(form_->HelpView()->isModal());
-    EXPECT_EQ(form_->HelpView()->findChild<QPlainTextEdit*>("HelpFile")->toPlainText(),
+    ASSERT_TRUE(form_->Help().View().isVisible());
+    EXPECT_FALSE(form_->Help().View().isModal());
+    EXPECT_EQ(form_->Help().View().findChild<QPlainTextEdit*>("HelpFile")->toPlainText(),
               "CONNECTING\nPlug the cable in.\n");
     EXPECT_TRUE(dialogs_.Messages().empty()) << ShownMessages();
 
@@ -93,7 +94,7 @@ TEST_F(ManualTest, ShowsTheManualOfTheWorkingFolder) {
     file.write("READING\n");
     file.close();
     Action("Manual")->trigger();
-    EXPECT_EQ(form_->HelpView()->findChild<QPlainTextEdit*>("HelpFile")->toPlainText(),
+    EXPECT_EQ(form_->Help().View().findChild<QPlainTextEdit*>("HelpFile")->toPlainText(),
               "READING\n");
 }
 
@@ -147,7 +148,7 @@ TEST_F(ManualTest, SaysWhereItLookedWhenNoManualIsFound) {
     // The test program's folder holds no manual, and neither does the working folder.
     Action("Manual")->trigger();
 
-    EXPECT_FALSE(form_->HelpView()->isVisible());
+    EXPECT_FALSE(form_->Help().View().isVisible());
     ASSERT_EQ(dialogs_.Messages().size(), 1u);
     const auto& shown = dialogs_.Messages().front();
     EXPECT_EQ(shown.caption, "Warning");
@@ -160,7 +161,7 @@ TEST_F(ManualTest, AManualThatCannotBeReadIsReportedNotShown) {
     // A folder where the file should be cannot be read as one.
     ASSERT_TRUE(QDir(folder_.path()).mkdir("tarnovexa_help.txt"));
     Action("Manual")->trigger();
-    EXPECT_FALSE(form_->HelpView()->isVisible());
+    EXPECT_FALSE(form_->Help().View().isVisible());
     ASSERT_EQ(dialogs_.Messages().size(), 1u) << ShownMessages();
     EXPECT_TRUE(dialogs_.Messages().front().text.contains("could not be read")) << ShownMessages();
 }

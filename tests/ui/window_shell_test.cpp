@@ -131,6 +131,30 @@ TEST_F(WindowShellTest, EveryMenuItemHasALetterOfItsOwn) {
     }
 }
 
+// The Sondrelix Data and Help menus as the technician first meets them: their items in order,
+// the separators between their groups, and only what needs no read yet offered.
+TEST_F(WindowShellTest, DataAndHelpMenusBeforeARead) {
+    StartWindow();  // no controller on any port
+    const auto items = [this](const char* menu) {
+        QStringList shown;
+        for (QAction* item : Find<QMenu>(menu)->actions()) {
+            shown << (item->isSeparator() ? QStringLiteral("-")
+                                          : item->objectName() + QLatin1Char(' ') + item->text() +
+                                                (item->isEnabled() ? "" : " (off)"));
+        }
+        return shown;
+    };
+    EXPECT_EQ(
+        items("SondrelixData1"),
+        (QStringList{"Load &Load file to Sondrelix (off)", "Save &Save to file (off)", "-",
+                     "Compare &Compare with file... (off)", "Restore &Restore as-found... (off)",
+                     "ServiceReport Ser&vice report... (off)", "VehicleRecords Vehicle recor&ds...",
+                     "-", "OpenFile &Open calibration file...", "SaveFileAs Save file &as... (off)",
+                     "CloseFile Close &file (off)",
+                     "CalibrateByFillingItem Calibrate &by filling..."}));
+    EXPECT_EQ(items("Help1"), (QStringList{"Manual &Manual", "-", "About &About..."}));
+}
+
 // Centred on the screen's free area along each side it fits; along a side it does not fit, it
 // starts at the edge, so its title bar and menu stay on the screen.
 TEST_F(WindowShellTest, TheWindowStartsCentredOnTheScreen) {

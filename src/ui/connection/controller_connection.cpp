@@ -9,18 +9,13 @@
 #include "link/port_map.h"
 #include "link/task_builders.h"
 #include "ui/dialogs.h"
+#include "ui/menu_item.h"
 #include "ui/status/status_panels.h"
 #include "ui/value_source.h"
 
 namespace tvx::ui {
 
 namespace {
-
-QAction* Item(QMenu& menu, const QString& name, const QString& text) {
-    QAction* action = menu.addAction(text);
-    action->setObjectName(name);
-    return action;
-}
 
 // "Serial Port Error : '5' - Port already open"; codes without a reason end after their digits.
 QString LinkFailureText(const Notification& n) {
@@ -59,13 +54,13 @@ void ControllerConnection::ShowLink() {
 }
 
 void ControllerConnection::BuildMenu(QMenu& connection, const MenuHandlers& handlers) {
-    connect1_ =
-        Item(connection, QStringLiteral("Connect1"), QStringLiteral("&Read data from Sondrelix"));
+    connect1_ = AddMenuItem(connection, QStringLiteral("Connect1"),
+                            QStringLiteral("&Read data from Sondrelix"));
     // The click toggles the check mark before the handler sees it.
     connect1_->setCheckable(true);
     QObject::connect(connect1_, &QAction::triggered, &window_, handlers.read);
     searchAgainAction_ =
-        Item(connection, QStringLiteral("SearchAgain1"), QStringLiteral("Search &again"));
+        AddMenuItem(connection, QStringLiteral("SearchAgain1"), QStringLiteral("Search &again"));
     searchAgainAction_->setEnabled(false);
     QObject::connect(searchAgainAction_, &QAction::triggered, &window_, handlers.searchAgain);
 
@@ -82,8 +77,8 @@ void ControllerConnection::BuildMenu(QMenu& connection, const MenuHandlers& hand
         if (!description.empty())
             caption += QLatin1Char('\t') + QString::fromStdString(description);
         // COM11 .. COM91: the item of COM&n is named COMn1.
-        QAction* com = Item(*connectionSettings1_,
-                            QStringLiteral("COM%1").arg(n + 1) + QLatin1Char('1'), caption);
+        QAction* com = AddMenuItem(*connectionSettings1_,
+                                   QStringLiteral("COM%1").arg(n + 1) + QLatin1Char('1'), caption);
         com->setCheckable(true);
         com->setActionGroup(comGroup_);
         const std::string device = setup_.ports.DevicePath(static_cast<std::uint32_t>(n));

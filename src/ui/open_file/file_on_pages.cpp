@@ -11,6 +11,7 @@
 #include "file/file_name.h"
 #include "link/notifications.h"
 #include "ui/dialogs.h"
+#include "ui/menu_item.h"
 #include "ui/text.h"
 #include "ui/window_notifier.h"
 
@@ -72,6 +73,17 @@ FileOnPages::FileOnPages(Setup setup)
       client_(setup_.client),
       dialogs_(setup_.dialogs) {}
 
+void FileOnPages::BuildMenu(QMenu& data, const MenuHandlers& handlers) {
+    AddMenuItem(data, QStringLiteral("OpenFile"), QStringLiteral("&Open calibration file..."),
+                handlers.open);
+    saveAsAction_ = AddMenuItem(data, QStringLiteral("SaveFileAs"),
+                                QStringLiteral("Save file &as..."), handlers.saveAs);
+    closeAction_ = AddMenuItem(data, QStringLiteral("CloseFile"), QStringLiteral("Close &file"),
+                               handlers.close);
+    saveAsAction_->setEnabled(false);
+    closeAction_->setEnabled(false);
+}
+
 void FileOnPages::Open() {
     Open([this] { return Pick(); });
 }
@@ -131,6 +143,8 @@ void FileOnPages::End() {
     if (!file_) return;
     file_.reset();
     setup_.values.ShowOwn();
+    closeAction_->setEnabled(false);
+    saveAsAction_->setEnabled(false);
     setup_.controllerBack();
 }
 
@@ -216,6 +230,8 @@ void FileOnPages::Show(std::unique_ptr<OpenFile> file) {
     file_ = std::move(file);
     if (controllerShown) setup_.values.ShowInstead(Source());
     setup_.fileShown();
+    closeAction_->setEnabled(true);
+    saveAsAction_->setEnabled(true);
     setup_.showTitle(file_->Name());
     ShowState();
     setup_.tell(QStringLiteral(" Calibration file open: nothing is sent to the Sondrelix "));

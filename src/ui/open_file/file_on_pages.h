@@ -11,7 +11,9 @@
 #include "ui/open_file.h"
 #include "ui/value_source.h"
 
+class QAction;
 class QMainWindow;
+class QMenu;
 class QWidget;
 
 namespace tvx::ui {
@@ -57,6 +59,16 @@ class FileOnPages {
         WindowNotifier& notifier;
     };
     explicit FileOnPages(Setup setup);
+
+    // What the menu's items call: the window's documented handlers.
+    struct MenuHandlers {
+        std::function<void()> open;
+        std::function<void()> saveAs;
+        std::function<void()> close;
+    };
+    // Adds "Open calibration file...", "Save file as..." and "Close file" to the Sondrelix Data
+    // menu; the last two are offered while a file is shown.
+    void BuildMenu(QMenu& data, const MenuHandlers& handlers);
 
     // "Open calibration file...": the file the technician picks shown on the pages.
     void Open();
@@ -116,6 +128,8 @@ class FileOnPages {
     Dialogs& dialogs_;
     std::unique_ptr<OpenFile> file_;
     std::vector<std::pair<QWidget*, bool>> controllerGroups_;
+    QAction* saveAsAction_ = nullptr;
+    QAction* closeAction_ = nullptr;
 };
 
 }  // namespace tvx::ui

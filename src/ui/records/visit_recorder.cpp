@@ -17,6 +17,7 @@
 #include "records/controller_changes.h"
 #include "records/server_push.h"
 #include "ui/dialogs.h"
+#include "ui/menu_item.h"
 #include "ui/records/vehicle_records_dialog.h"
 
 namespace tvx::ui {
@@ -307,6 +308,11 @@ void VisitRecorder::ReportWritten(const std::filesystem::path& report) {
             records::Sha256Hex(bytes),
             records::Outcome::kNone,
             {}});
+}
+
+void VisitRecorder::BuildMenu(QMenu& data, std::function<void()> click) {
+    AddMenuItem(data, QStringLiteral("VehicleRecords"), QStringLiteral("Vehicle recor&ds..."),
+                std::move(click));
 }
 
 void VisitRecorder::ShowRecords() {

@@ -21,6 +21,7 @@
 #include "records/records_store.h"
 #include "ui/save_load/load_follow_up.h"
 
+class QMenu;
 class QWidget;
 
 namespace tvx {
@@ -92,6 +93,9 @@ class VisitRecorder {
     void LoadEnded(DataManagerThread& thread, LoadFollowUp::Outcome outcome);
 
     void ReportWritten(const std::filesystem::path& report);
+    // Adds "Vehicle records..." to the Sondrelix Data menu, calling `click` when chosen; the
+    // records are there to be looked at whatever is connected.
+    void BuildMenu(QMenu& data, std::function<void()> click);
     // "Vehicle records...": the record's visits, in a window of their own beside the pages.
     void ShowRecords();
     // A push to the service company's server is under way in the background.

@@ -18,6 +18,7 @@
 #include "settings/backup_time.h"
 #include "settings/settings.h"
 #include "ui/dialogs.h"
+#include "ui/menu_item.h"
 #include "ui/status/status_panels.h"
 #include "ui/value_source.h"
 
@@ -66,6 +67,18 @@ SaveAndLoad::SaveAndLoad(Setup setup)
 }
 
 SaveAndLoad::~SaveAndLoad() = default;
+
+void SaveAndLoad::BuildMenu(QMenu& data, const MenuHandlers& handlers) {
+    loadAction_ = AddMenuItem(data, QStringLiteral("Load"),
+                              QStringLiteral("&Load file to Sondrelix"), handlers.load);
+    saveAction_ =
+        AddMenuItem(data, QStringLiteral("Save"), QStringLiteral("&Save to file"), handlers.save);
+    saveAction_->setEnabled(false);
+}
+
+void SaveAndLoad::EnableLoad(bool enabled) { loadAction_->setEnabled(enabled); }
+
+void SaveAndLoad::EnableSave(bool enabled) { saveAction_->setEnabled(enabled); }
 
 void SaveAndLoad::Save() {
     if (values_.SaveOwn() || !values_.Have()) return;

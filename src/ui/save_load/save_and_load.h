@@ -10,7 +10,9 @@
 #include "link/notifications.h"
 #include "ui/save_load/load_follow_up.h"
 
+class QAction;
 class QEvent;
+class QMenu;
 class QTimer;
 class QWidget;
 
@@ -68,6 +70,17 @@ class SaveAndLoad {
     explicit SaveAndLoad(Setup setup);
     ~SaveAndLoad();
 
+    // What the menu's items call: the window's documented handlers.
+    struct MenuHandlers {
+        std::function<void()> load;
+        std::function<void()> save;
+    };
+    // Adds "Load file to Sondrelix" and "Save to file" to the Sondrelix Data menu.
+    void BuildMenu(QMenu& data, const MenuHandlers& handlers);
+    // Whether a load can reach the controller, and whether there are values to save.
+    void EnableLoad(bool enabled);
+    void EnableSave(bool enabled);
+
     // The calibration-file reader the worker thread runs for a load task.
     LoadFileHook Hook() { return load_.Hook(); }
     bool Loading() const { return load_.Active(); }
@@ -111,6 +124,8 @@ class SaveAndLoad {
     std::function<void(const QString&, const std::string&)> loadBegins_;
     std::function<void(LoadFollowUp::Outcome)> loadEnded_;
 
+    QAction* loadAction_ = nullptr;
+    QAction* saveAction_ = nullptr;
     LoadFollowUp load_;
     std::unique_ptr<QTimer> look_;  // while a load runs: looks whether its tasks have all ended
 };

@@ -18,6 +18,7 @@
 #include "settings/backup_time.h"
 #include "settings/settings.h"
 #include "ui/dialogs.h"
+#include "ui/menu_item.h"
 #include "ui/value_source.h"
 
 namespace tvx::ui {
@@ -37,6 +38,14 @@ ServiceReportMaker::ServiceReportMaker(Setup setup)
       tell_(std::move(setup.tell)),
       visit_(std::move(setup.visit)),
       written_(std::move(setup.written)) {}
+
+void ServiceReportMaker::BuildMenu(QMenu& data, std::function<void()> click) {
+    action_ = AddMenuItem(data, QStringLiteral("ServiceReport"),
+                          QStringLiteral("Ser&vice report..."), std::move(click));
+    action_->setEnabled(false);
+}
+
+void ServiceReportMaker::EnableMenu(bool enabled) { action_->setEnabled(enabled); }
 
 void ServiceReportMaker::Make() {
     if (!values_.Have()) return;

@@ -5,6 +5,8 @@
 #include <functional>
 #include <string>
 
+class QAction;
+class QMenu;
 class QWidget;
 
 namespace tvx {
@@ -36,6 +38,11 @@ class ServiceReportMaker {
     };
     explicit ServiceReportMaker(Setup setup);
 
+    // Adds "Service report..." to the Sondrelix Data menu, calling `click` when chosen.
+    void BuildMenu(QMenu& data, std::function<void()> click);
+    // Offered only while the pages show the controller's values.
+    void EnableMenu(bool enabled);
+
     void Make();
 
   private:
@@ -47,6 +54,7 @@ class ServiceReportMaker {
     std::function<void(const QString&)> tell_;
     std::function<std::string()> visit_;
     std::function<void(const std::filesystem::path&)> written_;
+    QAction* action_ = nullptr;
 };
 
 }  // namespace tvx::ui

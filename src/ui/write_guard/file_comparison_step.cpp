@@ -18,6 +18,7 @@
 #include "settings/settings.h"
 #include "ui/comparison_rows.h"
 #include "ui/dialogs.h"
+#include "ui/menu_item.h"
 #include "ui/text.h"
 #include "ui/write_guard/write_guard.h"
 
@@ -73,6 +74,19 @@ FileComparisonStep::FileComparisonStep(Setup setup)
       refreshPages_(std::move(setup.refreshPages)),
       tell_(std::move(setup.tell)),
       load_(std::move(setup.load)) {}
+
+void FileComparisonStep::BuildMenu(QMenu& data, const MenuHandlers& handlers) {
+    compareAction_ = AddMenuItem(data, QStringLiteral("Compare"),
+                                 QStringLiteral("&Compare with file..."), handlers.compare);
+    restoreAction_ = AddMenuItem(data, QStringLiteral("Restore"),
+                                 QStringLiteral("&Restore as-found..."), handlers.restore);
+    EnableMenu(false);
+}
+
+void FileComparisonStep::EnableMenu(bool enabled) {
+    compareAction_->setEnabled(enabled);
+    restoreAction_->setEnabled(enabled);
+}
 
 bool FileComparisonStep::ConfirmLoad(const QString& path, std::string& bytes) {
     DataManagerThread* thread = controller_();

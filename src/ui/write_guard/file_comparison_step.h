@@ -5,6 +5,8 @@
 #include <optional>
 #include <string>
 
+class QAction;
+class QMenu;
 class QWidget;
 
 namespace tvx {
@@ -39,6 +41,16 @@ class FileComparisonStep {
     };
     explicit FileComparisonStep(Setup setup);
 
+    // What the menu's items call: the window's documented handlers.
+    struct MenuHandlers {
+        std::function<void()> compare;
+        std::function<void()> restore;
+    };
+    // Adds "Compare with file..." and "Restore as-found..." to the Sondrelix Data menu.
+    void BuildMenu(QMenu& data, const MenuHandlers& handlers);
+    // Both are offered only while the pages show the controller's values.
+    void EnableMenu(bool enabled);
+
     // Compare with file: the file the technician picks, compared with the controller.
     void Compare();
     // Restore as-found: the copy the technician picks, loaded through the comparison.
@@ -69,6 +81,8 @@ class FileComparisonStep {
     std::function<void()> refreshPages_;
     std::function<void(const QString&)> tell_;
     std::function<void(const QString&, std::string)> load_;
+    QAction* compareAction_ = nullptr;
+    QAction* restoreAction_ = nullptr;
     // A comparison (or the load it precedes) waiting for the controller to be read.
     struct Awaited {
         QString path;
