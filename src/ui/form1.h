@@ -6,20 +6,13 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <optional>
-#include <string>
 #include <vector>
 
-#include "edit/page_edits.h"
-#include "edit/page_rules.h"
-#include "edit/table_apply.h"
 #include "link/clock.h"
 #include "link/data_manager_thread.h"
 #include "link/notifications.h"
 #include "link/port_map.h"
 #include "link/serial_backend.h"
-#include "ui/open_file.h"
-#include "ui/pages/layout_table.h"
 #include "ui/value_source.h"
 #include "ui/window_notifier.h"
 
@@ -32,9 +25,7 @@ class Settings;
 namespace tvx::ui {
 
 class ArrayEditors;
-class ArrayTableModel;
 class ControllerConnection;
-class CurvesWindow;
 class DateAndTime;
 class Dialogs;
 class FieldEvents;
@@ -43,10 +34,7 @@ class FileComparisonStep;
 class FillingLauncher;
 class HelpMenu;
 class HistoryLog;
-class LinkMonitorWindow;
 class LiveData;
-class LiveTrendWindow;
-class PageArea;
 class PageScreen;
 class VisitRecorder;
 class PageEditing;
@@ -56,7 +44,6 @@ class StatusPanels;
 class TransferProgress;
 class ViewWindows;
 class WriteGuard;
-struct FileDialogRequest;
 
 // The main window: a composition root that owns the worker thread, the page area, the menu and
 // the status bar, and whose documented handlers each hand their work to the part that does it.
@@ -215,9 +202,6 @@ class TForm1 : public QMainWindow {
 
     // The controller's values, as the value source shows them while no file takes their place.
     ValueSource::Setup ControllerValues();
-    // Why nothing was sent: the controller not connected, or too much work already waiting.
-    void TellNotQueued(const QueueResult& result, const QString& whenOffline,
-                       const QString& whenFull);
 
     // The open calibration file (form1_calibration_file.cpp): what the other parts do when the
     // controller's values go aside for a file's, once the file is shown, and when they are back.

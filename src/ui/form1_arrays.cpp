@@ -3,6 +3,7 @@
 #include <QPushButton>
 
 #include "ui/arrays/array_editors.h"
+#include "ui/dialogs.h"
 #include "ui/form1.h"
 #include "ui/page_screen/page_screen.h"
 #include "ui/pages/page_area.h"
@@ -37,9 +38,11 @@ void TForm1::PSortClick() { arrays_->Sort(); }
 bool TForm1::QueueTogether(std::vector<Task> tasks) {
     const QueueResult queued = values_.Queue(std::move(tasks));
     if (queued.Queued()) return true;
-    TellNotQueued(queued, QStringLiteral("Not connected: nothing was sent to the Sondrelix."),
-                  QStringLiteral("The Sondrelix is still busy with earlier work: nothing was "
-                                 "sent. Try again in a moment."));
+    // Why nothing was sent: the controller not connected, or too much work already waiting.
+    dialogs_.Warning(this, queued.refusal == QueueRefusal::kOffline
+                               ? QStringLiteral("Not connected: nothing was sent to the Sondrelix.")
+                               : QStringLiteral("The Sondrelix is still busy with earlier work: "
+                                                "nothing was sent. Try again in a moment."));
     return false;
 }
 
